@@ -1,0 +1,72 @@
+# Helpers shared by every module's CMakeLists.txt.
+
+# Warnings for the project's own targets (third-party headers come in as SYSTEM includes).
+set(GATESLING_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wno-missing-field-initializers)
+if(GATESLING_WERROR)
+  list(APPEND GATESLING_WARNINGS -Werror)
+endif()
+
+# Adds every immediate subfolder of DIR that holds a CMakeLists.txt, or DIR itself when it has
+# one. Subfolders are searched recursively until a CMakeLists.txt is found, so tests/engine/ecs
+# joins without a tests/engine/CMakeLists.txt.
+function(gatesling_add_subdirectories dir)
+  set(abs ${CMAKE_SOURCE_DIR}/${dir})
+  if(NOT IS_DIRECTORY ${abs})
+    return()
+  endif()
+  if(EXISTS ${abs}/CMakeLists.txt AND NOT abs STREQUAL CMAKE_SOURCE_DIR)
+    add_subdirectory(${abs} ${CMAKE_BINARY_DIR}/${dir})
+    return()
+  endif()
+  file(GLOB children RELATIVE ${CMAKE_SOURCE_DIR} ${abs}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${child})
+      gatesling_add_subdirectories(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# gatesling_library(NAME SOURCES... [DEPS targets...] [SYSTEM_DEPS targets...])
+# A static library `gatesling_<NAME>` with alias `gs::<NAME>`; its public include root is the
+# repository root, so headers are included as "engine/ecs/World.h".
+function(gatesling_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  add_library(gatesling_${name} STATIC ${ARG_SOURCES})
+  add_library(gs::${name} ALIAS gatesling_${name})
+  target_include_directories(gatesling_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(gatesling_${name} PRIVATE ${GATESLING_WARNINGS})
+  target_compile_definitions(gatesling_${name} PUBLIC GATESLING_ASSETS_DIR="${GATESLING_ASSETS_DIR}")
+  if(ARG_DEPS)
+    target_link_libraries(gatesling_${name} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_SYSTEM_DEPS)
+    target_link_libraries(gatesling_${name} PUBLIC ${ARG_SYSTEM_DEPS})
+  endif()
+endfunction()
+
+# gatesling_test(NAME SOURCES... DEPS targets... [LABELS labels...])
+# A GoogleTest program `NAME`; every test case becomes its own ctest entry so ctest -j spreads them.
+function(gatesling_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${GATESLING_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "GATESLING_ASSETS_DIR=${GATESLING_ASSETS_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# gatesling_benchmark(NAME SOURCES... DEPS targets...)
+# A Google Benchmark program; a ctest entry runs it briefly so a broken benchmark fails the suite.
+function(gatesling_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${GATESLING_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001 --benchmark_filter=.
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(${name}.smoke PROPERTIES LABELS bench)
+endfunction()
