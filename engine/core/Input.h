@@ -5,30 +5,30 @@
 // Screen positions are pixels of the window with the origin at the bottom-left corner, +Y up, so
 // "Mouse Y" is positive when the pointer moves up. The axes "Mouse X"/"Mouse Y" give the pointer
 // movement since the last frame at 0.1 axis units per pixel.
+//
+// Decisions:
+// - Edges belong to the frame in which the event was fed: BeginFrame clears them, the events fed
+//   after it set them, and game code reads them until the next BeginFrame.
+// - A press and a release fed within one frame (a quick tap, common in scripts) report both
+//   GetMouseButtonDown and GetMouseButtonUp for that frame while GetMouseButton is already false,
+//   so "down" handlers and "up" handlers both run once and nothing stays held. A release then a
+//   press within one frame reports both edges with the button held.
+// - A second press of a held button, or a release of a free one, changes nothing: the platform
+//   may repeat events (key repeat, focus changes) and must not fabricate edges.
+// - PointerDown places the pointer without counting as movement, so a touch landing away from the
+//   previous touch does not read as a swipe; moves and the release position do count.
+// - AnyKeyDown includes the mouse buttons ("press anything to continue").
+// - Buttons outside 0..2 and KeyCode::None are ignored.
 #pragma once
 
-#include <string>
+#include <functional>
 #include <string_view>
 
+#include "engine/core/InputEvent.h"
+#include "engine/core/KeyCode.h"
 #include "engine/core/Math.h"
 
 namespace engine {
-
-enum class KeyCode {
-    None,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Space, Escape, Return, Tab, Backspace, Delete, Insert, Home, End, PageUp, PageDown,
-    LeftArrow, RightArrow, UpArrow, DownArrow,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-    Minus, Equals, Comma, Period, Slash, Backslash, Semicolon, Quote, LeftBracket, RightBracket, BackQuote,
-    Count
-};
-
-// "F1", "Space", "9" (or "Alpha9"), "A", "Escape", ...; KeyCode::None for an unknown name.
-KeyCode KeyCodeFromName(std::string_view name);
-std::string_view KeyCodeName(KeyCode key);
 
 class Input {
 public:
@@ -52,7 +52,12 @@ public:
     static void PointerUp(Vector2 position, int button = 0);
     static void KeyDown(KeyCode key);
     static void KeyUp(KeyCode key);
-    static void Reset();  // everything released, no edges
+    static void Apply(const InputEvent& event);  // the same as the matching call above
+    static void Reset();  // everything released, no edges, pointer position unknown
+
+    // Called with every valid event fed in, before it is applied (the input recorder). One
+    // observer at a time; an empty function removes it.
+    static void SetObserver(std::function<void(const InputEvent&)> observer);
 };
 
 }  // namespace engine

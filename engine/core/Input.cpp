@@ -1,0 +1,135 @@
+#include "engine/core/Input.h"
+
+#include <array>
+
+namespace engine {
+namespace {
+
+constexpr int kButtonCount = 3;
+constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
+
+struct Switch {
+    bool held = false;
+    bool down = false;  // went down this frame
+    bool up = false;    // went up this frame
+};
+
+struct InputState {
+    std::array<Switch, kButtonCount> buttons{};
+    std::array<Switch, kKeyCount> keys{};
+    Vector2 position{0, 0};
+    bool positionKnown = false;  // no delta for the very first position after Reset
+    Vector2 delta{0, 0};         // pointer movement fed since BeginFrame, pixels
+    std::function<void(const InputEvent&)> observer;
+};
+
+InputState& State() {
+    static InputState state;
+    return state;
+}
+
+void Press(Switch& s) {
+    if (s.held) return;
+    s.held = true;
+    s.down = true;
+}
+
+void Release(Switch& s) {
+    if (!s.held) return;
+    s.held = false;
+    s.up = true;
+}
+
+bool ValidButton(int button) { return button >= 0 && button < kButtonCount; }
+bool ValidKey(KeyCode key) { return key > KeyCode::None && key < KeyCode::Count; }
+
+const Switch* Button(int button) { return ValidButton(button) ? &State().buttons[button] : nullptr; }
+const Switch* Key(KeyCode key) { return ValidKey(key) ? &State().keys[static_cast<int>(key)] : nullptr; }
+
+void MoveTo(Vector2 position, bool counts) {
+    InputState& s = State();
+    if (counts && s.positionKnown) s.delta += position - s.position;
+    s.position = position;
+    s.positionKnown = true;
+}
+
+}  // namespace
+
+bool Input::GetMouseButtonDown(int button) { return Button(button) && Button(button)->down; }
+bool Input::GetMouseButton(int button) { return Button(button) && Button(button)->held; }
+bool Input::GetMouseButtonUp(int button) { return Button(button) && Button(button)->up; }
+Vector2 Input::MousePosition() { return State().position; }
+
+float Input::GetAxis(std::string_view name) {
+    if (name == "Mouse X") return State().delta.x * kAxisPerPixel;
+    if (name == "Mouse Y") return State().delta.y * kAxisPerPixel;
+    return 0.0f;
+}
+
+bool Input::GetKeyDown(KeyCode key) { return Key(key) && Key(key)->down; }
+bool Input::GetKey(KeyCode key) { return Key(key) && Key(key)->held; }
+bool Input::GetKeyUp(KeyCode key) { return Key(key) && Key(key)->up; }
+
+bool Input::AnyKeyDown() {
+    const InputState& s = State();
+    for (const Switch& k : s.keys) if (k.down) return true;
+    for (const Switch& b : s.buttons) if (b.down) return true;
+    return false;
+}
+
+void Input::BeginFrame() {
+    InputState& s = State();
+    for (Switch& k : s.keys) k.down = k.up = false;
+    for (Switch& b : s.buttons) b.down = b.up = false;
+    s.delta = Vector2(0, 0);
+}
+
+void Input::PointerDown(Vector2 position, int button) {
+    Apply({InputEvent::Kind::PointerDown, position, button, KeyCode::None});
+}
+void Input::PointerMove(Vector2 position) { Apply({InputEvent::Kind::PointerMove, position, 0, KeyCode::None}); }
+void Input::PointerUp(Vector2 position, int button) {
+    Apply({InputEvent::Kind::PointerUp, position, button, KeyCode::None});
+}
+void Input::KeyDown(KeyCode key) { Apply({InputEvent::Kind::KeyDown, {0, 0}, 0, key}); }
+void Input::KeyUp(KeyCode key) { Apply({InputEvent::Kind::KeyUp, {0, 0}, 0, key}); }
+
+void Input::Apply(const InputEvent& e) {
+    InputState& s = State();
+    switch (e.kind) {
+        case InputEvent::Kind::PointerDown:
+        case InputEvent::Kind::PointerUp:
+            if (!ValidButton(e.button)) return;
+            break;
+        case InputEvent::Kind::PointerMove: break;
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp:
+            if (!ValidKey(e.key)) return;
+            break;
+    }
+    if (s.observer) s.observer(e);
+    switch (e.kind) {
+        case InputEvent::Kind::PointerDown:
+            MoveTo(e.position, false);
+            Press(s.buttons[e.button]);
+            break;
+        case InputEvent::Kind::PointerMove: MoveTo(e.position, true); break;
+        case InputEvent::Kind::PointerUp:
+            MoveTo(e.position, true);
+            Release(s.buttons[e.button]);
+            break;
+        case InputEvent::Kind::KeyDown: Press(s.keys[static_cast<int>(e.key)]); break;
+        case InputEvent::Kind::KeyUp: Release(s.keys[static_cast<int>(e.key)]); break;
+    }
+}
+
+void Input::Reset() {
+    InputState& s = State();
+    auto observer = std::move(s.observer);
+    s = InputState{};
+    s.observer = std::move(observer);
+}
+
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) { State().observer = std::move(observer); }
+
+}  // namespace engine
