@@ -40,11 +40,19 @@ void Release(Switch& s) {
     s.up = true;
 }
 
-bool ValidButton(int button) { return button >= 0 && button < kButtonCount; }
-bool ValidKey(KeyCode key) { return key > KeyCode::None && key < KeyCode::Count; }
+bool ValidButton(int button) {
+    return button >= 0 && button < kButtonCount;
+}
+bool ValidKey(KeyCode key) {
+    return key > KeyCode::None && key < KeyCode::Count;
+}
 
-const Switch* Button(int button) { return ValidButton(button) ? &State().buttons[button] : nullptr; }
-const Switch* Key(KeyCode key) { return ValidKey(key) ? &State().keys[static_cast<int>(key)] : nullptr; }
+const Switch* Button(int button) {
+    return ValidButton(button) ? &State().buttons[button] : nullptr;
+}
+const Switch* Key(KeyCode key) {
+    return ValidKey(key) ? &State().keys[static_cast<int>(key)] : nullptr;
+}
 
 void MoveTo(Vector2 position, bool counts) {
     InputState& s = State();
@@ -55,10 +63,18 @@ void MoveTo(Vector2 position, bool counts) {
 
 }  // namespace
 
-bool Input::GetMouseButtonDown(int button) { return Button(button) && Button(button)->down; }
-bool Input::GetMouseButton(int button) { return Button(button) && Button(button)->held; }
-bool Input::GetMouseButtonUp(int button) { return Button(button) && Button(button)->up; }
-Vector2 Input::MousePosition() { return State().position; }
+bool Input::GetMouseButtonDown(int button) {
+    return Button(button) && Button(button)->down;
+}
+bool Input::GetMouseButton(int button) {
+    return Button(button) && Button(button)->held;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return Button(button) && Button(button)->up;
+}
+Vector2 Input::MousePosition() {
+    return State().position;
+}
 
 float Input::GetAxis(std::string_view name) {
     if (name == "Mouse X") return State().delta.x * kAxisPerPixel;
@@ -66,14 +82,22 @@ float Input::GetAxis(std::string_view name) {
     return 0.0f;
 }
 
-bool Input::GetKeyDown(KeyCode key) { return Key(key) && Key(key)->down; }
-bool Input::GetKey(KeyCode key) { return Key(key) && Key(key)->held; }
-bool Input::GetKeyUp(KeyCode key) { return Key(key) && Key(key)->up; }
+bool Input::GetKeyDown(KeyCode key) {
+    return Key(key) && Key(key)->down;
+}
+bool Input::GetKey(KeyCode key) {
+    return Key(key) && Key(key)->held;
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return Key(key) && Key(key)->up;
+}
 
 bool Input::AnyKeyDown() {
     const InputState& s = State();
-    for (const Switch& k : s.keys) if (k.down) return true;
-    for (const Switch& b : s.buttons) if (b.down) return true;
+    for (const Switch& k : s.keys)
+        if (k.down) return true;
+    for (const Switch& b : s.buttons)
+        if (b.down) return true;
     return false;
 }
 
@@ -87,12 +111,18 @@ void Input::BeginFrame() {
 void Input::PointerDown(Vector2 position, int button) {
     Apply({InputEvent::Kind::PointerDown, position, button, KeyCode::None});
 }
-void Input::PointerMove(Vector2 position) { Apply({InputEvent::Kind::PointerMove, position, 0, KeyCode::None}); }
+void Input::PointerMove(Vector2 position) {
+    Apply({InputEvent::Kind::PointerMove, position, 0, KeyCode::None});
+}
 void Input::PointerUp(Vector2 position, int button) {
     Apply({InputEvent::Kind::PointerUp, position, button, KeyCode::None});
 }
-void Input::KeyDown(KeyCode key) { Apply({InputEvent::Kind::KeyDown, {0, 0}, 0, key}); }
-void Input::KeyUp(KeyCode key) { Apply({InputEvent::Kind::KeyUp, {0, 0}, 0, key}); }
+void Input::KeyDown(KeyCode key) {
+    Apply({InputEvent::Kind::KeyDown, {0, 0}, 0, key});
+}
+void Input::KeyUp(KeyCode key) {
+    Apply({InputEvent::Kind::KeyUp, {0, 0}, 0, key});
+}
 
 void Input::Apply(const InputEvent& e) {
     InputState& s = State();
@@ -101,7 +131,8 @@ void Input::Apply(const InputEvent& e) {
         case InputEvent::Kind::PointerUp:
             if (!ValidButton(e.button)) return;
             break;
-        case InputEvent::Kind::PointerMove: break;
+        case InputEvent::Kind::PointerMove:
+            break;
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp:
             if (!ValidKey(e.key)) return;
@@ -113,13 +144,19 @@ void Input::Apply(const InputEvent& e) {
             MoveTo(e.position, false);
             Press(s.buttons[e.button]);
             break;
-        case InputEvent::Kind::PointerMove: MoveTo(e.position, true); break;
+        case InputEvent::Kind::PointerMove:
+            MoveTo(e.position, true);
+            break;
         case InputEvent::Kind::PointerUp:
             MoveTo(e.position, true);
             Release(s.buttons[e.button]);
             break;
-        case InputEvent::Kind::KeyDown: Press(s.keys[static_cast<int>(e.key)]); break;
-        case InputEvent::Kind::KeyUp: Release(s.keys[static_cast<int>(e.key)]); break;
+        case InputEvent::Kind::KeyDown:
+            Press(s.keys[static_cast<int>(e.key)]);
+            break;
+        case InputEvent::Kind::KeyUp:
+            Release(s.keys[static_cast<int>(e.key)]);
+            break;
     }
 }
 
@@ -130,6 +167,8 @@ void Input::Reset() {
     s.observer = std::move(observer);
 }
 
-void Input::SetObserver(std::function<void(const InputEvent&)> observer) { State().observer = std::move(observer); }
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) {
+    State().observer = std::move(observer);
+}
 
 }  // namespace engine

@@ -11,11 +11,13 @@ struct InputEvent {
     enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
 
     Kind kind = Kind::PointerMove;
-    Vector2 position{0, 0};     // window pixels, origin bottom-left; pointer events only
-    int button = 0;             // 0 primary (and touch), 1 secondary, 2 middle; down/up only
+    Vector2 position{0, 0};       // window pixels, origin bottom-left; pointer events only
+    int button = 0;               // 0 primary (and touch), 1 secondary, 2 middle; down/up only
     KeyCode key = KeyCode::None;  // key events only
 
-    bool IsPointer() const { return kind == Kind::PointerDown || kind == Kind::PointerMove || kind == Kind::PointerUp; }
+    bool IsPointer() const {
+        return kind == Kind::PointerDown || kind == Kind::PointerMove || kind == Kind::PointerUp;
+    }
     friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 

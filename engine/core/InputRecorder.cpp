@@ -15,7 +15,8 @@ void InputRecorder::Start() {
 bool InputRecorder::Start(const std::filesystem::path& path, std::string* error) {
     _out = std::ofstream(path, std::ios::out | std::ios::trunc);
     if (!_out) {
-        const std::string what = path.string() + ": cannot write the input recording: " + std::strerror(errno);
+        const std::string what =
+            path.string() + ": cannot write the input recording: " + std::strerror(errno);
         if (error) *error = what;
         Log::Error(what);
         return false;
@@ -48,7 +49,8 @@ void InputRecorder::Record(const InputEvent& event) {
         entries.back().event.position = event.position;
         return;
     }
-    _script.Add(_stamp == Stamp::Frame ? InputScript::AtFrame(_frame, event) : InputScript::AtTime(_time, event));
+    _script.Add(_stamp == Stamp::Frame ? InputScript::AtFrame(_frame, event)
+                                       : InputScript::AtTime(_time, event));
 }
 
 void InputRecorder::Flush() {

@@ -14,13 +14,16 @@ namespace {
 
 using nlohmann::json;
 
-std::string Quoted(std::string_view text) { return json(std::string(text)).dump(); }
+std::string Quoted(std::string_view text) {
+    return json(std::string(text)).dump();
+}
 
 // Reads one line's object into `entry`; returns what was wrong, or an empty string.
 std::string ReadEntry(const json& j, InputScript::Entry& entry) {
     if (!j.is_object()) return "expected a JSON object, found " + std::string(j.type_name());
     for (const auto& [field, value] : j.items()) {
-        static constexpr std::string_view kKnown[] = {"frame", "time", "pointer", "x", "y", "button", "key", "name"};
+        static constexpr std::string_view kKnown[] = {"frame", "time",   "pointer", "x",
+                                                      "y",     "button", "key",     "name"};
         if (std::find(std::begin(kKnown), std::end(kKnown), field) == std::end(kKnown))
             return "unknown field " + Quoted(field) +
                    " (expected frame or time, pointer with x, y and button, or key with name)";
@@ -28,12 +31,13 @@ std::string ReadEntry(const json& j, InputScript::Entry& entry) {
 
     const bool hasFrame = j.contains("frame");
     const bool hasTime = j.contains("time");
-    if (hasFrame == hasTime) return hasFrame ? "has both \"frame\" and \"time\"; expected one of them"
-                                             : "expected \"frame\" (frame index) or \"time\" (seconds)";
+    if (hasFrame == hasTime)
+        return hasFrame ? "has both \"frame\" and \"time\"; expected one of them"
+                        : "expected \"frame\" (frame index) or \"time\" (seconds)";
     if (hasFrame) {
         const json& f = j["frame"];
-        if (!f.is_number_integer() || (f.is_number_unsigned() ? f.get<uint64_t>() > uint64_t(LONG_MAX)
-                                                               : f.get<int64_t>() < 0))
+        if (!f.is_number_integer() ||
+            (f.is_number_unsigned() ? f.get<uint64_t>() > uint64_t(LONG_MAX) : f.get<int64_t>() < 0))
             return "\"frame\" must be a whole number >= 0, found " + f.dump();
         entry.frame = f.get<long>();
     } else {
@@ -53,12 +57,17 @@ std::string ReadEntry(const json& j, InputScript::Entry& entry) {
         if (j.contains("name")) return "\"name\" belongs to key events, not pointer events";
         const json& p = j["pointer"];
         const std::string kind = p.is_string() ? p.get<std::string>() : std::string();
-        if (kind == "down") e.kind = InputEvent::Kind::PointerDown;
-        else if (kind == "move") e.kind = InputEvent::Kind::PointerMove;
-        else if (kind == "up") e.kind = InputEvent::Kind::PointerUp;
-        else return "\"pointer\" must be \"down\", \"move\" or \"up\", found " + p.dump();
+        if (kind == "down")
+            e.kind = InputEvent::Kind::PointerDown;
+        else if (kind == "move")
+            e.kind = InputEvent::Kind::PointerMove;
+        else if (kind == "up")
+            e.kind = InputEvent::Kind::PointerUp;
+        else
+            return "\"pointer\" must be \"down\", \"move\" or \"up\", found " + p.dump();
         for (const char* axis : {"x", "y"}) {
-            if (!j.contains(axis)) return std::string("pointer event without \"") + axis + "\" (window pixels)";
+            if (!j.contains(axis))
+                return std::string("pointer event without \"") + axis + "\" (window pixels)";
             const json& v = j[axis];
             if (!v.is_number() || !std::isfinite(v.get<double>()))
                 return std::string("\"") + axis + "\" must be a number of pixels, found " + v.dump();
@@ -73,13 +82,17 @@ std::string ReadEntry(const json& j, InputScript::Entry& entry) {
         }
     } else {
         for (const char* field : {"x", "y", "button"}) {
-            if (j.contains(field)) return std::string("\"") + field + "\" belongs to pointer events, not key events";
+            if (j.contains(field))
+                return std::string("\"") + field + "\" belongs to pointer events, not key events";
         }
         const json& k = j["key"];
         const std::string kind = k.is_string() ? k.get<std::string>() : std::string();
-        if (kind == "down") e.kind = InputEvent::Kind::KeyDown;
-        else if (kind == "up") e.kind = InputEvent::Kind::KeyUp;
-        else return "\"key\" must be \"down\" or \"up\", found " + k.dump();
+        if (kind == "down")
+            e.kind = InputEvent::Kind::KeyDown;
+        else if (kind == "up")
+            e.kind = InputEvent::Kind::KeyUp;
+        else
+            return "\"key\" must be \"down\" or \"up\", found " + k.dump();
         if (!j.contains("name")) return "key event without \"name\" (a key name such as \"F1\" or \"Space\")";
         const json& n = j["name"];
         if (!n.is_string()) return "\"name\" must be a key name string, found " + n.dump();
@@ -151,19 +164,32 @@ InputScript::ParseResult InputScript::Load(const std::filesystem::path& path) {
 
 std::string InputScript::FormatLine(const Entry& entry) {
     std::string out = "{";
-    if (entry.ByFrame()) out += "\"frame\": " + std::to_string(entry.frame);
-    else out += "\"time\": " + Shortest(entry.time);
+    if (entry.ByFrame())
+        out += "\"frame\": " + std::to_string(entry.frame);
+    else
+        out += "\"time\": " + Shortest(entry.time);
     const InputEvent& e = entry.event;
     switch (e.kind) {
-        case InputEvent::Kind::PointerDown: out += ", \"pointer\": \"down\""; break;
-        case InputEvent::Kind::PointerMove: out += ", \"pointer\": \"move\""; break;
-        case InputEvent::Kind::PointerUp: out += ", \"pointer\": \"up\""; break;
-        case InputEvent::Kind::KeyDown: out += ", \"key\": \"down\""; break;
-        case InputEvent::Kind::KeyUp: out += ", \"key\": \"up\""; break;
+        case InputEvent::Kind::PointerDown:
+            out += ", \"pointer\": \"down\"";
+            break;
+        case InputEvent::Kind::PointerMove:
+            out += ", \"pointer\": \"move\"";
+            break;
+        case InputEvent::Kind::PointerUp:
+            out += ", \"pointer\": \"up\"";
+            break;
+        case InputEvent::Kind::KeyDown:
+            out += ", \"key\": \"down\"";
+            break;
+        case InputEvent::Kind::KeyUp:
+            out += ", \"key\": \"up\"";
+            break;
     }
     if (e.IsPointer()) {
         out += ", \"x\": " + Shortest(e.position.x) + ", \"y\": " + Shortest(e.position.y);
-        if (e.kind != InputEvent::Kind::PointerMove && e.button != 0) out += ", \"button\": " + std::to_string(e.button);
+        if (e.kind != InputEvent::Kind::PointerMove && e.button != 0)
+            out += ", \"button\": " + std::to_string(e.button);
     } else {
         out += ", \"name\": " + Quoted(KeyCodeName(e.key));
     }

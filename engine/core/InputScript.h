@@ -29,10 +29,10 @@ namespace engine {
 class InputScript {
 public:
     struct Entry {
-        long frame = -1;    // frame index, or -1 when scheduled by time
-        double time = -1;   // seconds since start, or -1 when scheduled by frame
+        long frame = -1;   // frame index, or -1 when scheduled by time
+        double time = -1;  // seconds since start, or -1 when scheduled by frame
         InputEvent event;
-        int line = 0;       // 1-based line of the source; 0 for entries made in code
+        int line = 0;  // 1-based line of the source; 0 for entries made in code
 
         bool ByFrame() const { return frame >= 0; }
         // Same schedule and event; where it came from does not matter.

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
 
+// clang-format off
 // Indexed by KeyCode; must list every enumerator in order (checked below).
 constexpr std::array<std::string_view, kKeyCount> kNames = {
     "None",
@@ -38,6 +39,7 @@ constexpr Alias kAliases[] = {
     {";", KeyCode::Semicolon},       {"'", KeyCode::Quote},           {"[", KeyCode::LeftBracket},
     {"]", KeyCode::RightBracket},    {"`", KeyCode::BackQuote},
 };
+// clang-format on
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

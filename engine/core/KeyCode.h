@@ -5,6 +5,7 @@
 
 namespace engine {
 
+// clang-format off
 enum class KeyCode {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -16,6 +17,7 @@ enum class KeyCode {
     Minus, Equals, Comma, Period, Slash, Backslash, Semicolon, Quote, LeftBracket, RightBracket, BackQuote,
     Count
 };
+// clang-format on
 
 // "F1", "Space", "9" (or "Alpha9"), "A", "Escape", ...; KeyCode::None for an unknown name.
 // Matching ignores case and also takes a few common aliases ("Enter", "Esc", "Up", "-", "/", ...).

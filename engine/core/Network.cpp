@@ -28,6 +28,8 @@ bool IsNetworkReachable() {
     return reachable;
 }
 
-void SetNetworkReachableOverride(std::optional<bool> reachable) { Override() = reachable; }
+void SetNetworkReachableOverride(std::optional<bool> reachable) {
+    Override() = reachable;
+}
 
 }  // namespace engine

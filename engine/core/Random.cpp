@@ -47,7 +47,9 @@ RandomState& Seeded() {
     return st;
 }
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 uint32_t Next() {
     uint32_t* s = Seeded().s;
@@ -64,9 +66,15 @@ uint32_t Next() {
 
 }  // namespace
 
-void Random::Seed(uint32_t seed) { SeedState(State(), seed); }
-uint32_t Random::SeedUsed() { return Seeded().seed; }
-uint32_t Random::NextUInt() { return Next(); }
+void Random::Seed(uint32_t seed) {
+    SeedState(State(), seed);
+}
+uint32_t Random::SeedUsed() {
+    return Seeded().seed;
+}
+uint32_t Random::NextUInt() {
+    return Next();
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -88,7 +96,9 @@ float Random::Range(float minInclusive, float maxInclusive) {
                                         : std::clamp(v, maxInclusive, minInclusive);
 }
 
-float Random::Value() { return static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f); }
+float Random::Value() {
+    return static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f);
+}
 
 Vector2 Random::InsideUnitCircle() {
     for (;;) {

@@ -32,11 +32,21 @@ TimeState& State() {
 
 }  // namespace
 
-float Time::DeltaTime() { return State().inFixed ? kFixedDeltaTime : State().dt; }
-float Time::UnscaledDeltaTime() { return State().unscaledDt; }
-float Time::SmoothDeltaTime() { return State().smoothDt; }
-float Time::TimeSinceStart() { return static_cast<float>(State().time); }
-double Time::UnscaledTimeSinceStart() { return State().unscaledTime; }
+float Time::DeltaTime() {
+    return State().inFixed ? kFixedDeltaTime : State().dt;
+}
+float Time::UnscaledDeltaTime() {
+    return State().unscaledDt;
+}
+float Time::SmoothDeltaTime() {
+    return State().smoothDt;
+}
+float Time::TimeSinceStart() {
+    return static_cast<float>(State().time);
+}
+double Time::UnscaledTimeSinceStart() {
+    return State().unscaledTime;
+}
 
 double Time::RealtimeSinceStartup() {
     const TimeState& s = State();
@@ -44,17 +54,27 @@ double Time::RealtimeSinceStartup() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
 }
 
-float Time::TimeScale() { return State().timeScale; }
+float Time::TimeScale() {
+    return State().timeScale;
+}
 
 void Time::SetTimeScale(float scale) {
     // NaN would poison every later time value; treat it like any other impossible scale.
     State().timeScale = std::isfinite(scale) && scale > 0.0f ? scale : 0.0f;
 }
 
-long Time::FrameCount() { return State().frameCount; }
-int Time::TargetFrameRate() { return State().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { State().targetFrameRate = fps > 0 ? fps : -1; }
-bool Time::InFixedStep() { return State().inFixed; }
+long Time::FrameCount() {
+    return State().frameCount;
+}
+int Time::TargetFrameRate() {
+    return State().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+    State().targetFrameRate = fps > 0 ? fps : -1;
+}
+bool Time::InFixedStep() {
+    return State().inFixed;
+}
 
 void Time::Reset(bool virtualClock) {
     TimeState& s = State();
@@ -62,7 +82,9 @@ void Time::Reset(bool virtualClock) {
     s.virtualClock = virtualClock;
 }
 
-bool Time::IsVirtualClock() { return State().virtualClock; }
+bool Time::IsVirtualClock() {
+    return State().virtualClock;
+}
 
 void Time::BeginFrame(double unscaledDt) {
     TimeState& s = State();
@@ -80,7 +102,11 @@ void Time::BeginFrame(double unscaledDt) {
     }
 }
 
-void Time::EndFrame() { ++State().frameCount; }
-void Time::SetInFixedStep(bool inFixed) { State().inFixed = inFixed; }
+void Time::EndFrame() {
+    ++State().frameCount;
+}
+void Time::SetInFixedStep(bool inFixed) {
+    State().inFixed = inFixed;
+}
 
 }  // namespace engine

@@ -53,9 +53,12 @@ std::string RefusalReason(std::string_view url) {
         if (c == ' ') return "it contains a space";
     }
     size_t rest = 0;
-    if (StartsWithIgnoringCase(url, "https://")) rest = 8;
-    else if (StartsWithIgnoringCase(url, "http://")) rest = 7;
-    else return "only http:// and https:// addresses are opened";
+    if (StartsWithIgnoringCase(url, "https://"))
+        rest = 8;
+    else if (StartsWithIgnoringCase(url, "http://"))
+        rest = 7;
+    else
+        return "only http:// and https:// addresses are opened";
 
     std::string_view authority = url.substr(rest);
     authority = authority.substr(0, authority.find_first_of("/?#"));
@@ -102,7 +105,9 @@ bool Url::Open(std::string_view url) {
     return true;
 }
 
-void Url::SetOpener(std::function<bool(const std::string&)> opener) { Opener() = std::move(opener); }
+void Url::SetOpener(std::function<bool(const std::string&)> opener) {
+    Opener() = std::move(opener);
+}
 
 bool Url::Launch(const std::string& program, const std::string& argument) {
     // Everything the children need is prepared before fork: after it only async-signal-safe calls.

@@ -1,5 +1,3 @@
-#include "engine/core/InputScript.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/InputRecorder.h"
+#include "engine/core/InputScript.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptedInputSource.h"
 
@@ -15,8 +14,12 @@ namespace {
 
 using Kind = InputEvent::Kind;
 
-InputEvent Pointer(Kind kind, float x, float y, int button = 0) { return {kind, {x, y}, button, KeyCode::None}; }
-InputEvent Key(Kind kind, KeyCode key) { return {kind, {0, 0}, 0, key}; }
+InputEvent Pointer(Kind kind, float x, float y, int button = 0) {
+    return {kind, {x, y}, button, KeyCode::None};
+}
+InputEvent Key(Kind kind, KeyCode key) {
+    return {kind, {0, 0}, 0, key};
+}
 
 InputScript ParseOk(std::string_view text) {
     auto result = InputScript::Parse(text, "test.jsonl");
@@ -62,24 +65,28 @@ TEST_F(InputScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
         {"[1, 2]", "expected a JSON object, found array"},
         {"{\"pointer\": \"down\", \"x\": 1, \"y\": 2}", "expected \"frame\""},
         {"{\"frame\": 1, \"time\": 2, \"key\": \"down\", \"name\": \"A\"}", "both \"frame\" and \"time\""},
-        {"{\"frame\": -1, \"key\": \"down\", \"name\": \"A\"}", "\"frame\" must be a whole number >= 0, found -1"},
+        {"{\"frame\": -1, \"key\": \"down\", \"name\": \"A\"}",
+         "\"frame\" must be a whole number >= 0, found -1"},
         {"{\"frame\": 1.5, \"key\": \"down\", \"name\": \"A\"}", "\"frame\" must be a whole number"},
         {"{\"time\": \"1\", \"key\": \"down\", \"name\": \"A\"}", "\"time\" must be a number of seconds"},
         {"{\"time\": -0.5, \"key\": \"down\", \"name\": \"A\"}", "\"time\" must be a number of seconds >= 0"},
         {"{\"frmae\": 1, \"key\": \"down\", \"name\": \"A\"}", "unknown field \"frmae\""},
         {"{\"frame\": 1}", "expected \"pointer\""},
-        {"{\"frame\": 1, \"pointer\": \"press\", \"x\": 1, \"y\": 2}", "\"pointer\" must be \"down\", \"move\" or \"up\""},
+        {"{\"frame\": 1, \"pointer\": \"press\", \"x\": 1, \"y\": 2}",
+         "\"pointer\" must be \"down\", \"move\" or \"up\""},
         {"{\"frame\": 1, \"pointer\": \"down\", \"x\": 1}", "without \"y\""},
         {"{\"frame\": 1, \"pointer\": \"down\", \"x\": \"1\", \"y\": 2}", "\"x\" must be a number"},
-        {"{\"frame\": 1, \"pointer\": \"down\", \"x\": 1, \"y\": 2, \"button\": 3}", "\"button\" must be 0, 1 or 2"},
+        {"{\"frame\": 1, \"pointer\": \"down\", \"x\": 1, \"y\": 2, \"button\": 3}",
+         "\"button\" must be 0, 1 or 2"},
         {"{\"frame\": 1, \"key\": \"press\", \"name\": \"A\"}", "\"key\" must be \"down\" or \"up\""},
         {"{\"frame\": 1, \"key\": \"down\"}", "without \"name\""},
         {"{\"frame\": 1, \"key\": \"down\", \"name\": \"F13\"}", "unknown key name \"F13\""},
         {"{\"frame\": 1, \"key\": \"down\", \"name\": \"A\", \"x\": 3}", "\"x\" belongs to pointer events"},
     };
     for (const auto& [line, what] : table) {
-        const std::string text = std::string("# header\n{\"frame\": 0, \"key\": \"down\", \"name\": \"A\"}\n") + line +
-                                 "\n{\"frame\": 2, \"key\": \"up\", \"name\": \"A\"}\n";
+        const std::string text =
+            std::string("# header\n{\"frame\": 0, \"key\": \"down\", \"name\": \"A\"}\n") + line +
+            "\n{\"frame\": 2, \"key\": \"up\", \"name\": \"A\"}\n";
         const auto result = InputScript::Parse(text, "replay.jsonl");
         ASSERT_FALSE(result) << line;
         EXPECT_EQ(result.error.rfind("replay.jsonl:3: ", 0), 0u) << result.error;
@@ -95,12 +102,12 @@ TEST_F(InputScriptTest, LoadNamesAMissingFile) {
 
 // Frame i starts at i * 0.02 s, summed the way a loop sums it (so 0.1 comes out a hair short).
 TEST_F(InputScriptTest, SourceAppliesFrameAndTimeLinesWhenDue) {
-    ScriptedInputSource source(ParseOk(
-        "{\"time\": 0.1, \"key\": \"down\", \"name\": \"Space\"}\n"
-        "{\"frame\": 2, \"pointer\": \"down\", \"x\": 10, \"y\": 20}\n"
-        "{\"time\": 0.03, \"pointer\": \"move\", \"x\": 30, \"y\": 20}\n"
-        "{\"frame\": 2, \"pointer\": \"up\", \"x\": 10, \"y\": 20}\n"
-        "{\"frame\": 1, \"key\": \"down\", \"name\": \"F1\"}\n"));
+    ScriptedInputSource source(
+        ParseOk("{\"time\": 0.1, \"key\": \"down\", \"name\": \"Space\"}\n"
+                "{\"frame\": 2, \"pointer\": \"down\", \"x\": 10, \"y\": 20}\n"
+                "{\"time\": 0.03, \"pointer\": \"move\", \"x\": 30, \"y\": 20}\n"
+                "{\"frame\": 2, \"pointer\": \"up\", \"x\": 10, \"y\": 20}\n"
+                "{\"frame\": 1, \"key\": \"down\", \"name\": \"F1\"}\n"));
     std::vector<std::string> log;
     double t = 0.0;
     for (long frame = 0; frame < 7; ++frame, t += 0.02) {
@@ -121,13 +128,14 @@ TEST_F(InputScriptTest, SourceAppliesFrameAndTimeLinesWhenDue) {
 }
 
 TEST_F(InputScriptTest, SourceAppliesSkippedLinesLateInFileOrder) {
-    ScriptedInputSource source(ParseOk(
-        "{\"frame\": 3, \"pointer\": \"up\", \"x\": 5, \"y\": 5}\n"
-        "{\"frame\": 1, \"pointer\": \"down\", \"x\": 5, \"y\": 5}\n"
-        "{\"time\": 0.5, \"pointer\": \"down\", \"x\": 5, \"y\": 5}\n"));
+    ScriptedInputSource source(
+        ParseOk("{\"frame\": 3, \"pointer\": \"up\", \"x\": 5, \"y\": 5}\n"
+                "{\"frame\": 1, \"pointer\": \"down\", \"x\": 5, \"y\": 5}\n"
+                "{\"time\": 0.5, \"pointer\": \"down\", \"x\": 5, \"y\": 5}\n"));
     Input::BeginFrame();
     EXPECT_EQ(source.Feed(10, 1.0), 3);
-    // File order: the up finds nothing held, then the press holds; the time-scheduled second press changes nothing.
+    // File order: the up finds nothing held, then the press holds; the time-scheduled second press changes
+    // nothing.
     EXPECT_TRUE(Input::GetMouseButton(0));
     EXPECT_FALSE(Input::GetMouseButtonUp(0));
     EXPECT_EQ(source.Remaining(), 0u);
@@ -140,17 +148,29 @@ void PlaySession(InputRecorder& recorder) {
         Input::BeginFrame();
         recorder.BeginFrame(frame, frame * dt);
         switch (frame) {
-            case 0: Input::PointerMove({100.25f, 200}); break;
+            case 0:
+                Input::PointerMove({100.25f, 200});
+                break;
             case 1:
                 Input::PointerDown({100.25f, 200});
                 Input::PointerMove({110, 190});
                 Input::PointerMove({120.5f, 180});
                 Input::PointerMove({130, 170.75f});
                 break;
-            case 2: Input::PointerUp({130, 170.75f}); Input::PointerDown({1, 2}, 1); Input::PointerUp({1, 2}, 1); break;
-            case 4: Input::KeyDown(KeyCode::F1); break;
-            case 5: Input::KeyUp(KeyCode::F1); Input::KeyDown(KeyCode::Alpha3); break;
-            default: break;
+            case 2:
+                Input::PointerUp({130, 170.75f});
+                Input::PointerDown({1, 2}, 1);
+                Input::PointerUp({1, 2}, 1);
+                break;
+            case 4:
+                Input::KeyDown(KeyCode::F1);
+                break;
+            case 5:
+                Input::KeyUp(KeyCode::F1);
+                Input::KeyDown(KeyCode::Alpha3);
+                break;
+            default:
+                break;
         }
     }
 }

@@ -1,10 +1,10 @@
-#include "engine/core/Input.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Input.h"
 
 namespace engine {
 namespace {
@@ -29,15 +29,20 @@ std::vector<SwitchCase> Switches() {
     std::vector<SwitchCase> cases;
     for (int button : {0, 2}) {
         cases.push_back({"button " + std::to_string(button),
-                         [=] { Input::PointerDown({10, 10}, button); }, [=] { Input::PointerUp({10, 10}, button); },
+                         [=] {
+                             Input::PointerDown({10, 10}, button);
+                         },
+                         [=] {
+                             Input::PointerUp({10, 10}, button);
+                         },
                          [=] { return Input::GetMouseButtonDown(button); },
                          [=] { return Input::GetMouseButton(button); },
                          [=] { return Input::GetMouseButtonUp(button); }});
     }
     for (KeyCode key : {KeyCode::F1, KeyCode::BackQuote}) {
-        cases.push_back({std::string(KeyCodeName(key)), [=] { Input::KeyDown(key); }, [=] { Input::KeyUp(key); },
-                         [=] { return Input::GetKeyDown(key); }, [=] { return Input::GetKey(key); },
-                         [=] { return Input::GetKeyUp(key); }});
+        cases.push_back({std::string(KeyCodeName(key)), [=] { Input::KeyDown(key); },
+                         [=] { Input::KeyUp(key); }, [=] { return Input::GetKeyDown(key); },
+                         [=] { return Input::GetKey(key); }, [=] { return Input::GetKeyUp(key); }});
     }
     return cases;
 }
@@ -139,12 +144,15 @@ TEST(KeyCodeTest, NamesRoundTripAndAliasesResolve) {
         EXPECT_EQ(KeyCodeFromName(KeyCodeName(key)), key) << KeyCodeName(key);
     }
     const std::pair<const char*, KeyCode> table[] = {
-        {"F1", KeyCode::F1},         {"f12", KeyCode::F12},        {"Space", KeyCode::Space},
-        {"escape", KeyCode::Escape}, {"Esc", KeyCode::Escape},     {"Return", KeyCode::Return},
-        {"Enter", KeyCode::Return},  {"a", KeyCode::A},            {"Z", KeyCode::Z},
-        {"0", KeyCode::Alpha0},      {"9", KeyCode::Alpha9},       {"Alpha9", KeyCode::Alpha9},
-        {"Up", KeyCode::UpArrow},    {"LeftArrow", KeyCode::LeftArrow}, {"/", KeyCode::Slash},
-        {"F13", KeyCode::None},      {"", KeyCode::None},          {"None", KeyCode::None},
+        {"F1", KeyCode::F1},         {"f12", KeyCode::F12},
+        {"Space", KeyCode::Space},   {"escape", KeyCode::Escape},
+        {"Esc", KeyCode::Escape},    {"Return", KeyCode::Return},
+        {"Enter", KeyCode::Return},  {"a", KeyCode::A},
+        {"Z", KeyCode::Z},           {"0", KeyCode::Alpha0},
+        {"9", KeyCode::Alpha9},      {"Alpha9", KeyCode::Alpha9},
+        {"Up", KeyCode::UpArrow},    {"LeftArrow", KeyCode::LeftArrow},
+        {"/", KeyCode::Slash},       {"F13", KeyCode::None},
+        {"", KeyCode::None},         {"None", KeyCode::None},
         {"Spacebar", KeyCode::None}, {"10", KeyCode::None},
     };
     for (const auto& [name, key] : table) EXPECT_EQ(KeyCodeFromName(name), key) << '"' << name << '"';

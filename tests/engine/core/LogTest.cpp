@@ -1,10 +1,10 @@
-#include "engine/core/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

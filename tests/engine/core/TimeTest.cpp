@@ -1,9 +1,9 @@
-#include "engine/core/Time.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,3 @@
-#include "engine/core/Url.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Url.h"
 
 namespace engine {
 namespace {
