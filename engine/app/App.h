@@ -1,0 +1,98 @@
+// The app: command line, main loop and shutdown. One App per process (tests use TestHarness).
+//
+// The frame, in order (each stage's callee in brackets):
+//   1. Input::BeginFrame; platform events into Input; the --input script's due events; focus and
+//      quit [Platform::PollEvents, SceneRuntime::BroadcastFocus]; modules [BeginFrame].
+//   2. Fixed steps of 0.02 s, as many as the accumulated frame time allows, at most 5 per frame
+//      (the rest of the backlog is dropped): [SceneRuntime::FixedUpdate], [module FixedStep].
+//   3. Start, then Update [SceneRuntime::Update].
+//   4. Coroutines and tweens [SceneRuntime::AdvanceRoutines].
+//   5. [module AfterUpdate] (navigation), then [module Animate] (animators, events).
+//   6. LateUpdate [SceneRuntime::LateUpdate], then [module LateFrame].
+//   7. Render: [module Render]; the GUI pass: [module BeginGUI], [SceneRuntime::OnGUI], [EndGUI];
+//      [Platform::Present].
+//   8. End of frame: deferred destroys [SceneRuntime::FlushDestroys], the requested scene
+//      replacement [SceneManager::ProcessPendingLoad], [module EndFrame], Time::EndFrame, and the
+//      frame-rate cap (Time::TargetFrameRate), which sleeps when frames follow the real clock and
+//      never under --fixed-dt.
+// The run ends after --frames N frames, on a platform quit, or on App::Quit(); then
+// OnApplicationQuit is sent, modules shut down, every scene is unloaded.
+//
+// Time: with --fixed-dt S every frame lasts exactly S seconds of a virtual clock (real-time waits
+// follow it); otherwise frame times come from the steady clock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/app/Platform.h"
+
+namespace engine {
+
+class EngineModule;
+
+struct AppSettings {
+    bool headless = false;
+    long frames = 0;          // 0: until quit
+    double fixedDt = 0;       // seconds per frame; 0: real clock
+    bool seedGiven = false;
+    uint32_t seed = 0;
+    std::string dataDir;      // "" : the default persistent data path
+    std::string scene;        // "" : firstScene of assets/settings.json
+    std::string logFile;
+    std::string inputFile;
+    std::string recordFile;
+};
+
+class App {
+public:
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The running app, or null.
+    static App* Current();
+
+    // Registers a module (EngineModules::Register). Before Run.
+    void AddModule(std::unique_ptr<EngineModule> module);
+    // The windowed platform used when --headless is not given. Without one the app runs headless.
+    using PlatformFactory = std::function<std::unique_ptr<Platform>()>;
+    static void SetWindowedPlatformFactory(PlatformFactory factory);
+
+    // Parses, starts, loops, shuts down. Returns the process exit status: 0, 1 (start-up failed:
+    // no first scene, platform error) or 2 (bad command line).
+    int Run(int argc, const char* const* argv);
+
+    // Ends the run after the current frame (Application.Quit).
+    static void Quit();
+
+    const AppSettings& settings() const { return _settings; }
+    long framesRun() const { return _framesRun; }
+
+    // The scene named by assets/settings.json ("firstScene"), or "" (with an error) when unreadable.
+    static std::string FirstSceneFromSettings();
+
+    // ---- pieces of Run, for the test harness ---------------------------------------------------
+    static void RegisterEngineOptions(AppSettings& settings);
+    bool Start(const AppSettings& settings, std::string& error);  // time, log, platform, modules, first scene
+    void Frame();                                                  // one frame, steps 1-8
+    void Stop();                                                   // quit hooks, modules, unload
+    bool quitRequested() const { return _quit; }
+
+private:
+    AppSettings _settings;
+    std::unique_ptr<Platform> _platform;
+    struct InputState;
+    std::unique_ptr<InputState> _input;
+    long _framesRun = 0;
+    double _accumulator = 0;
+    double _lastFrameStart = 0;
+    bool _quit = false;
+    bool _started = false;
+    bool _hasFocus = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// Platform layer: where a frame's events come from and where it is shown. The app owns one
+// platform for the run: the headless one (no window; time from the clock or --fixed-dt) or the
+// windowed one that the render module provides through App::SetWindowedPlatformFactory.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct AppSettings;
+
+// What one poll of platform events reported besides input.
+struct PlatformEvents {
+    bool quitRequested = false;  // window closed, SIGINT, ...
+    int focusChanges = 0;        // how many focus changes this frame (each reported through Focus)
+    bool focusLost = false;      // last change lost focus
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // False (with `error`) when it cannot start: the app exits with status 1.
+    virtual bool Init(const AppSettings& settings, std::string& error) = 0;
+    // Step 1: feed this frame's events into Input (after Input::BeginFrame) and report the rest.
+    virtual PlatformEvents PollEvents() = 0;
+    // After the render step: show the frame (swap buffers). Headless: nothing.
+    virtual void Present() {}
+    virtual void Shutdown() {}
+    virtual bool IsHeadless() const = 0;
+    // Whether the frame cap may sleep (windowed play); never under --fixed-dt.
+    virtual bool WantsFrameCap() const { return !IsHeadless(); }
+};
+
+// No window, no events: the app's input comes from --input scripts only.
+class HeadlessPlatform final : public Platform {
+public:
+    bool Init(const AppSettings&, std::string&) override { return true; }
+    PlatformEvents PollEvents() override { return {}; }
+    bool IsHeadless() const override { return true; }
+};
+
+}  // namespace engine

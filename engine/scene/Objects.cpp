@@ -1,0 +1,2 @@
+// Keeps the umbrella header compiling on its own.
+#include "engine/scene/Objects.h"
