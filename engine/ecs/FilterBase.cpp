@@ -1,0 +1,43 @@
+#include "engine/ecs/FilterBase.h"
+
+#include "engine/ecs/PoolBase.h"
+
+namespace engine::ecs {
+
+FilterBase::FilterBase(World& world, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude)
+    : world_(&world), include_(std::move(include)), exclude_(std::move(exclude)) {}
+
+bool FilterBase::Matches(int entity) const {
+    for (const PoolBase* pool : include_) {
+        if (!pool->Has(entity)) return false;
+    }
+    for (const PoolBase* pool : exclude_) {
+        if (pool->Has(entity)) return false;
+    }
+    return true;
+}
+
+void FilterBase::Apply(int entity, bool matches) {
+    const bool member = sparse_[static_cast<std::size_t>(entity)] >= 0;
+    if (matches == member) return;
+    if (matches) {
+        sparse_[static_cast<std::size_t>(entity)] = static_cast<int>(entities_.size());
+        entities_.push_back(entity);
+        return;
+    }
+    const int index = sparse_[static_cast<std::size_t>(entity)];
+    const int moved = entities_.back();
+    entities_[static_cast<std::size_t>(index)] = moved;
+    sparse_[static_cast<std::size_t>(moved)] = index;
+    entities_.pop_back();
+    sparse_[static_cast<std::size_t>(entity)] = -1;
+}
+
+void FilterBase::Unlock() {
+    if (--locks_ > 0) return;
+    // Replaying in order leaves each entity in the state of its last change.
+    for (std::size_t i = 0; i < pending_.size(); ++i) Apply(pending_[i].entity, pending_[i].enter);
+    pending_.clear();
+}
+
+}  // namespace engine::ecs

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/ecs/EntityHandle.h"
+#include "engine/ecs/FilterBase.h"
+#include "engine/ecs/Pool.h"
+#include "engine/ecs/WorldConfig.h"
+#include "engine/ecs/WorldRef.h"
+#include "engine/ecs/detail/TypeIndex.h"
+#include "engine/ecs/detail/TypeName.h"
+
+namespace engine::ecs {
+
+// Entities, their components (one pool per type) and the filters over them. See Ecs.h for the
+// whole picture. Single-threaded: use a world from one thread only.
+class World {
+public:
+    explicit World(const WorldConfig& config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- World lifetime --------------------------------------------------------------------------
+    bool IsAlive() const { return alive_; }
+    // Destroys every entity and detaches the world from all handles, which then report dead. Later
+    // mutations are rejected. Also done by the destructor.
+    void Destroy();
+    WorldRef Ref() const { return ref_; }
+    const WorldConfig& Config() const { return config_; }
+
+    // --- Entities --------------------------------------------------------------------------------
+    // A new entity with no components (-1 on a destroyed world). Freed slots are reused last freed
+    // first. An entity that never gets a component stays alive until destroyed.
+    int NewEntity();
+    // Removes every component, frees the slot and advances its generation (65535 wraps to 1).
+    void DestroyEntity(int entity);
+    bool IsEntityAlive(int entity) const {
+        return static_cast<unsigned>(entity) < entities_.size() && entities_[static_cast<std::size_t>(entity)].alive;
+    }
+    // Current generation of the slot (also of a freed slot: the one its next entity will get);
+    // 0 when out of range.
+    std::uint16_t Generation(int entity) const;
+    int ComponentCount(int entity) const;
+    // Entities alive now.
+    int EntityCount() const { return aliveCount_; }
+    // A handle for storing; a dead handle for a dead entity.
+    EntityHandle Pack(int entity) const;
+
+    // --- Components ------------------------------------------------------------------------------
+    // The entity's T, added fresh when missing (get-or-add).
+    template <class T>
+    T& Get(int entity) {
+        return GetPool<T>().Get(entity);
+    }
+    template <class T>
+    bool Has(int entity) const {
+        const PoolBase* pool = FindPool(detail::ComponentIndex<T>());
+        return pool && pool->Has(entity);
+    }
+    // Removes the entity's T (no-op when absent); removing the last component destroys the entity.
+    template <class T>
+    void Del(int entity) {
+        GetPool<T>().Del(entity);
+    }
+    // Removes T from every entity that has it (the one-frame removal step).
+    template <class T>
+    void RemoveAll() {
+        Pool<T>& pool = GetPool<T>();
+        while (pool.Count() > 0) pool.Del(pool.EntityAt(pool.Count() - 1));
+    }
+
+    template <class T>
+    Pool<T>& GetPool() {
+        const int index = detail::ComponentIndex<T>();
+        if (static_cast<std::size_t>(index) < pools_.size() && pools_[static_cast<std::size_t>(index)]) [[likely]] {
+            return static_cast<Pool<T>&>(*pools_[static_cast<std::size_t>(index)]);
+        }
+        auto pool = std::make_unique<Pool<T>>(*this, index, detail::TypeName<T>(), config_.poolDenseSize,
+                                              entityCapacity_);
+        Pool<T>& result = *pool;
+        AddPool(index, std::move(pool));
+        return result;
+    }
+
+    // --- Filters ---------------------------------------------------------------------------------
+    // The world's filter of that type (Filter<Inc<...>, Exc<...>>), created and filled on first use.
+    template <class F>
+    F& GetFilter() {
+        static_assert(std::is_base_of_v<FilterBase, F>, "GetFilter takes a Filter<Inc<...>, Exc<...>>");
+        const int index = detail::FilterIndex<F>();
+        if (static_cast<std::size_t>(index) < filters_.size() && filters_[static_cast<std::size_t>(index)]) {
+            return static_cast<F&>(*filters_[static_cast<std::size_t>(index)]);
+        }
+        auto filter = std::make_unique<F>(*this);
+        F& result = *filter;
+        AddFilter(index, std::move(filter));
+        return result;
+    }
+
+private:
+    friend class PoolBase;
+
+    struct EntityData {
+        std::vector<int> components;  // component type indices, unordered
+        std::uint16_t generation = 1;
+        bool alive = false;
+    };
+
+    const PoolBase* FindPool(int index) const {
+        return static_cast<std::size_t>(index) < pools_.size() ? pools_[static_cast<std::size_t>(index)].get()
+                                                               : nullptr;
+    }
+    void AddPool(int index, std::unique_ptr<PoolBase> pool);
+    void AddFilter(int index, std::unique_ptr<FilterBase> filter);
+    void GrowEntities();
+    void FreeSlot(int entity);
+
+    // Validates a mutation of `entity`; reports and returns false when it must be skipped.
+    bool CheckMutation(int entity, const char* operation, const std::string& typeName) const;
+    void OnAdded(int entity, int typeIndex);
+    void OnRemoved(int entity, int typeIndex);
+    void SyncFiltersAfterRemove(int entity, int typeIndex);
+
+    WorldConfig config_;
+    WorldRef ref_;
+    bool alive_ = true;
+    int aliveCount_ = 0;
+    int entityCapacity_;
+
+    std::vector<EntityData> entities_;
+    std::vector<int> freeSlots_;  // stack: last freed is reused first
+    std::vector<std::unique_ptr<PoolBase>> pools_;       // by component type index
+    std::vector<std::unique_ptr<FilterBase>> filters_;   // by filter type index
+    std::vector<FilterBase*> allFilters_;
+    // Filters to update when a component type changes, by component type index.
+    std::vector<std::vector<FilterBase*>> includeFilters_;
+    std::vector<std::vector<FilterBase*>> excludeFilters_;
+};
+
+}  // namespace engine::ecs
