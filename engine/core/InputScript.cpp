@@ -69,7 +69,7 @@ std::string ReadEntry(const json& j, InputScript::Entry& entry) {
             if (!j.contains(axis))
                 return std::string("pointer event without \"") + axis + "\" (window pixels)";
             const json& v = j[axis];
-            if (!v.is_number() || !std::isfinite(v.get<double>()))
+            if (!v.is_number() || !(std::abs(v.get<double>()) <= std::numeric_limits<float>::max()))
                 return std::string("\"") + axis + "\" must be a number of pixels, found " + v.dump();
         }
         e.position = Vector2(j["x"].get<float>(), j["y"].get<float>());

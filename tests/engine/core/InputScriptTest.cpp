@@ -76,6 +76,7 @@ TEST_F(InputScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
          "\"pointer\" must be \"down\", \"move\" or \"up\""},
         {"{\"frame\": 1, \"pointer\": \"down\", \"x\": 1}", "without \"y\""},
         {"{\"frame\": 1, \"pointer\": \"down\", \"x\": \"1\", \"y\": 2}", "\"x\" must be a number"},
+        {"{\"frame\": 1, \"pointer\": \"move\", \"x\": 1, \"y\": 1e300}", "\"y\" must be a number of pixels"},
         {"{\"frame\": 1, \"pointer\": \"down\", \"x\": 1, \"y\": 2, \"button\": 3}",
          "\"button\" must be 0, 1 or 2"},
         {"{\"frame\": 1, \"key\": \"press\", \"name\": \"A\"}", "\"key\" must be \"down\" or \"up\""},
