@@ -1,0 +1,149 @@
+#include "engine/render/Primitives.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr std::array<std::string_view, static_cast<int>(MeshKind::Count)> kNames = {
+    "box", "sphere", "capsule", "cylinder", "cone", "plane", "quad"};
+constexpr float kPi = 3.14159265358979f;
+
+void AddQuad(MeshData& m, Vector3 origin, Vector3 u, Vector3 v, Vector3 n) {
+    const auto base = static_cast<uint32_t>(m.vertices.size());
+    m.vertices.push_back({origin, n, {0, 1}});
+    m.vertices.push_back({origin + u, n, {1, 1}});
+    m.vertices.push_back({origin + u + v, n, {1, 0}});
+    m.vertices.push_back({origin + v, n, {0, 0}});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+MeshData Box() {
+    MeshData m;
+    const float h = 0.5f;
+    AddQuad(m, {h, -h, h}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0});     // +X
+    AddQuad(m, {-h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0});   // -X
+    AddQuad(m, {-h, h, h}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0});     // +Y
+    AddQuad(m, {-h, -h, -h}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0});   // -Y
+    AddQuad(m, {-h, -h, h}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});     // +Z
+    AddQuad(m, {h, -h, -h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1});   // -Z
+    return m;
+}
+
+// A surface of revolution around Y from a profile of (radius, y, normal) rings.
+struct Ring {
+    float radius, y;
+    Vector2 normal;  // (radial, y)
+};
+void Revolve(MeshData& m, const std::vector<Ring>& rings, int segments) {
+    const auto base = static_cast<uint32_t>(m.vertices.size());
+    for (size_t r = 0; r < rings.size(); ++r) {
+        for (int s = 0; s <= segments; ++s) {
+            const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            const float c = std::cos(a), sn = std::sin(a);
+            const Ring& ring = rings[r];
+            m.vertices.push_back({{ring.radius * c, ring.y, ring.radius * sn},
+                                  glm::normalize(Vector3(ring.normal.x * c, ring.normal.y, ring.normal.x * sn)),
+                                  {static_cast<float>(s) / segments, static_cast<float>(r) / (rings.size() - 1)}});
+        }
+    }
+    const auto stride = static_cast<uint32_t>(segments + 1);
+    for (uint32_t r = 0; r + 1 < rings.size(); ++r) {
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            const uint32_t a = base + r * stride + s, b = a + stride;
+            // rings run top to bottom, so (a, a+1, b) winds counter-clockwise from outside
+            m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+    }
+}
+
+void Disc(MeshData& m, float y, float radius, bool up, int segments) {
+    const auto centre = static_cast<uint32_t>(m.vertices.size());
+    const Vector3 n(0, up ? 1.0f : -1.0f, 0);
+    m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
+    for (int s = 0; s <= segments; ++s) {
+        const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, n,
+                              {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
+    }
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+        const uint32_t a = centre + 1 + s;
+        if (up)
+            m.indices.insert(m.indices.end(), {centre, a + 1, a});
+        else
+            m.indices.insert(m.indices.end(), {centre, a, a + 1});
+    }
+}
+
+std::vector<Ring> HemisphereRings(float radius, float yCentre, bool top, int steps) {
+    std::vector<Ring> rings;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / steps;  // 0 at the pole
+        const float phi = top ? t * kPi / 2 : kPi / 2 + t * kPi / 2;
+        const float ny = std::cos(phi), nr = std::sin(phi);
+        rings.push_back({radius * nr, yCentre + radius * ny, {nr, ny}});
+    }
+    return rings;
+}
+
+}  // namespace
+
+std::string_view MeshKindName(MeshKind kind) {
+    const auto i = static_cast<size_t>(kind);
+    return i < kNames.size() ? kNames[i] : std::string_view{};
+}
+
+std::optional<MeshKind> MeshKindFromName(std::string_view name) {
+    for (size_t i = 0; i < kNames.size(); ++i) {
+        if (kNames[i].size() != name.size()) continue;
+        bool same = true;
+        for (size_t c = 0; c < name.size() && same; ++c)
+            same = std::tolower(static_cast<unsigned char>(name[c])) == kNames[i][c];
+        if (same) return static_cast<MeshKind>(i);
+    }
+    return std::nullopt;
+}
+
+MeshData MakePrimitive(MeshKind kind) {
+    MeshData m;
+    constexpr int kSeg = 24;
+    switch (kind) {
+        case MeshKind::Box:
+            return Box();
+        case MeshKind::Sphere:
+            Revolve(m, HemisphereRings(0.5f, 0, true, 8), kSeg);
+            Revolve(m, HemisphereRings(0.5f, 0, false, 8), kSeg);
+            break;
+        case MeshKind::Capsule:
+            Revolve(m, HemisphereRings(0.5f, 0.5f, true, 6), kSeg);
+            Revolve(m, {{0.5f, 0.5f, {1, 0}}, {0.5f, -0.5f, {1, 0}}}, kSeg);
+            Revolve(m, HemisphereRings(0.5f, -0.5f, false, 6), kSeg);
+            break;
+        case MeshKind::Cylinder:
+            Revolve(m, {{0.5f, 1.0f, {1, 0}}, {0.5f, -1.0f, {1, 0}}}, kSeg);
+            Disc(m, 1.0f, 0.5f, true, kSeg);
+            Disc(m, -1.0f, 0.5f, false, kSeg);
+            break;
+        case MeshKind::Cone: {
+            const Vector2 n = glm::normalize(Vector2(1.0f, 0.5f));  // slope of radius 0.5 over height 1
+            Revolve(m, {{0.0f, 0.5f, n}, {0.5f, -0.5f, n}}, kSeg);
+            Disc(m, -0.5f, 0.5f, false, kSeg);
+            break;
+        }
+        case MeshKind::Plane:
+            AddQuad(m, {-5, 0, 5}, {10, 0, 0}, {0, 0, -10}, {0, 1, 0});
+            for (auto& v : m.vertices) v.uv *= 10.0f;
+            break;
+        case MeshKind::Quad:
+            AddQuad(m, {0.5f, -0.5f, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+            break;
+        case MeshKind::Count:
+            break;
+    }
+    return m;
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+// The primitive shapes a MeshRenderer can show, generated procedurally. Sizes follow the usual
+// engine conventions so scene files can scale them by intuition:
+//   box       1 x 1 x 1, centred
+//   sphere    diameter 1, centred
+//   capsule   height 2 (along Y), radius 0.5, centred
+//   cylinder  height 2 (along Y), radius 0.5, centred
+//   cone      height 1 (along Y, tip up), base radius 0.5, centred
+//   plane     10 x 10 on XZ, facing +Y
+//   quad      1 x 1 on XY, facing -Z (towards a camera looking along +Z)
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/render/MeshData.h"
+
+namespace engine {
+
+enum class MeshKind { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad, Count };
+
+std::string_view MeshKindName(MeshKind kind);                     // "box", "sphere", ...
+std::optional<MeshKind> MeshKindFromName(std::string_view name);  // case-insensitive
+
+MeshData MakePrimitive(MeshKind kind);
+
+}  // namespace engine

@@ -1,0 +1,353 @@
+#include "engine/render/Renderer3D.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <tuple>
+
+#include "engine/render/BuiltinShaders.h"
+
+namespace engine {
+
+namespace {
+
+// Sort key of a batch: items that compare equal here share one instanced draw.
+auto BatchKey(const Material& m, MeshKind mesh, const Texture* tex) {
+    return std::make_tuple(m.transparent(), static_cast<int>(m.shader), static_cast<int>(mesh), tex,
+                           m.gridSpacing, m.gridColor.r, m.gridColor.g, m.gridColor.b, m.gridColor.a,
+                           m.uvScale.x, m.uvScale.y);
+}
+
+}  // namespace
+
+Renderer3D::Renderer3D() = default;
+
+Renderer3D::~Renderer3D() {
+    if (!_ready) return;
+    glDeleteBuffers(1, &_instanceBuffer);
+    glDeleteBuffers(1, &_effectVbo);
+    glDeleteVertexArrays(1, &_effectVao);
+    glDeleteVertexArrays(1, &_skyVao);
+    glDeleteFramebuffers(1, &_shadowFbo);
+    glDeleteTextures(1, &_shadowTex);
+}
+
+bool Renderer3D::Init(std::string* error) {
+    if (_ready) return true;
+    std::string err;
+    auto build = [&](ShaderProgram& p, const char* vs, const char* fs, const char* what) {
+        if (p.Build(vs, fs, &err)) return true;
+        if (error) *error = std::string(what) + " program: " + err;
+        return false;
+    };
+    if (!build(_lit, shaders::kSurfaceVertex, shaders::kLitFragment, "lit") ||
+        !build(_unlit, shaders::kSurfaceVertex, shaders::kUnlitFragment, "unlit") ||
+        !build(_shadow, shaders::kShadowVertex, shaders::kShadowFragment, "shadow") ||
+        !build(_sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky") ||
+        !build(_effect, shaders::kEffectVertex, shaders::kEffectFragment, "effect"))
+        return false;
+
+    glGenBuffers(1, &_instanceBuffer);
+    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+        _meshes[k] = std::make_unique<GpuMesh>();
+        _meshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k)), _instanceBuffer);
+    }
+
+    glGenVertexArrays(1, &_effectVao);
+    glGenBuffers(1, &_effectVbo);
+    glBindVertexArray(_effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _effectVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          reinterpret_cast<void*>(offsetof(EffectVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          reinterpret_cast<void*>(offsetof(EffectVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          reinterpret_cast<void*>(offsetof(EffectVertex, color)));
+    glGenVertexArrays(1, &_skyVao);
+    glBindVertexArray(0);
+
+    glGenTextures(1, &_shadowTex);
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &_shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        if (error) *error = "shadow framebuffer incomplete";
+        return false;
+    }
+    _ready = true;
+    return true;
+}
+
+void Renderer3D::BeginFrame() {
+    _items.clear();
+    _particles.clear();
+    _ribbonPoints.clear();
+    _ribbons.clear();
+}
+
+void Renderer3D::DrawMesh(MeshKind mesh, const Material& material, const Matrix4& model, bool castShadows) {
+    if (mesh == MeshKind::Count) return;
+    Texture* tex = material.texture.empty() ? nullptr : _textures.Get(material.texture, true);
+    _items.push_back({mesh, &material, tex, model, castShadows && material.castShadows});
+}
+
+void Renderer3D::DrawParticle(const Vector3& position, float size, const Color& color) {
+    if (size <= 0 || color.a <= 0) return;
+    _particles.push_back({position, size, color});
+}
+
+void Renderer3D::DrawRibbon(std::span<const RibbonPoint> points) {
+    if (points.size() < 2) return;
+    _ribbons.emplace_back(_ribbonPoints.size(), points.size());
+    _ribbonPoints.insert(_ribbonPoints.end(), points.begin(), points.end());
+}
+
+void Renderer3D::BuildEffects(const CameraView& view) {
+    _effectVertices.clear();
+    const Vector3 right = view.rotation * Vector3(1, 0, 0);
+    const Vector3 up = view.rotation * Vector3(0, 1, 0);
+    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ua, Vector2 ub, Vector2 uc, Vector2 ud,
+                    Vector4 ca, Vector4 cb, Vector4 cc, Vector4 cd) {
+        _effectVertices.push_back({a, ua, ca});
+        _effectVertices.push_back({b, ub, cb});
+        _effectVertices.push_back({c, uc, cc});
+        _effectVertices.push_back({a, ua, ca});
+        _effectVertices.push_back({c, uc, cc});
+        _effectVertices.push_back({d, ud, cd});
+    };
+    for (const auto& p : _particles) {
+        const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+        const Vector4 c(p.color.r, p.color.g, p.color.b, p.color.a);
+        quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, {0, 0}, {1, 0},
+             {1, 1}, {0, 1}, c, c, c, c);
+    }
+    // Ribbon uv stays near the centre of the particle disc (0.2..0.8 across) so edges are only
+    // slightly softened.
+    for (auto [first, count] : _ribbons) {
+        const RibbonPoint* pts = &_ribbonPoints[first];
+        std::vector<Vector3> side(count);
+        for (size_t i = 0; i < count; ++i) {
+            const Vector3 prev = pts[i == 0 ? 0 : i - 1].position;
+            const Vector3 next = pts[i + 1 < count ? i + 1 : i].position;
+            Vector3 tangent = next - prev;
+            const Vector3 toCam = view.position - pts[i].position;
+            Vector3 s = glm::cross(tangent, toCam);
+            const float len = glm::length(s);
+            s = len > 1e-6f ? s / len : right;
+            side[i] = s * (pts[i].width * 0.5f);
+        }
+        for (size_t i = 0; i + 1 < count; ++i) {
+            const auto& a = pts[i];
+            const auto& b = pts[i + 1];
+            const Vector4 ca(a.color.r, a.color.g, a.color.b, a.color.a);
+            const Vector4 cb(b.color.r, b.color.g, b.color.b, b.color.a);
+            quad(a.position - side[i], a.position + side[i], b.position + side[i + 1], b.position - side[i + 1],
+                 {0.2f, 0.5f}, {0.8f, 0.5f}, {0.8f, 0.5f}, {0.2f, 0.5f}, ca, ca, cb, cb);
+        }
+    }
+}
+
+void Renderer3D::SetSurfaceUniforms(ShaderProgram& p, const CameraView& view, const LightSetup* light,
+                                    const EnvironmentSetup& env, const Matrix4& lightViewProj) {
+    p.Use();
+    p.Set("uViewProj", view.ViewProjection());
+    p.Set("uLightViewProj", lightViewProj);
+    p.Set("uCameraPos", view.position);
+    p.Set("uFogColor", env.fogColor);
+    p.Set("uFogRange", Vector2(env.fogStart, env.fogEnd));
+    p.Set("uFogOn", env.fog ? 1.0f : 0.0f);
+    p.Set("uTexture", 0);
+    if (&p == &_lit) {
+        const LightSetup none{Vector3(0, -1, 0), Color::Black(), 0.0f, 0.0f};
+        const LightSetup& l = light ? *light : none;
+        p.Set("uLightDir", glm::normalize(l.direction));
+        p.Set("uLightColor", Color(l.color.r, l.color.g, l.color.b, l.intensity));
+        p.Set("uAmbientSky", l.ambientSky);
+        p.Set("uAmbientGround", l.ambientGround);
+        p.Set("uShadowStrength", light ? l.shadowStrength : 0.0f);
+        p.Set("uShadowTexel", 1.0f / static_cast<float>(_shadowSize));
+        p.Set("uShadowMap", 1);
+    }
+}
+
+void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart, size_t casterCount) {
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glViewport(0, 0, _shadowSize, _shadowSize);
+    // Depth writes need the depth test on, and the mask may be off from the last blended draw.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    _shadow.Use();
+    _shadow.Set("uLightViewProj", lightViewProj);
+    size_t i = 0;
+    while (i < casterCount) {
+        const auto mesh = _items[casterStart + i].mesh;
+        size_t j = i;
+        while (j < casterCount && _items[casterStart + j].mesh == mesh) ++j;
+        _meshes[static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i), static_cast<int>(j - i));
+        ++_stats.drawCalls;
+        i = j;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer3D::Render(const CameraView& view, const LightSetup* light, const EnvironmentSetup& env) {
+    _stats = {};
+    if (!_ready) return;
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+
+    // Main items sorted into batches, then a copy of the shadow casters grouped by mesh; both
+    // live in one instance buffer uploaded once.
+    std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
+        return BatchKey(*a.material, a.mesh, a.texture) < BatchKey(*b.material, b.mesh, b.texture);
+    });
+    const size_t mainCount = _items.size();
+    const bool shadows = light && light->shadowStrength > 0.0f;
+    if (shadows) {
+        for (size_t i = 0; i < mainCount; ++i)
+            if (_items[i].castShadows && !_items[i].material->transparent()) _items.push_back(_items[i]);
+        std::stable_sort(_items.begin() + static_cast<long>(mainCount), _items.end(),
+                         [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    }
+    _instances.resize(_items.size());
+    for (size_t i = 0; i < _items.size(); ++i) {
+        const Color& c = _items[i].material->color;
+        _instances[i] = {_items[i].model, Vector4(c.r, c.g, c.b, c.a)};
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(GpuMesh::Instance)),
+                 _instances.data(), GL_STREAM_DRAW);
+
+    Matrix4 lightViewProj(1.0f);
+    if (light) {
+        const Vector3 dir = glm::normalize(light->direction);
+        Vector3 centre = view.position + view.forward() * (light->shadowDistance * 0.45f);
+        centre.y = 0.0f;
+        const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+        const float r = light->shadowDistance * 0.6f;
+        Matrix4 lightView = glm::lookAtRH(centre - dir * (light->shadowDistance * 2.0f), centre, up);
+        // Snap the centre to whole shadow texels so the map does not shimmer as the camera moves.
+        const float texel = 2.0f * r / static_cast<float>(_shadowSize);
+        Vector4 c = lightView * Vector4(centre, 1.0f);
+        lightView = glm::translate(Matrix4(1.0f), Vector3(std::round(c.x / texel) * texel - c.x,
+                                                          std::round(c.y / texel) * texel - c.y, 0)) *
+                    lightView;
+        lightViewProj = glm::orthoRH_NO(-r, r, -r, r, 0.1f, light->shadowDistance * 4.0f) * lightView;
+        if (shadows) {
+            _stats.shadowCasters = static_cast<int>(_items.size() - mainCount);
+            RenderShadows(lightViewProj, mainCount, _items.size() - mainCount);
+        }
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, static_cast<int>(view.width), static_cast<int>(view.height));
+    glDepthMask(GL_TRUE);
+    glClearColor(env.clearColor.r, env.clearColor.g, env.clearColor.b, env.clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+
+    if (env.sky) {
+        glDepthMask(GL_FALSE);
+        _sky.Use();
+        _sky.Set("uInvViewProj", glm::inverse(view.ViewProjection()));
+        _sky.Set("uSkyTop", env.skyTop);
+        _sky.Set("uSkyHorizon", env.skyHorizon);
+        _sky.Set("uSkyGround", env.skyGround);
+        glBindVertexArray(_skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++_stats.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
+
+    // The view mirrors X (see CameraView::ViewMatrix), so front faces are clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    SetSurfaceUniforms(_lit, view, light, env, lightViewProj);
+    SetSurfaceUniforms(_unlit, view, light, env, lightViewProj);
+
+    ShaderProgram* bound = nullptr;
+    size_t i = 0;
+    while (i < mainCount) {
+        const Item& first = _items[i];
+        const auto key = BatchKey(*first.material, first.mesh, first.texture);
+        size_t j = i + 1;
+        while (j < mainCount && BatchKey(*_items[j].material, _items[j].mesh, _items[j].texture) == key) ++j;
+        const Material& m = *first.material;
+        ShaderProgram* prog = m.shader == ShaderKind::Lit ? &_lit : &_unlit;
+        if (prog != bound) {
+            prog->Use();
+            bound = prog;
+        }
+        if (m.transparent()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        prog->Set("uHasTexture", first.texture ? 1 : 0);
+        if (first.texture) first.texture->Bind(0);
+        prog->Set("uUvScale", m.uvScale);
+        prog->Set("uGridSpacing", m.gridSpacing);
+        prog->Set("uGridColor", m.gridColor);
+        _meshes[static_cast<int>(first.mesh)]->DrawInstanced(static_cast<int>(i), static_cast<int>(j - i));
+        ++_stats.drawCalls;
+        _stats.instances += static_cast<int>(j - i);
+        i = j;
+    }
+
+    BuildEffects(view);
+    if (!_effectVertices.empty()) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        _effect.Use();
+        _effect.Set("uViewProj", view.ViewProjection());
+        _effect.Set("uCameraPos", view.position);
+        _effect.Set("uFogColor", env.fogColor);
+        _effect.Set("uFogRange", Vector2(env.fogStart, env.fogEnd));
+        _effect.Set("uFogOn", env.fog ? 1.0f : 0.0f);
+        glBindVertexArray(_effectVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _effectVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_effectVertices.size() * sizeof(EffectVertex)),
+                     _effectVertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_effectVertices.size()));
+        ++_stats.drawCalls;
+        _stats.effectQuads = static_cast<int>(_effectVertices.size() / 6);
+    }
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+}
+
+}  // namespace engine

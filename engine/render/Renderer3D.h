@@ -1,0 +1,136 @@
+// The 3D pass: a directional light with a shadow map, lit and unlit instanced surfaces, a sky
+// gradient with distance fog, and blended effects (particles, lines, trails).
+//
+// Use: BeginFrame(), then Draw* calls for everything visible, then Render() once. Nothing drawn
+// is kept between frames.
+//
+// Decisions:
+// - Draws are batched by (mesh, shader, texture, grid, blending); the colour and the model
+//   matrix travel per instance, so renderers with their own material copies (team colours, dead
+//   bodies) still share one draw call. Hundreds of mannequins cost a handful of calls.
+// - Opaque batches first, then blended surfaces, then effects, all with depth test; blended
+//   things do not write depth and are not sorted (they are small and mostly additive looking).
+// - Effects (particle quads, line and trail ribbons) are expanded on the CPU into one vertex
+//   buffer facing the camera: one draw call for all of them.
+// - The shadow map covers a square around the point the camera looks at; its size follows
+//   LightSetup::shadowDistance, and its centre snaps to whole texels so shadows do not crawl.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/render/CameraMath.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/Material.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+struct LightSetup {
+    Vector3 direction = glm::normalize(Vector3(-0.35f, -1.0f, 0.45f));  // the way the light travels
+    Color color{1.0f, 0.96f, 0.88f, 1.0f};
+    float intensity = 0.8f;
+    float shadowStrength = 0.65f;  // 0 = no shadows, 1 = black shadows
+    float shadowDistance = 40.0f;  // metres covered by the shadow map around the view centre
+    Color ambientSky{0.5f, 0.55f, 0.65f, 1.0f};
+    Color ambientGround{0.3f, 0.28f, 0.25f, 1.0f};
+};
+
+struct EnvironmentSetup {
+    bool sky = true;  // gradient sky; otherwise the camera's clear colour
+    Color clearColor{0.45f, 0.65f, 0.9f, 1.0f};
+    Color skyTop{0.28f, 0.52f, 0.88f, 1.0f};
+    Color skyHorizon{0.78f, 0.87f, 0.95f, 1.0f};
+    Color skyGround{0.55f, 0.6f, 0.5f, 1.0f};
+    bool fog = true;
+    Color fogColor{0.78f, 0.87f, 0.95f, 1.0f};
+    float fogStart = 35.0f;  // metres from the camera
+    float fogEnd = 140.0f;
+};
+
+struct RibbonPoint {
+    Vector3 position;
+    float width = 0.1f;  // metres
+    Color color = Color::White();
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;  // surface instances drawn in the main pass
+    int effectQuads = 0;
+    int shadowCasters = 0;
+};
+
+class Renderer3D {
+public:
+    Renderer3D();
+    ~Renderer3D();
+    Renderer3D(const Renderer3D&) = delete;
+    Renderer3D& operator=(const Renderer3D&) = delete;
+
+    // Compiles the programs and uploads the primitive meshes; needs a current GL context.
+    bool Init(std::string* error);
+    bool ready() const { return _ready; }
+
+    void BeginFrame();
+    // `material` must stay alive until Render().
+    void DrawMesh(MeshKind mesh, const Material& material, const Matrix4& model, bool castShadows = true);
+    // A camera-facing soft disc, `size` metres across.
+    void DrawParticle(const Vector3& position, float size, const Color& color);
+    // A camera-facing ribbon through the points (at least two).
+    void DrawRibbon(std::span<const RibbonPoint> points);
+
+    // Draws into the currently bound framebuffer, `view.width` x `view.height` pixels.
+    void Render(const CameraView& view, const LightSetup* light, const EnvironmentSetup& env);
+
+    const RenderStats& stats() const { return _stats; }
+    TextureCache& textures() { return _textures; }
+
+private:
+    struct Item {
+        MeshKind mesh;
+        const Material* material;
+        Texture* texture;
+        Matrix4 model;
+        bool castShadows;
+    };
+    struct EffectVertex {
+        Vector3 position;
+        Vector2 uv;
+        Vector4 color;
+    };
+    struct Particle {
+        Vector3 position;
+        float size;
+        Color color;
+    };
+
+    void RenderShadows(const Matrix4& lightViewProj, size_t casterStart, size_t casterCount);
+    void BuildEffects(const CameraView& view);
+    void SetSurfaceUniforms(ShaderProgram& p, const CameraView& view, const LightSetup* light,
+                            const EnvironmentSetup& env, const Matrix4& lightViewProj);
+
+    bool _ready = false;
+    ShaderProgram _lit, _unlit, _shadow, _sky, _effect;
+    std::unique_ptr<GpuMesh> _meshes[static_cast<int>(MeshKind::Count)];
+    unsigned _instanceBuffer = 0;
+    unsigned _effectVao = 0, _effectVbo = 0;
+    unsigned _skyVao = 0;
+    unsigned _shadowFbo = 0, _shadowTex = 0;
+    int _shadowSize = 2048;
+    TextureCache _textures;
+
+    std::vector<Item> _items;
+    std::vector<Particle> _particles;
+    std::vector<RibbonPoint> _ribbonPoints;
+    std::vector<std::pair<size_t, size_t>> _ribbons;  // (first, count) into _ribbonPoints
+    std::vector<GpuMesh::Instance> _instances;
+    std::vector<EffectVertex> _effectVertices;
+    RenderStats _stats;
+};
+
+}  // namespace engine
