@@ -1,0 +1,22 @@
+// The level counter, 0-based; the player sees level + 1 (LevelSavesExtension::GetLevelForText).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "shared/Nrbf.h"
+
+namespace Client {
+
+class LevelSaves {
+public:
+    static constexpr std::string_view kClassName = "Client.LevelSaves";
+
+    int32_t level = 0;  // 0-based index of the level the player is on
+
+    Vortell::Nrbf::ClassObject ToNrbf() const;
+    static std::unique_ptr<LevelSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph);
+};
+
+}  // namespace Client

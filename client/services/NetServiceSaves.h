@@ -1,0 +1,21 @@
+// The consent screen's once-only flag.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "shared/Nrbf.h"
+
+namespace Client {
+
+class NetServiceSaves {
+public:
+    static constexpr std::string_view kClassName = "Client.NetServiceSaves";
+
+    bool isGdrpFirstShow = false;  // true once the consent screen has been shown
+
+    Vortell::Nrbf::ClassObject ToNrbf() const;
+    static std::unique_ptr<NetServiceSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph);
+};
+
+}  // namespace Client

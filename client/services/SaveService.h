@@ -1,0 +1,52 @@
+// SaveService: everything the player keeps between runs, as one graph in one file ("gs" in the
+// save folder, see shared/SaveUtility.h). Loaded once per process and registered in
+// Vortell::Service<SaveService>; systems get the graph and its five sub-records injected and change
+// them in place; the graph is written back at the save points.
+//
+// Stream layout (NRBF, library kSaveLibrary): the root Client.SaveService with its five members
+// in the order below, each a reference to its sub-record; a missing sub-record is written as a
+// null and gets no id. Member order in every record is the field order of its header.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "client/services/LevelSaves.h"
+#include "client/services/MoneyService.h"
+#include "client/services/NetServiceSaves.h"
+#include "client/services/PlayerSaves.h"
+#include "client/services/UpgradeSaves.h"
+#include "shared/Nrbf.h"
+
+namespace Client {
+
+class SaveService {
+public:
+    static constexpr std::string_view kClassName = "Client.SaveService";
+    static constexpr std::string_view kFileName = "gs";
+
+    // Owned sub-records. Empty only in a graph just read from a file that lacked them; after
+    // Load none is empty.
+    std::unique_ptr<MoneyService> moneyService;
+    std::unique_ptr<UpgradeSaves> upgradeSaves;
+    std::unique_ptr<LevelSaves> levelSaves;
+    std::unique_ptr<PlayerSaves> playerSaves;
+    std::unique_ptr<NetServiceSaves> netServiceSaves;
+
+    // The stored state, or a new one when there is no usable file; empty sub-records get fresh
+    // defaults (these are written only at the next save point). Never fails: a bad file is
+    // deleted and logged by SaveUtility.
+    static std::unique_ptr<SaveService> Load();
+
+    // Writes the whole graph. Throws Vortell::SaveError when the file cannot be written; the
+    // previous file is then left as it was.
+    void Save() const;
+
+    // Gives every empty sub-record its default; present ones keep their values.
+    void FillDefaults();
+
+    Vortell::Nrbf::ClassObject ToNrbf() const;
+    static std::unique_ptr<SaveService> FromNrbf(const Vortell::Nrbf::ClassObject& graph);
+};
+
+}  // namespace Client

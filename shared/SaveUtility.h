@@ -1,0 +1,99 @@
+// SaveUtility: reads and writes the save files under the persistent data directory, in the
+// folder "VortellSaves", as NRBF streams (shared/Nrbf.h).
+//
+// Design decisions:
+// - A record type T takes part by mapping itself to and from the codec's object model (the
+//   SaveRecord concept below). Load<T> never creates any type by name: the stream becomes the
+//   generic model, and T::FromNrbf accepts it or throws.
+// - The folder is tested once per process (CheckFolder): a folder removed while the game runs is
+//   not recreated, so later saves fail and say so.
+// - Save never destroys the previous file: the stream goes to "<name>.tmp" in the same folder, is
+//   flushed and fsynced, then renamed over the target. A failure (missing folder, full disk, no
+//   permission) removes the temporary file and throws SaveError; the caller logs it and play goes on.
+// - Load never throws and never crashes on bad content: no file gives nullptr silently; any
+//   failure (unreadable, larger than kMaxFileSize, malformed stream, root of another type) deletes
+//   the file, logs the error "SaveUtility: ErrorLoad <name>" and a second error line with the
+//   reason, and gives nullptr.
+// - Main thread only.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/Nrbf.h"
+
+namespace Vortell {
+
+template <class T>
+concept SaveRecord = requires(const T& record, const Nrbf::ClassObject& graph) {
+    { record.ToNrbf() } -> std::same_as<Nrbf::ClassObject>;
+    { T::FromNrbf(graph) } -> std::same_as<std::unique_ptr<T>>;  // throws Nrbf::Error when foreign
+};
+
+// A save that could not be written; what() names the file and the cause.
+class SaveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SaveUtility {
+public:
+    static constexpr std::string_view kFolderName = "/VortellSaves";
+    static constexpr uintmax_t kMaxFileSize = 1u << 20;  // bytes; larger files are refused unread
+
+    // Persistent data directory + "/VortellSaves/" + name.
+    static std::string GetPath(std::string_view name);
+    static std::string GetFolder();
+
+    // On the first call in the process only: creates the folder when it is missing.
+    static void CheckFolder();
+
+    // Writes the record's graph to the file `name`. Throws SaveError.
+    template <SaveRecord T>
+    static void Save(const T& record, std::string_view name) {
+        WriteFile(name, Nrbf::Write(record.ToNrbf()));
+    }
+
+    // The record stored in the file `name`, or nullptr (see the header comment).
+    template <SaveRecord T>
+    static std::unique_ptr<T> Load(std::string_view name) {
+        std::optional<std::vector<uint8_t>> bytes;
+        std::string reason;
+        if (!ReadFile(name, bytes, reason)) {
+            FailLoad(name, reason);
+            return nullptr;
+        }
+        if (!bytes) return nullptr;
+        try {
+            auto record = T::FromNrbf(Nrbf::Read(*bytes));
+            if (record) return record;
+            reason = "the stream holds no record";
+        } catch (const std::exception& e) {
+            reason = e.what();
+        }
+        FailLoad(name, reason);
+        return nullptr;
+    }
+
+    // The byte-level halves of Save and Load, for other file formats and for tests.
+    static void WriteFile(std::string_view name, std::span<const uint8_t> bytes);  // throws SaveError
+    // false with `reason` on failure; true with `bytes` empty when there is no file.
+    static bool ReadFile(std::string_view name, std::optional<std::vector<uint8_t>>& bytes,
+                         std::string& reason);
+
+    // Forgets that the folder was tested, so tests can point each case at a fresh data directory.
+    static void ResetFolderCheck();
+
+private:
+    static void FailLoad(std::string_view name, std::string_view reason);
+};
+
+}  // namespace Vortell
