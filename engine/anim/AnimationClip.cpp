@@ -1,0 +1,272 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "engine/anim/detail/JsonReader.h"
+
+namespace engine {
+
+using anim_detail::JsonReader;
+
+namespace {
+
+bool ParseInterpolation(const std::string& s, KeyInterpolation& out) {
+    if (s == "smooth") out = KeyInterpolation::Smooth;
+    else if (s == "ease") out = KeyInterpolation::Ease;
+    else if (s == "linear") out = KeyInterpolation::Linear;
+    else if (s == "step") out = KeyInterpolation::Step;
+    else return false;
+    return true;
+}
+
+// Keys must be sorted by time for the segment search; equal times would make a zero-length
+// segment, so a later key at the same time replaces the earlier one.
+template <class Key>
+void SortKeys(std::vector<Key>& keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    std::vector<Key> out;
+    for (const auto& k : keys) {
+        if (!out.empty() && out.back().time == k.time) out.back() = k;
+        else out.push_back(k);
+    }
+    keys.swap(out);
+}
+
+Vector4 AsVec(const Quaternion& q) { return Vector4(q.x, q.y, q.z, q.w); }
+Vector4 AsVec(const Vector3& v) { return Vector4(v, 0); }
+
+}  // namespace
+
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, JsonReader& r) {
+    if (!j.is_object()) {
+        r.Error("", "expected a clip object");
+        return nullptr;
+    }
+    auto clip = std::make_shared<AnimationClip>();
+    clip->assetPath = r.asset();
+    if (!r.Float(j, "", "length", clip->length, true)) return nullptr;
+    if (!(clip->length > 0)) {
+        r.Error("/length", "expected a length greater than 0 seconds");
+        return nullptr;
+    }
+    r.Bool(j, "", "loop", clip->loop);
+    std::string interp;
+    if (r.String(j, "", "interpolation", interp) && !interp.empty() && !ParseInterpolation(interp, clip->interpolation))
+        r.Error("/interpolation", "expected one of smooth, ease, linear, step (got '" + interp + "')");
+
+    if (const auto* curves = r.Array(j, "", "curves")) {
+        for (size_t i = 0; i < curves->size(); ++i) {
+            const auto& c = (*curves)[i];
+            const std::string cp = JsonReader::Join("/curves", i);
+            if (!c.is_object()) {
+                r.Error(cp, "expected a curve object");
+                continue;
+            }
+            BoneCurve curve;
+            if (!r.String(c, cp, "path", curve.path, true)) continue;
+            if (const auto* rot = r.Array(c, cp, "rotation")) {
+                for (size_t k = 0; k < rot->size(); ++k) {
+                    const auto& key = (*rot)[k];
+                    const std::string kp = JsonReader::Join(JsonReader::Join(cp, "rotation"), k);
+                    RotationKey rk;
+                    if (!key.is_object() || !r.Float(key, kp, "time", rk.time, true)) {
+                        if (!key.is_object()) r.Error(kp, "expected a key object {time, euler|quaternion}");
+                        continue;
+                    }
+                    if (key.contains("euler")) {
+                        Vector3 e;
+                        if (!r.Vec3(key["euler"], JsonReader::Join(kp, "euler"), e)) continue;
+                        rk.value = math::Euler(e);
+                    } else if (key.contains("quaternion")) {
+                        if (!r.Quat(key["quaternion"], JsonReader::Join(kp, "quaternion"), rk.value)) continue;
+                    } else {
+                        r.Error(kp, "expected \"euler\" (degrees) or \"quaternion\" ([x, y, z, w])");
+                        continue;
+                    }
+                    curve.rotation.push_back(rk);
+                }
+            }
+            if (const auto* pos = r.Array(c, cp, "position")) {
+                for (size_t k = 0; k < pos->size(); ++k) {
+                    const auto& key = (*pos)[k];
+                    const std::string kp = JsonReader::Join(JsonReader::Join(cp, "position"), k);
+                    PositionKey pk;
+                    if (!key.is_object()) {
+                        r.Error(kp, "expected a key object {time, value}");
+                        continue;
+                    }
+                    if (!r.Float(key, kp, "time", pk.time, true)) continue;
+                    if (!key.contains("value")) {
+                        r.Error(JsonReader::Join(kp, "value"), "missing; expected an array of 3 numbers");
+                        continue;
+                    }
+                    if (!r.Vec3(key["value"], JsonReader::Join(kp, "value"), pk.value)) continue;
+                    curve.position.push_back(pk);
+                }
+            }
+            SortKeys(curve.rotation);
+            SortKeys(curve.position);
+            // Neighbouring keys on the same hemisphere so interpolation takes the short way.
+            for (size_t k = 1; k < curve.rotation.size(); ++k)
+                if (glm::dot(curve.rotation[k - 1].value, curve.rotation[k].value) < 0)
+                    curve.rotation[k].value = -curve.rotation[k].value;
+            if (curve.rotation.empty() && curve.position.empty()) {
+                r.Error(cp, "curve for '" + curve.path + "' has no rotation or position keys");
+                continue;
+            }
+            clip->curves.push_back(std::move(curve));
+        }
+    }
+
+    if (const auto* events = r.Array(j, "", "events")) {
+        for (size_t i = 0; i < events->size(); ++i) {
+            const auto& e = (*events)[i];
+            const std::string ep = JsonReader::Join("/events", i);
+            if (!e.is_object()) {
+                r.Error(ep, "expected an event object {time, functionName}");
+                continue;
+            }
+            AnimationEvent ev;
+            if (!r.Float(e, ep, "time", ev.time, true) || !r.String(e, ep, "functionName", ev.functionName, true))
+                continue;
+            if (ev.time < 0 || ev.time > clip->length) {
+                r.Error(JsonReader::Join(ep, "time"), "expected a time within 0.." + std::to_string(clip->length));
+                continue;
+            }
+            if (ev.functionName.empty()) {
+                r.Error(JsonReader::Join(ep, "functionName"), "expected a non-empty name");
+                continue;
+            }
+            r.String(e, ep, "stringParameter", ev.stringParameter);
+            r.Float(e, ep, "floatParameter", ev.floatParameter);
+            r.Int(e, ep, "intParameter", ev.intParameter);
+            clip->events.push_back(std::move(ev));
+        }
+        std::stable_sort(clip->events.begin(), clip->events.end(),
+                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    }
+    return clip;
+}
+
+float AnimationClip::LocalTime(double stateTime) const {
+    if (loop) {
+        double t = std::fmod(stateTime, double(length));
+        if (t < 0) t += length;
+        return static_cast<float>(t);
+    }
+    return static_cast<float>(std::clamp(stateTime, 0.0, double(length)));
+}
+
+template <class Key, class Value, class Blend>
+Value AnimationClip::Sample(const std::vector<Key>& keys, float t, Blend blend) const {
+    const size_t n0 = keys.size();
+    if (n0 == 1) return keys[0].value;
+    // For a looping clip a last key at `length` repeats the first and is left out of the cycle.
+    size_t n = n0;
+    if (loop && keys.back().time >= length - 1e-5f && keys.front().time <= 1e-5f) n = n0 - 1;
+    if (n == 1) return keys[0].value;
+
+    // Key k of the (possibly periodic) sequence, with its time; index may run outside 0..n-1.
+    auto keyAt = [&](long k, float& time) -> const Value& {
+        if (!loop) {
+            const long c = std::clamp<long>(k, 0, long(n) - 1);
+            time = keys[c].time;
+            return keys[c].value;
+        }
+        long m = k % long(n);
+        long cycle = k / long(n);
+        if (m < 0) {
+            m += long(n);
+            cycle -= 1;
+        }
+        time = keys[m].time + float(cycle) * length;
+        return keys[m].value;
+    };
+
+    // Segment [i, i+1] holding t.
+    long i;
+    if (t < keys[0].time) {
+        if (!loop) return keys[0].value;
+        i = -1;
+    } else {
+        auto it = std::upper_bound(keys.begin(), keys.begin() + long(n), t,
+                                   [](float v, const Key& k) { return v < k.time; });
+        i = long(it - keys.begin()) - 1;
+        if (!loop && i >= long(n) - 1) return keys[n - 1].value;
+    }
+    float t0, t1;
+    const Value& p0 = keyAt(i, t0);
+    const Value& p1 = keyAt(i + 1, t1);
+    const float span = t1 - t0;
+    const float s = span > 1e-6f ? std::clamp((t - t0) / span, 0.0f, 1.0f) : 1.0f;
+
+    switch (interpolation) {
+        case KeyInterpolation::Step: return p0;
+        case KeyInterpolation::Linear: return blend(AsVec(p0), AsVec(p1), AsVec(p0), AsVec(p1), s, 0, 0, true);
+        case KeyInterpolation::Ease: {
+            const float e = s * s * (3.0f - 2.0f * s);
+            return blend(AsVec(p0), AsVec(p1), AsVec(p0), AsVec(p1), e, 0, 0, true);
+        }
+        case KeyInterpolation::Smooth: break;
+    }
+    // Catmull-Rom tangents scaled by the uneven key spacing; the ends of a clamped clip get flat
+    // tangents so the motion settles into its first and last keys.
+    float tm, tp;
+    const Value& pm = keyAt(i - 1, tm);
+    const Value& pp = keyAt(i + 2, tp);
+    const bool flat0 = !loop && i <= 0;
+    const bool flat1 = !loop && i + 1 >= long(n) - 1;
+    const float d0 = flat0 ? 0.0f : span / std::max(t1 - tm, 1e-6f);
+    const float d1 = flat1 ? 0.0f : span / std::max(tp - t0, 1e-6f);
+    return blend(AsVec(pm), AsVec(p0), AsVec(p1), AsVec(pp), s, d0, d1, false);
+}
+
+namespace {
+
+// Cubic Hermite between b and c with tangents (c - a) * d0 and (dd - b) * d1; `linear` blends
+// a -> b directly (the callers pass p0, p1 in the first two slots then).
+Vector4 Hermite(Vector4 a, Vector4 b, Vector4 c, Vector4 dd, float s, float d0, float d1, bool linear) {
+    if (linear) return a + (b - a) * s;
+    const Vector4 m0 = (c - a) * d0, m1 = (dd - b) * d1;
+    const float s2 = s * s, s3 = s2 * s;
+    return (2 * s3 - 3 * s2 + 1) * b + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * c + (s3 - s2) * m1;
+}
+
+Vector4 Align(const Vector4& ref, Vector4 v) { return glm::dot(ref, v) < 0 ? -v : v; }
+
+}  // namespace
+
+Quaternion AnimationClip::SampleRotation(const BoneCurve& curve, float localTime) const {
+    if (curve.rotation.empty()) return math::Identity();
+    return Sample<RotationKey, Quaternion>(
+        curve.rotation, localTime,
+        [](Vector4 a, Vector4 b, Vector4 c, Vector4 d, float s, float d0, float d1, bool linear) {
+            // Keys are hemisphere-aligned in sequence, but the loop wrap and the neighbours may
+            // still straddle; align everything to the segment start.
+            if (linear) {
+                // Constant angular speed between keys (slerp); only the default smooth mode has
+                // to be cheap, and it is.
+                const Quaternion qa(a.w, a.x, a.y, a.z), qb(b.w, b.x, b.y, b.z);
+                return glm::slerp(qa, glm::dot(qa, qb) < 0 ? -qb : qb, s);
+            }
+            const Vector4 ref = b;
+            Vector4 v = Hermite(Align(ref, a), ref, Align(ref, c), Align(ref, d), s, d0, d1, false);
+            const float len = glm::length(v);
+            if (len < 1e-6f) return Quaternion(ref.w, ref.x, ref.y, ref.z);
+            v /= len;
+            return Quaternion(v.w, v.x, v.y, v.z);
+        });
+}
+
+Vector3 AnimationClip::SamplePosition(const BoneCurve& curve, float localTime) const {
+    if (curve.position.empty()) return Vector3(0);
+    return Sample<PositionKey, Vector3>(
+        curve.position, localTime,
+        [](Vector4 a, Vector4 b, Vector4 c, Vector4 d, float s, float d0, float d1, bool linear) {
+            return Vector3(Hermite(a, b, c, d, s, d0, d1, linear));
+        });
+}
+
+}  // namespace engine
