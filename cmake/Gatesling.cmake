@@ -29,11 +29,13 @@ function(gatesling_add_subdirectories dir)
 endfunction()
 
 # gatesling_library(NAME SOURCES... [DEPS targets...] [SYSTEM_DEPS targets...])
-# A static library `gatesling_<NAME>` with alias `gs::<NAME>`; its public include root is the
+# A shared library `gatesling_<NAME>` with alias `gs::<NAME>`; its public include root is the
 # repository root, so headers are included as "engine/ecs/World.h".
+# Shared, not static: component and asset types register themselves from static initialisers in
+# their .cpp files, and a static archive would silently drop every object file nothing references.
 function(gatesling_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
-  add_library(gatesling_${name} STATIC ${ARG_SOURCES})
+  add_library(gatesling_${name} SHARED ${ARG_SOURCES})
   add_library(gs::${name} ALIAS gatesling_${name})
   target_include_directories(gatesling_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(gatesling_${name} PRIVATE ${GATESLING_WARNINGS})
