@@ -1,4 +1,4 @@
-// The binary object-graph format of the save file (MS-NRBF, the published record format for
+// The binary object-graph format of the save file (NRBF, the published record format for
 // serialized object graphs): a small object model, a writer and a strict reader.
 //
 // What the model covers: class objects with named, typed members whose values are fixed-width
@@ -7,13 +7,14 @@
 // (Object) members, Char/Decimal/DateTime/TimeSpan primitives and remoting records are refused by
 // the reader with a reason and cannot be expressed in the model.
 //
-// Writer: emits exactly what the reference serializer emits for such a graph: the header (root id
-// 1, header id -1, version 1.0), a BinaryLibrary record before the first class record that needs
-// it, one ClassWithMembersAndTypes record per object with full member type information, member
-// references to sub-objects, which follow breadth-first in reference order, ObjectNull for null
-// members (taking no id), strings inline as BinaryObjectString, and MessageEnd. Ids come from one
-// counter shared by objects and libraries, so a default save graph gets root 1, library 2 and
-// sub-objects 3 to 7. A class written twice is written in full both times (no ClassWithId).
+// Writer: emits the canonical record sequence for such a graph, the one save files use: the
+// header (root id 1, header id -1, version 1.0), a BinaryLibrary record before the first class
+// record that needs it, one ClassWithMembersAndTypes record per object with full member type
+// information, member references to sub-objects, which follow breadth-first in reference order,
+// ObjectNull for null members (taking no id), strings inline as BinaryObjectString, and
+// MessageEnd. Ids come from one counter shared by objects and libraries, so a default save graph
+// gets root 1, library 2 and sub-objects 3 to 7. A class written twice is written in full both
+// times (no ClassWithId).
 //
 // Reader: accepts that layout and the other common encodings of the same graph: ClassWithId
 // reusing an earlier record's metadata, class records and strings inline as member values,

@@ -14,12 +14,12 @@ public:
         Byte(RecordType::SerializedStreamHeader);
         const int32_t rootId = _nextId++;
         Int32(rootId);
-        Int32(-1);  // header id: the reference serializer always writes -1
+        Int32(-1);  // header id: -1 for a plain object graph
         Int32(1);   // major version
         Int32(0);   // minor version
         _pending.push_back({&root, rootId});
         // Breadth-first: an object's sub-objects get their ids while it is written and follow
-        // after it in reference order, which is the order the reference serializer produces.
+        // after it in reference order, so ids follow the canonical layout (root 1, library 2, then 3...).
         while (!_pending.empty()) {
             const auto [object, id] = _pending.front();
             _pending.pop_front();

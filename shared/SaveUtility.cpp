@@ -132,7 +132,9 @@ void SaveUtility::FailLoad(std::string_view name, std::string_view reason) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
     engine::Log::Error("SaveUtility: ErrorLoad " + std::string(name));
-    engine::Log::Error("SaveUtility: " + std::string(name) + " was deleted: " + std::string(reason));
+    engine::Log::Error("SaveUtility: " + std::string(name) +
+                       (ec ? " could not be deleted (" + ec.message() + ")" : " was deleted") + ": " +
+                       std::string(reason));
 }
 
 }  // namespace Vortell
