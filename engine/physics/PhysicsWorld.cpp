@@ -1,0 +1,1098 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/physics/ShapeOverlap.h"
+
+namespace engine::physics {
+
+namespace {
+
+// userIndex of every collision object says what it is; userIndex2 is the shape slot (triggers),
+// userIndex3 the body slot (both), so the filters can tell siblings apart without lookups.
+constexpr int kKindBody = 1;
+constexpr int kKindTrigger = 2;
+
+// A point counts as touching within this distance; Bullet keeps points up to its breaking
+// threshold (about 2 cm) which is what holds a touching pair together until it really parts.
+constexpr btScalar kTouchDistance = btScalar(0.005);
+
+btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+uint64_t Pack(uint32_t index, uint32_t gen) { return (uint64_t(gen) << 32) | index; }
+uint32_t IndexOf(uint64_t v) { return uint32_t(v & 0xffffffffu); }
+uint32_t GenOf(uint64_t v) { return uint32_t(v >> 32); }
+
+bool ValidShape(const ShapeDesc& s) {
+    if (!Finite(s.center)) return false;
+    if (s.layer < 0 || s.layer >= LayerMatrix::kLayerCount) return false;
+    switch (s.type) {
+        case ShapeType::Box:
+            return Finite(s.size) && s.size.x > 0 && s.size.y > 0 && s.size.z > 0;
+        case ShapeType::Sphere:
+            return std::isfinite(s.radius) && s.radius > 0;
+        case ShapeType::Capsule:
+            return std::isfinite(s.radius) && s.radius > 0 && std::isfinite(s.height) && s.height >= 0 &&
+                   s.direction >= 0 && s.direction <= 2;
+    }
+    return false;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& s) {
+    switch (s.type) {
+        case ShapeType::Box:
+            return std::make_unique<btBoxShape>(ToBt(s.size * 0.5f));
+        case ShapeType::Sphere:
+            return std::make_unique<btSphereShape>(s.radius);
+        case ShapeType::Capsule: {
+            const float cylinder = std::max(0.0f, s.height - 2.0f * s.radius);
+            if (s.direction == 0) return std::make_unique<btCapsuleShapeX>(s.radius, cylinder);
+            if (s.direction == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, cylinder);
+            return std::make_unique<btCapsuleShape>(s.radius, cylinder);
+        }
+    }
+    return nullptr;
+}
+
+// Builds an orthonormal frame whose X is `axis` and whose Z is `swing` made orthogonal to it.
+btMatrix3x3 FrameBasis(const Vector3& axis, const Vector3& swing) {
+    Vector3 x = glm::length(axis) > 1e-6f ? glm::normalize(axis) : Vector3(1, 0, 0);
+    Vector3 z = swing - x * glm::dot(swing, x);
+    if (glm::length(z) < 1e-4f) {
+        z = std::abs(x.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(0, 0, 1);
+        z = z - x * glm::dot(z, x);
+    }
+    z = glm::normalize(z);
+    const Vector3 y = glm::cross(z, x);
+    return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct ShapeSlot {
+        uint32_t gen = 0;
+        bool alive = false;
+        bool enabled = true;
+        ShapeDesc desc;
+        uint32_t body = 0;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btCollisionObject> trigger;  // triggers only
+        bool triggerInWorld = false;
+        btTransform local;
+    };
+    struct BodySlot {
+        uint32_t gen = 0;
+        bool alive = false;
+        BodyDesc desc;
+        std::unique_ptr<btRigidBody> rb;
+        std::unique_ptr<btCompoundShape> compound;
+        std::vector<uint32_t> shapes;    // every shape slot of the body, in add order
+        std::vector<uint32_t> children;  // compound child index -> shape slot
+        std::vector<uint32_t> joints;
+        bool inWorld = false;
+        // Bullet places a body at its centre of mass; the owner's pose is the body origin. com is
+        // the centroid of the solid shapes in the body frame (translation only).
+        btVector3 com{0, 0, 0};
+        btTransform Pose() const { return rb->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -com); }
+        btTransform ToRb(const btTransform& pose) const { return pose * btTransform(btQuaternion::getIdentity(), com); }
+    };
+    struct JointSlot {
+        uint32_t gen = 0;
+        bool alive = false;
+        std::unique_ptr<btTypedConstraint> constraint;
+        uint32_t a = 0;
+        int b = -1;  // -1: fixed to the world
+        btTransform frameA, frameB;  // in body a, and in the connected body (or the world)
+    };
+    struct PairKey {
+        uint64_t lo = 0, hi = 0;  // shape id values, lo < hi
+        friend bool operator==(const PairKey&, const PairKey&) = default;
+        friend auto operator<=>(const PairKey&, const PairKey&) = default;
+    };
+    struct Observed {
+        PairKey key;
+        bool touching = false;
+        int manifold = -1;  // manifold holding the deepest touching point
+        int point = -1;
+        bool swapped = false;  // manifold body0 holds the pair's hi shape
+    };
+    struct ActivePair {
+        PairKey key;
+        bool trigger = false;
+    };
+
+    // Filters broadphase pairs: layer groups, never two shapes of one body, and no solid pair
+    // unless one side can move under physics (static/kinematic pairs need no narrowphase).
+    struct Filter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
+            if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
+            auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+            auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+            if (a->getUserIndex3() == b->getUserIndex3()) return false;
+            const bool trig = a->getUserIndex() == kKindTrigger || b->getUserIndex() == kKindTrigger;
+            if (trig) return true;
+            return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+        }
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+    btSphereShape placeholder{0.01f};  // stands in for bodies without solid shapes; never pairs
+    LayerMatrix layers;
+
+    std::vector<BodySlot> bodies{1};  // slot 0 unused so that index 0 never names a body
+    std::vector<ShapeSlot> shapes{1};
+    std::vector<JointSlot> joints{1};
+    std::vector<uint32_t> freeBodies, freeShapes, freeJoints;
+    int bodyCount = 0;
+
+    std::vector<Observed> observed;
+    std::vector<ActivePair> active, nextActive;
+    std::vector<ContactEvent> events;
+    std::vector<std::pair<btVector3, btVector3>> preStepVelocity;  // per body slot: linear, angular
+
+    Impl() {
+        world.setGravity(btVector3(0, btScalar(-9.81), 0));
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.getDispatchInfo().m_useContinuous = false;
+    }
+
+    ~Impl() {
+        for (auto& j : joints)
+            if (j.alive) world.removeConstraint(j.constraint.get());
+        for (auto& s : shapes)
+            if (s.alive && s.triggerInWorld) world.removeCollisionObject(s.trigger.get());
+        for (auto& b : bodies)
+            if (b.alive && b.inWorld) world.removeRigidBody(b.rb.get());
+    }
+
+    // ---- slot lookup --------------------------------------------------------------------------
+    BodySlot* Body(BodyId id) {
+        const uint32_t i = IndexOf(id.value);
+        if (i == 0 || i >= bodies.size() || !bodies[i].alive || bodies[i].gen != GenOf(id.value)) return nullptr;
+        return &bodies[i];
+    }
+    const BodySlot* Body(BodyId id) const { return const_cast<Impl*>(this)->Body(id); }
+    ShapeSlot* Shape(ShapeId id) {
+        const uint32_t i = IndexOf(id.value);
+        if (i == 0 || i >= shapes.size() || !shapes[i].alive || shapes[i].gen != GenOf(id.value)) return nullptr;
+        return &shapes[i];
+    }
+    const ShapeSlot* Shape(ShapeId id) const { return const_cast<Impl*>(this)->Shape(id); }
+    JointSlot* Joint(JointId id) {
+        const uint32_t i = IndexOf(id.value);
+        if (i == 0 || i >= joints.size() || !joints[i].alive || joints[i].gen != GenOf(id.value)) return nullptr;
+        return &joints[i];
+    }
+    BodyId BodyIdOf(uint32_t i) const { return BodyId{Pack(i, bodies[i].gen)}; }
+    ShapeId ShapeIdOf(uint32_t i) const { return ShapeId{Pack(i, shapes[i].gen)}; }
+
+    template <class Slot>
+    static uint32_t Allocate(std::vector<Slot>& slots, std::vector<uint32_t>& freeList) {
+        uint32_t i;
+        if (!freeList.empty()) {
+            i = freeList.back();
+            freeList.pop_back();
+        } else {
+            i = uint32_t(slots.size());
+            slots.emplace_back();
+        }
+        slots[i].gen = slots[i].gen + 1 == 0 ? 1 : slots[i].gen + 1;
+        slots[i].alive = true;
+        return i;
+    }
+
+    // ---- filtering ----------------------------------------------------------------------------
+    bool BodyHasSolid(const BodySlot& b) const { return !b.children.empty(); }
+
+    void BodyFilter(const BodySlot& b, int* group, int* mask) const {
+        if (!b.desc.detectCollisions || !BodyHasSolid(b)) {
+            *group = 0;
+            *mask = 0;
+            return;
+        }
+        *group = int(1u << b.desc.layer);
+        *mask = int(layers.CollisionMask(b.desc.layer));
+    }
+
+    void RemoveBodyFromWorld(BodySlot& b) {
+        if (!b.inWorld) return;
+        world.removeRigidBody(b.rb.get());
+        b.inWorld = false;
+    }
+    void AddBodyToWorld(BodySlot& b) {
+        if (b.inWorld) return;
+        int group = 0, mask = 0;
+        BodyFilter(b, &group, &mask);
+        world.addRigidBody(b.rb.get(), group, mask);
+        b.inWorld = true;
+        // addRigidBody resets gravity from the world unless this flag is set.
+        if (!b.desc.useGravity) b.rb->setGravity(btVector3(0, 0, 0));
+    }
+
+    void RemoveTrigger(ShapeSlot& s) {
+        if (!s.triggerInWorld) return;
+        world.removeCollisionObject(s.trigger.get());
+        s.triggerInWorld = false;
+    }
+    void SyncTrigger(uint32_t shapeIndex) {
+        ShapeSlot& s = shapes[shapeIndex];
+        if (!s.desc.isTrigger) return;
+        BodySlot& b = bodies[s.body];
+        const bool want = s.enabled && b.desc.detectCollisions;
+        if (!want) {
+            RemoveTrigger(s);
+            return;
+        }
+        s.trigger->setWorldTransform(b.Pose() * s.local);
+        if (!s.triggerInWorld) {
+            world.addCollisionObject(s.trigger.get(), int(1u << s.desc.layer),
+                                     int(layers.CollisionMask(s.desc.layer)));
+            s.triggerInWorld = true;
+        }
+    }
+
+    static btScalar Volume(const ShapeDesc& d) {
+        constexpr btScalar kPi = btScalar(3.14159265);
+        switch (d.type) {
+            case ShapeType::Box: return d.size.x * d.size.y * d.size.z;
+            case ShapeType::Sphere: return btScalar(4) / 3 * kPi * d.radius * d.radius * d.radius;
+            case ShapeType::Capsule: {
+                const btScalar cyl = std::max(0.0f, d.height - 2 * d.radius);
+                return kPi * d.radius * d.radius * cyl + btScalar(4) / 3 * kPi * d.radius * d.radius * d.radius;
+            }
+        }
+        return 0;
+    }
+
+    // Joint frames live in the centre-of-mass frames; when a body's centre moves by `delta`
+    // (old - new, body frame) its frames move the other way so the joints stay where they were.
+    void ShiftJointFrames(uint32_t bodyIndex, const btVector3& delta) {
+        const btTransform shift(btQuaternion::getIdentity(), delta);
+        for (uint32_t ji : bodies[bodyIndex].joints) {
+            JointSlot& j = joints[ji];
+            // The child (slot a) is Bullet's second body, the parent its first.
+            if (j.a == bodyIndex) j.frameA = shift * j.frameA;
+            if (j.b == int(bodyIndex)) j.frameB = shift * j.frameB;
+            if (auto* c = dynamic_cast<btConeTwistConstraint*>(j.constraint.get())) c->setFrames(j.frameB, j.frameA);
+            if (auto* c = dynamic_cast<btHingeConstraint*>(j.constraint.get())) c->setFrames(j.frameB, j.frameA);
+        }
+    }
+
+    // Rebuilds the compound of a body from its enabled solid shapes, then its mass properties.
+    void RebuildBody(uint32_t bodyIndex) {
+        BodySlot& b = bodies[bodyIndex];
+        RemoveBodyFromWorld(b);
+        const btTransform pose = b.Pose();
+        const btVector3 oldCom = b.com;
+        b.children.clear();
+        btVector3 weighted(0, 0, 0);
+        btScalar volume = 0;
+        for (uint32_t si : b.shapes) {
+            ShapeSlot& s = shapes[si];
+            if (s.desc.isTrigger || !s.enabled) continue;
+            b.children.push_back(si);
+            const btScalar v = Volume(s.desc);
+            weighted += s.local.getOrigin() * v;
+            volume += v;
+        }
+        b.com = volume > 0 ? weighted / volume : btVector3(0, 0, 0);
+        auto compound = std::make_unique<btCompoundShape>(false, int(b.children.size()));
+        const btTransform toCom(btQuaternion::getIdentity(), -b.com);
+        for (uint32_t si : b.children) compound->addChildShape(toCom * shapes[si].local, shapes[si].shape.get());
+        b.rb->setWorldTransform(b.ToRb(pose));
+        b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
+        if (oldCom != b.com) ShiftJointFrames(bodyIndex, oldCom - b.com);
+        b.rb->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&placeholder)
+                                                   : static_cast<btCollisionShape*>(compound.get()));
+        b.compound = std::move(compound);
+        ApplyType(b);
+        AddBodyToWorld(b);
+    }
+
+    void ApplyType(BodySlot& b) {
+        btRigidBody& rb = *b.rb;
+        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+        switch (b.desc.type) {
+            case BodyType::Static:
+                rb.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+                rb.setMassProps(0, btVector3(0, 0, 0));
+                rb.setLinearVelocity(btVector3(0, 0, 0));
+                rb.setAngularVelocity(btVector3(0, 0, 0));
+                rb.forceActivationState(ISLAND_SLEEPING);
+                break;
+            case BodyType::Kinematic:
+                rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+                rb.setMassProps(0, btVector3(0, 0, 0));
+                rb.forceActivationState(DISABLE_DEACTIVATION);
+                break;
+            case BodyType::Dynamic: {
+                rb.setCollisionFlags(flags);
+                btVector3 inertia(0, 0, 0);
+                if (!b.children.empty()) {
+                    b.compound->calculateLocalInertia(b.desc.mass, inertia);
+                } else {
+                    const btScalar i = btScalar(0.4) * b.desc.mass * btScalar(0.01);
+                    inertia = btVector3(i, i, i);
+                }
+                rb.setMassProps(b.desc.mass, inertia);
+                rb.forceActivationState(ACTIVE_TAG);
+                rb.setDeactivationTime(0);
+                break;
+            }
+        }
+        rb.updateInertiaTensor();
+        int gflags = rb.getFlags();
+        if (b.desc.useGravity)
+            gflags &= ~BT_DISABLE_WORLD_GRAVITY;
+        else
+            gflags |= BT_DISABLE_WORLD_GRAVITY;
+        rb.setFlags(gflags);
+        rb.setGravity(b.desc.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+    }
+
+    void DropPairsOf(uint64_t shapeValue) {
+        std::erase_if(active, [&](const ActivePair& p) { return p.key.lo == shapeValue || p.key.hi == shapeValue; });
+    }
+
+    // ---- contact bookkeeping ------------------------------------------------------------------
+    // Shape slot a contact point refers to on one side of a manifold.
+    int ShapeOfPoint(const btCollisionObject* obj, int childIndex) const {
+        const int kind = obj->getUserIndex();
+        if (kind == kKindTrigger) return obj->getUserIndex2();
+        if (kind != kKindBody) return -1;
+        const BodySlot& b = bodies[size_t(obj->getUserIndex3())];
+        if (b.children.empty()) return -1;
+        if (childIndex < 0 || size_t(childIndex) >= b.children.size()) childIndex = 0;
+        return int(b.children[size_t(childIndex)]);
+    }
+
+    void CollectEvents() {
+        events.clear();
+        observed.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int m = 0; m < n; ++m) {
+            const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+            const int points = man->getNumContacts();
+            if (points == 0) continue;
+            const btCollisionObject* o0 = man->getBody0();
+            const btCollisionObject* o1 = man->getBody1();
+            for (int p = 0; p < points; ++p) {
+                const btManifoldPoint& pt = man->getContactPoint(p);
+                const int s0 = ShapeOfPoint(o0, pt.m_index0);
+                const int s1 = ShapeOfPoint(o1, pt.m_index1);
+                if (s0 < 0 || s1 < 0 || s0 == s1) continue;
+                const uint64_t v0 = ShapeIdOf(uint32_t(s0)).value, v1 = ShapeIdOf(uint32_t(s1)).value;
+                Observed ob;
+                ob.key = v0 < v1 ? PairKey{v0, v1} : PairKey{v1, v0};
+                ob.touching = pt.getDistance() <= kTouchDistance;
+                ob.swapped = v0 > v1;
+                if (ob.touching) {
+                    ob.manifold = m;
+                    ob.point = p;
+                }
+                observed.push_back(ob);
+            }
+        }
+        std::sort(observed.begin(), observed.end(), [](const Observed& x, const Observed& y) {
+            if (x.key != y.key) return x.key < y.key;
+            return x.touching > y.touching;  // touching observations first within a pair
+        });
+        // Collapse to one observation per pair; the first is touching when any is.
+        size_t w = 0;
+        for (size_t r = 0; r < observed.size(); ++r) {
+            if (w > 0 && observed[w - 1].key == observed[r].key) continue;
+            observed[w++] = observed[r];
+        }
+        observed.resize(w);
+
+        nextActive.clear();
+        size_t ia = 0, io = 0;
+        while (ia < active.size() || io < observed.size()) {
+            if (io >= observed.size() || (ia < active.size() && active[ia].key < observed[io].key)) {
+                EmitExit(active[ia]);
+                ++ia;
+            } else if (ia >= active.size() || observed[io].key < active[ia].key) {
+                if (observed[io].touching) EmitEnter(observed[io]);
+                ++io;
+            } else {
+                nextActive.push_back(active[ia]);
+                ++ia;
+                ++io;
+            }
+        }
+        std::swap(active, nextActive);
+    }
+
+    void FillEventShapes(ContactEvent& e, uint64_t a, uint64_t b) const {
+        e.a = ShapeId{a};
+        e.b = ShapeId{b};
+        const ShapeSlot& sa = shapes[IndexOf(a)];
+        const ShapeSlot& sb = shapes[IndexOf(b)];
+        e.userA = sa.desc.user;
+        e.userB = sb.desc.user;
+        e.bodyA = BodyIdOf(sa.body);
+        e.bodyB = BodyIdOf(sb.body);
+    }
+
+    void EmitEnter(const Observed& ob) {
+        const ShapeSlot& lo = shapes[IndexOf(ob.key.lo)];
+        const ShapeSlot& hi = shapes[IndexOf(ob.key.hi)];
+        const bool trigger = lo.desc.isTrigger || hi.desc.isTrigger;
+        ActivePair pair{ob.key, trigger};
+        // Keep `active` sorted: entries are visited in key order, so appending preserves it.
+        nextActive.push_back(pair);
+        ContactEvent e;
+        if (trigger) {
+            e.type = ContactEventType::TriggerEnter;
+            if (!lo.desc.isTrigger && hi.desc.isTrigger)
+                FillEventShapes(e, ob.key.hi, ob.key.lo);
+            else
+                FillEventShapes(e, ob.key.lo, ob.key.hi);
+            events.push_back(e);
+            return;
+        }
+        const BodySlot& blo = bodies[lo.body];
+        const BodySlot& bhi = bodies[hi.body];
+        if (blo.desc.type != BodyType::Dynamic && bhi.desc.type != BodyType::Dynamic) return;
+        e.type = ContactEventType::CollisionEnter;
+        FillEventShapes(e, ob.key.lo, ob.key.hi);
+        const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(ob.manifold);
+        const btManifoldPoint& pt = man->getContactPoint(ob.point);
+        // Manifold normal points from body1 to body0; events want it from b (hi) to a (lo).
+        const btVector3 onB = pt.getPositionWorldOnB();
+        btVector3 normal = pt.m_normalWorldOnB;
+        if (ob.swapped) normal = -normal;
+        e.point = FromBt(onB);
+        e.normal = FromBt(normal);
+        auto velocityAt = [&](uint32_t bodyIndex, const btRigidBody& rb) {
+            const auto& [lin, ang] = preStepVelocity[bodyIndex];
+            return lin + ang.cross(onB - rb.getCenterOfMassPosition());
+        };
+        const btVector3 va = velocityAt(lo.body, *blo.rb);
+        const btVector3 vb = velocityAt(hi.body, *bhi.rb);
+        e.relativeVelocity = FromBt(va - vb);
+        events.push_back(e);
+    }
+
+    void EmitExit(const ActivePair& pair) {
+        ContactEvent e;
+        const ShapeSlot& lo = shapes[IndexOf(pair.key.lo)];
+        const ShapeSlot& hi = shapes[IndexOf(pair.key.hi)];
+        if (pair.trigger) {
+            e.type = ContactEventType::TriggerExit;
+            if (!lo.desc.isTrigger && hi.desc.isTrigger)
+                FillEventShapes(e, pair.key.hi, pair.key.lo);
+            else
+                FillEventShapes(e, pair.key.lo, pair.key.hi);
+        } else {
+            const BodySlot& blo = bodies[lo.body];
+            const BodySlot& bhi = bodies[hi.body];
+            if (blo.desc.type != BodyType::Dynamic && bhi.desc.type != BodyType::Dynamic) return;
+            e.type = ContactEventType::CollisionExit;
+            FillEventShapes(e, pair.key.lo, pair.key.hi);
+        }
+        events.push_back(e);
+    }
+
+    // ---- queries ------------------------------------------------------------------------------
+    void ShapeWorldPose(const ShapeSlot& s, Vector3* pos, Quaternion* rot) const {
+        const btTransform t = bodies[s.body].Pose();
+        *pos = FromBt(t.getOrigin());
+        *rot = FromBt(t.getRotation());
+    }
+
+    bool ShapeQueryable(const ShapeSlot& s, uint32_t mask, QueryTriggers triggers) const {
+        if (!s.alive || !s.enabled) return false;
+        if (s.desc.isTrigger && triggers == QueryTriggers::Ignore) return false;
+        if (!((mask >> s.desc.layer) & 1u)) return false;
+        return bodies[s.body].desc.detectCollisions;
+    }
+
+    struct RayCallback : btCollisionWorld::RayResultCallback {
+        const Impl* impl;
+        uint32_t mask;
+        QueryTriggers triggers;
+        btVector3 from, to;
+        int shape = -1;
+        btVector3 normal{0, 0, 0};
+
+        RayCallback(const Impl* i, uint32_t m, QueryTriggers t, const btVector3& f, const btVector3& e)
+            : impl(i), mask(m), triggers(t), from(f), to(e) {
+            m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const int kind = obj->getUserIndex();
+            if (kind == kKindTrigger) {
+                return impl->ShapeQueryable(impl->shapes[size_t(obj->getUserIndex2())], mask, triggers);
+            }
+            if (kind != kKindBody) return false;
+            const BodySlot& b = impl->bodies[size_t(obj->getUserIndex3())];
+            return b.desc.detectCollisions && !b.children.empty();
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+            const int si = impl->ShapeOfPoint(r.m_collisionObject, child);
+            if (si < 0) return m_closestHitFraction;
+            const ShapeSlot& s = impl->shapes[size_t(si)];
+            if (!impl->ShapeQueryable(s, mask, triggers)) return m_closestHitFraction;
+            if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+            if (r.m_hitFraction <= btScalar(1e-6)) {
+                // GJK reports fraction 0 for rays that begin inside a shape; those are not hits.
+                Vector3 pos;
+                Quaternion rot;
+                impl->ShapeWorldPose(s, &pos, &rot);
+                if (SphereOverlapsShape(FromBt(from), 0.0f, s.desc, pos, rot)) return m_closestHitFraction;
+            }
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            shape = si;
+            normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return r.m_hitFraction;
+        }
+    };
+};
+
+// ---- world --------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    _impl->world.setGravity(ToBt(g));
+    for (auto& b : _impl->bodies)
+        if (b.alive && b.desc.useGravity) b.rb->setGravity(ToBt(g));
+}
+Vector3 PhysicsWorld::Gravity() const { return FromBt(_impl->world.getGravity()); }
+LayerMatrix& PhysicsWorld::Layers() { return _impl->layers; }
+const LayerMatrix& PhysicsWorld::Layers() const { return _impl->layers; }
+void PhysicsWorld::SetLayers(const LayerMatrix& layers) {
+    _impl->layers = layers;
+    RefreshFilters();
+}
+
+void PhysicsWorld::RefreshFilters() {
+    Impl& w = *_impl;
+    for (auto& b : w.bodies) {
+        if (!b.alive || !b.inWorld) continue;
+        w.RemoveBodyFromWorld(b);
+        w.AddBodyToWorld(b);
+    }
+    for (uint32_t i = 1; i < w.shapes.size(); ++i) {
+        if (!w.shapes[i].alive || !w.shapes[i].triggerInWorld) continue;
+        w.RemoveTrigger(w.shapes[i]);
+        w.SyncTrigger(i);
+    }
+}
+
+void PhysicsWorld::Step(float dt) {
+    Impl& w = *_impl;
+    if (!(dt > 0) || !std::isfinite(dt)) {
+        w.events.clear();
+        return;
+    }
+    for (uint32_t i = 1; i < w.shapes.size(); ++i) {
+        const auto& s = w.shapes[i];
+        if (s.alive && s.triggerInWorld) s.trigger->setWorldTransform(w.bodies[s.body].Pose() * s.local);
+    }
+    // Collision events report the approach speed, which the solver has removed by the end of
+    // the step; keep the velocities from before it.
+    w.preStepVelocity.resize(w.bodies.size());
+    for (uint32_t i = 1; i < w.bodies.size(); ++i) {
+        const auto& b = w.bodies[i];
+        if (b.alive) w.preStepVelocity[i] = {b.rb->getLinearVelocity(), b.rb->getAngularVelocity()};
+    }
+    w.world.stepSimulation(dt, 0);
+    w.CollectEvents();
+}
+
+const std::vector<ContactEvent>& PhysicsWorld::Events() const { return _impl->events; }
+
+// ---- bodies -------------------------------------------------------------------------------------
+
+BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
+    Impl& w = *_impl;
+    const uint32_t i = Impl::Allocate(w.bodies, w.freeBodies);
+    Impl::BodySlot& b = w.bodies[i];
+    b.desc = desc;
+    b.desc.layer = std::clamp(desc.layer, 0, LayerMatrix::kLayerCount - 1);
+    if (!(b.desc.mass > 0) || !std::isfinite(b.desc.mass)) b.desc.mass = 1.0f;
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &w.placeholder);
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setUserIndex(kKindBody);
+    b.rb->setUserIndex2(-1);
+    b.rb->setUserIndex3(int(i));
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(ToBt(desc.position));
+    t.setRotation(ToBt(glm::normalize(desc.rotation)));
+    b.rb->setWorldTransform(t);
+    b.rb->setInterpolationWorldTransform(t);
+    b.rb->setDamping(desc.linearDamping, desc.angularDamping);
+    b.rb->setFriction(0.6f);
+    b.rb->setRollingFriction(0.0f);
+    b.shapes.clear();
+    b.children.clear();
+    b.joints.clear();
+    b.inWorld = false;
+    b.com = btVector3(0, 0, 0);
+    w.RebuildBody(i);
+    if (desc.type == BodyType::Dynamic) {
+        b.rb->setLinearVelocity(ToBt(desc.velocity));
+        b.rb->setAngularVelocity(ToBt(desc.angularVelocity));
+    }
+    ++w.bodyCount;
+    return w.BodyIdOf(i);
+}
+
+void PhysicsWorld::DestroyBody(BodyId id) {
+    Impl& w = *_impl;
+    Impl::BodySlot* b = w.Body(id);
+    if (!b) return;
+    const uint32_t index = IndexOf(id.value);
+    while (!b->joints.empty()) {
+        const uint32_t j = b->joints.back();
+        DestroyJoint(JointId{Pack(j, w.joints[j].gen)});
+    }
+    for (uint32_t si : b->shapes) {
+        Impl::ShapeSlot& s = w.shapes[si];
+        w.DropPairsOf(w.ShapeIdOf(si).value);
+        w.RemoveTrigger(s);
+        s.trigger.reset();
+        s.shape.reset();
+        s.alive = false;
+        w.freeShapes.push_back(si);
+    }
+    b->shapes.clear();
+    b->children.clear();
+    w.RemoveBodyFromWorld(*b);
+    b->rb.reset();
+    b->compound.reset();
+    b->alive = false;
+    w.freeBodies.push_back(index);
+    --w.bodyCount;
+}
+
+bool PhysicsWorld::IsAlive(BodyId body) const { return _impl->Body(body) != nullptr; }
+int PhysicsWorld::BodyCount() const { return _impl->bodyCount; }
+
+ShapeId PhysicsWorld::AddShape(BodyId body, const ShapeDesc& desc) {
+    Impl& w = *_impl;
+    if (!w.Body(body) || !ValidShape(desc)) return {};
+    const uint32_t bi = IndexOf(body.value);
+    const uint32_t si = Impl::Allocate(w.shapes, w.freeShapes);
+    Impl::ShapeSlot& s = w.shapes[si];
+    s.desc = desc;
+    s.desc.rotation = glm::normalize(desc.rotation);
+    s.enabled = true;
+    s.body = bi;
+    s.shape = MakeShape(s.desc);
+    s.local.setIdentity();
+    s.local.setOrigin(ToBt(s.desc.center));
+    s.local.setRotation(ToBt(s.desc.rotation));
+    s.triggerInWorld = false;
+    w.bodies[bi].shapes.push_back(si);
+    if (s.desc.isTrigger) {
+        s.trigger = std::make_unique<btCollisionObject>();
+        s.trigger->setCollisionShape(s.shape.get());
+        s.trigger->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        s.trigger->forceActivationState(DISABLE_DEACTIVATION);
+        s.trigger->setUserIndex(kKindTrigger);
+        s.trigger->setUserIndex2(int(si));
+        s.trigger->setUserIndex3(int(bi));
+        w.SyncTrigger(si);
+    } else {
+        w.RebuildBody(bi);
+    }
+    return w.ShapeIdOf(si);
+}
+
+void PhysicsWorld::RemoveShape(ShapeId id) {
+    Impl& w = *_impl;
+    Impl::ShapeSlot* s = w.Shape(id);
+    if (!s) return;
+    const uint32_t si = IndexOf(id.value);
+    const uint32_t bi = s->body;
+    w.DropPairsOf(id.value);
+    std::erase(w.bodies[bi].shapes, si);
+    const bool solid = !s->desc.isTrigger;
+    w.RemoveTrigger(*s);
+    if (solid) {
+        s->alive = false;  // excluded from the rebuild below
+        w.RebuildBody(bi);
+    }
+    s->trigger.reset();
+    s->shape.reset();
+    s->alive = false;
+    w.freeShapes.push_back(si);
+}
+
+bool PhysicsWorld::IsAlive(ShapeId shape) const { return _impl->Shape(shape) != nullptr; }
+
+void PhysicsWorld::SetShapeEnabled(ShapeId id, bool enabled) {
+    Impl& w = *_impl;
+    Impl::ShapeSlot* s = w.Shape(id);
+    if (!s || s->enabled == enabled) return;
+    s->enabled = enabled;
+    if (!enabled) w.DropPairsOf(id.value);
+    if (s->desc.isTrigger)
+        w.SyncTrigger(IndexOf(id.value));
+    else
+        w.RebuildBody(s->body);
+}
+
+void PhysicsWorld::SetShapeLayer(ShapeId id, int layer) {
+    Impl& w = *_impl;
+    Impl::ShapeSlot* s = w.Shape(id);
+    if (!s || layer < 0 || layer >= LayerMatrix::kLayerCount || s->desc.layer == layer) return;
+    s->desc.layer = layer;
+    if (s->desc.isTrigger && s->triggerInWorld) {
+        w.DropPairsOf(id.value);
+        w.RemoveTrigger(*s);
+        w.SyncTrigger(IndexOf(id.value));
+    }
+}
+
+BodyId PhysicsWorld::ShapeBody(ShapeId id) const {
+    const Impl::ShapeSlot* s = _impl->Shape(id);
+    return s ? _impl->BodyIdOf(s->body) : BodyId{};
+}
+void* PhysicsWorld::ShapeUser(ShapeId id) const {
+    const Impl::ShapeSlot* s = _impl->Shape(id);
+    return s ? s->desc.user : nullptr;
+}
+int PhysicsWorld::ShapeLayer(ShapeId id) const {
+    const Impl::ShapeSlot* s = _impl->Shape(id);
+    return s ? s->desc.layer : -1;
+}
+bool PhysicsWorld::IsTrigger(ShapeId id) const {
+    const Impl::ShapeSlot* s = _impl->Shape(id);
+    return s && s->desc.isTrigger;
+}
+
+void PhysicsWorld::SetType(BodyId id, BodyType type) {
+    Impl& w = *_impl;
+    Impl::BodySlot* b = w.Body(id);
+    if (!b || b->desc.type == type) return;
+    b->desc.type = type;
+    w.RemoveBodyFromWorld(*b);
+    // The pair list still names this body's shapes; a new type changes which pairs report, so
+    // contacts start afresh (a body turned dynamic on the ground reports its first contact).
+    for (uint32_t si : b->children) w.DropPairsOf(w.ShapeIdOf(si).value);
+    w.ApplyType(*b);
+    w.AddBodyToWorld(*b);
+    // A body handed to physics starts at rest: a kinematic body's velocity comes from its last
+    // move, and a teleport (a pooled object placed anew) would otherwise fling it.
+    b->rb->setLinearVelocity(btVector3(0, 0, 0));
+    b->rb->setAngularVelocity(btVector3(0, 0, 0));
+    b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
+}
+BodyType PhysicsWorld::Type(BodyId id) const {
+    const Impl::BodySlot* b = _impl->Body(id);
+    return b ? b->desc.type : BodyType::Static;
+}
+
+void PhysicsWorld::SetMass(BodyId id, float mass) {
+    Impl::BodySlot* b = _impl->Body(id);
+    if (!b || !(mass > 0) || !std::isfinite(mass)) return;
+    b->desc.mass = mass;
+    if (b->desc.type == BodyType::Dynamic) _impl->ApplyType(*b);
+}
+float PhysicsWorld::Mass(BodyId id) const {
+    const Impl::BodySlot* b = _impl->Body(id);
+    return b ? b->desc.mass : 0.0f;
+}
+
+void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
+    Impl::BodySlot* b = _impl->Body(id);
+    if (!b || b->desc.useGravity == useGravity) return;
+    b->desc.useGravity = useGravity;
+    _impl->ApplyType(*b);
+    if (b->desc.type == BodyType::Dynamic) b->rb->activate(true);
+}
+bool PhysicsWorld::UseGravity(BodyId id) const {
+    const Impl::BodySlot* b = _impl->Body(id);
+    return b && b->desc.useGravity;
+}
+
+void PhysicsWorld::SetDetectCollisions(BodyId id, bool detect) {
+    Impl& w = *_impl;
+    Impl::BodySlot* b = w.Body(id);
+    if (!b || b->desc.detectCollisions == detect) return;
+    b->desc.detectCollisions = detect;
+    if (!detect)
+        for (uint32_t si : b->shapes) w.DropPairsOf(w.ShapeIdOf(si).value);
+    w.RemoveBodyFromWorld(*b);
+    w.AddBodyToWorld(*b);
+    for (uint32_t si : b->shapes) w.SyncTrigger(si);
+}
+bool PhysicsWorld::DetectCollisions(BodyId id) const {
+    const Impl::BodySlot* b = _impl->Body(id);
+    return b && b->desc.detectCollisions;
+}
+
+void PhysicsWorld::SetBodyLayer(BodyId id, int layer) {
+    Impl& w = *_impl;
+    Impl::BodySlot* b = w.Body(id);
+    if (!b || layer < 0 || layer >= LayerMatrix::kLayerCount || b->desc.layer == layer) return;
+    b->desc.layer = layer;
+    w.RemoveBodyFromWorld(*b);
+    w.AddBodyToWorld(*b);
+}
+
+void PhysicsWorld::SetDamping(BodyId id, float linear, float angular) {
+    Impl::BodySlot* b = _impl->Body(id);
+    if (!b) return;
+    b->desc.linearDamping = linear;
+    b->desc.angularDamping = angular;
+    b->rb->setDamping(linear, angular);
+}
+
+void* PhysicsWorld::BodyUser(BodyId id) const {
+    const Impl::BodySlot* b = _impl->Body(id);
+    return b ? b->desc.user : nullptr;
+}
+
+void PhysicsWorld::SetPose(BodyId id, const Vector3& position, const Quaternion& rotation) {
+    Impl::BodySlot* b = _impl->Body(id);
+    if (!b || !Finite(position)) return;
+    btTransform t;
+    t.setOrigin(ToBt(position));
+    t.setRotation(ToBt(glm::normalize(rotation)));
+    t = b->ToRb(t);
+    b->rb->setWorldTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    if (b->inWorld) _impl->world.updateSingleAabb(b->rb.get());
+    if (b->desc.type == BodyType::Dynamic) b->rb->activate(true);
+}
+
+void PhysicsWorld::MoveKinematic(BodyId id, const Vector3& position, const Quaternion& rotation) {
+    Impl::BodySlot* b = _impl->Body(id);
+    if (!b || !Finite(position)) return;
+    if (b->desc.type != BodyType::Kinematic) {
+        SetPose(id, position, rotation);
+        return;
+    }
+    // Bullet derives a kinematic body's velocity from its interpolation transform (last step's
+    // pose) to the world transform when it steps, so only the target is set here.
+    btTransform t;
+    t.setOrigin(ToBt(position));
+    t.setRotation(ToBt(glm::normalize(rotation)));
+    b->rb->setWorldTransform(b->ToRb(t));
+}
+
+Vector3 PhysicsWorld::Position(BodyId id) const {
+    const Impl::BodySlot* b = _impl->Body(id);
+    return b ? FromBt(b->Pose().getOrigin()) : Vector3(0.0f);
+}
+Quaternion PhysicsWorld::Rotation(BodyId id) const {
+    const Impl::BodySlot* b = _impl->Body(id);
+    return b ? FromBt(b->rb->getWorldTransform().getRotation()) : math::Identity();  // COM shift has no turn
+}
+
+void PhysicsWorld::SetVelocity(BodyId id, const Vector3& v) {
+    Impl::BodySlot* b = _impl->Body(id);
+    if (!b || b->desc.type != BodyType::Dynamic || !Finite(v)) return;
+    b->rb->setLinearVelocity(ToBt(v));
+    b->rb->activate(true);
+}
+Vector3 PhysicsWorld::Velocity(BodyId id) const {
+    const Impl::BodySlot* b = _impl->Body(id);
+    return b ? FromBt(b->rb->getLinearVelocity()) : Vector3(0.0f);
+}
+void PhysicsWorld::SetAngularVelocity(BodyId id, const Vector3& av) {
+    Impl::BodySlot* b = _impl->Body(id);
+    if (!b || b->desc.type != BodyType::Dynamic || !Finite(av)) return;
+    b->rb->setAngularVelocity(ToBt(av));
+    b->rb->activate(true);
+}
+Vector3 PhysicsWorld::AngularVelocity(BodyId id) const {
+    const Impl::BodySlot* b = _impl->Body(id);
+    return b ? FromBt(b->rb->getAngularVelocity()) : Vector3(0.0f);
+}
+void PhysicsWorld::WakeUp(BodyId id) {
+    Impl::BodySlot* b = _impl->Body(id);
+    if (b && b->desc.type == BodyType::Dynamic) b->rb->activate(true);
+}
+bool PhysicsWorld::IsSleeping(BodyId id) const {
+    const Impl::BodySlot* b = _impl->Body(id);
+    return b && b->desc.type == BodyType::Dynamic && !b->rb->isActive();
+}
+
+// ---- joints -------------------------------------------------------------------------------------
+
+namespace {
+
+// Frame of the joint in the parent body such that both frames coincide in the world right now.
+btTransform FrameInParent(const btTransform& worldChild, const btTransform& frameChild, const btRigidBody& parent) {
+    return parent.getWorldTransform().inverse() * (worldChild * frameChild);
+}
+
+}  // namespace
+
+// Joints are made with the connected body (or Bullet's fixed body for a world joint) as the
+// constraint's first body, so cone and limits are measured in the parent's frame.
+JointId PhysicsWorld::CreateConeTwist(BodyId a, BodyId b, const ConeTwistDesc& d) {
+    Impl& w = *_impl;
+    Impl::BodySlot* ba = w.Body(a);
+    Impl::BodySlot* bb = b ? w.Body(b) : nullptr;
+    if (!ba || (b && !bb) || ba == bb || !Finite(d.anchor)) return {};
+    btRigidBody& parent = bb ? *bb->rb : btTypedConstraint::getFixedBody();
+    const btTransform frameA = btTransform(btQuaternion::getIdentity(), -ba->com) *
+                               btTransform(FrameBasis(d.axis, d.swingAxis), ToBt(d.anchor));
+    // Bullet's twist limit is symmetric; turning the parent frame to the middle of the range makes
+    // [lowTwist, highTwist] (measured from the pose at creation) the symmetric span around it.
+    const float low = std::min(d.lowTwist, d.highTwist), high = std::max(d.lowTwist, d.highTwist);
+    const float mid = 0.5f * (low + high) * math::kDeg2Rad;
+    const btTransform twist(btQuaternion(btVector3(1, 0, 0), mid), btVector3(0, 0, 0));
+    const btTransform frameP = FrameInParent(ba->rb->getWorldTransform(), frameA, parent) * twist;
+    auto c = std::make_unique<btConeTwistConstraint>(parent, *ba->rb, frameP, frameA);
+    auto span = [](float deg) { return std::clamp(deg, 0.0f, 180.0f) * math::kDeg2Rad; };
+    c->setLimit(span(d.swing1), span(d.swing2), 0.5f * (high - low) * math::kDeg2Rad);
+    const uint32_t ji = Impl::Allocate(w.joints, w.freeJoints);
+    Impl::JointSlot& j = w.joints[ji];
+    j.a = IndexOf(a.value);
+    j.b = bb ? int(IndexOf(b.value)) : -1;
+    j.frameA = frameA;
+    j.frameB = frameP;
+    j.constraint = std::move(c);
+    w.world.addConstraint(j.constraint.get(), true);
+    ba->joints.push_back(ji);
+    if (bb) bb->joints.push_back(ji);
+    ba->rb->activate(true);
+    return JointId{Pack(ji, j.gen)};
+}
+
+JointId PhysicsWorld::CreateHinge(BodyId a, BodyId b, const HingeDesc& d) {
+    Impl& w = *_impl;
+    Impl::BodySlot* ba = w.Body(a);
+    Impl::BodySlot* bb = b ? w.Body(b) : nullptr;
+    if (!ba || (b && !bb) || ba == bb || !Finite(d.anchor)) return {};
+    btRigidBody& parent = bb ? *bb->rb : btTypedConstraint::getFixedBody();
+    // Hinge frames turn about their Z axis: reorder the frame whose X is the axis to (Y, Z, X).
+    const btMatrix3x3 bx = FrameBasis(d.axis, Vector3(0, 1, 0));
+    const btVector3 c0 = bx.getColumn(0), c1 = bx.getColumn(1), c2 = bx.getColumn(2);
+    const btMatrix3x3 basis(c1.x(), c2.x(), c0.x(), c1.y(), c2.y(), c0.y(), c1.z(), c2.z(), c0.z());
+    const btTransform frameA =
+        btTransform(btQuaternion::getIdentity(), -ba->com) * btTransform(basis, ToBt(d.anchor));
+    const btTransform frameP = FrameInParent(ba->rb->getWorldTransform(), frameA, parent);
+    auto c = std::make_unique<btHingeConstraint>(parent, *ba->rb, frameP, frameA);
+    if (d.useLimits) {
+        const float lo = std::min(d.min, d.max) * math::kDeg2Rad, hi = std::max(d.min, d.max) * math::kDeg2Rad;
+        c->setLimit(lo, hi);
+    }
+    const uint32_t ji = Impl::Allocate(w.joints, w.freeJoints);
+    Impl::JointSlot& j = w.joints[ji];
+    j.a = IndexOf(a.value);
+    j.b = bb ? int(IndexOf(b.value)) : -1;
+    j.frameA = frameA;
+    j.frameB = frameP;
+    j.constraint = std::move(c);
+    w.world.addConstraint(j.constraint.get(), true);
+    ba->joints.push_back(ji);
+    if (bb) bb->joints.push_back(ji);
+    ba->rb->activate(true);
+    return JointId{Pack(ji, j.gen)};
+}
+
+void PhysicsWorld::DestroyJoint(JointId id) {
+    Impl& w = *_impl;
+    Impl::JointSlot* j = w.Joint(id);
+    if (!j) return;
+    const uint32_t ji = IndexOf(id.value);
+    w.world.removeConstraint(j->constraint.get());
+    std::erase(w.bodies[j->a].joints, ji);
+    if (j->b >= 0) std::erase(w.bodies[size_t(j->b)].joints, ji);
+    j->constraint.reset();
+    j->alive = false;
+    w.freeJoints.push_back(ji);
+}
+
+bool PhysicsWorld::IsAlive(JointId joint) const { return _impl->Joint(joint) != nullptr; }
+
+void PhysicsWorld::JointAnchors(JointId id, Vector3* onA, Vector3* onB) const {
+    Impl& w = *_impl;
+    Impl::JointSlot* j = w.Joint(id);
+    if (!j) {
+        if (onA) *onA = Vector3(0.0f);
+        if (onB) *onB = Vector3(0.0f);
+        return;
+    }
+    const btVector3 a = w.bodies[j->a].rb->getWorldTransform() * j->frameA.getOrigin();
+    const btVector3 b = j->b >= 0 ? w.bodies[size_t(j->b)].rb->getWorldTransform() * j->frameB.getOrigin()
+                                  : btTypedConstraint::getFixedBody().getWorldTransform() * j->frameB.getOrigin();
+    if (onA) *onA = FromBt(a);
+    if (onB) *onB = FromBt(b);
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask,
+                           RayHit* hit, QueryTriggers triggers) const {
+    const float len = glm::length(direction);
+    if (!(len > 1e-9f) || !Finite(origin) || !(maxDistance > 0)) return false;
+    const float dist = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    return Linecast(origin, origin + direction / len * dist, mask, hit, triggers);
+}
+
+bool PhysicsWorld::Linecast(const Vector3& from, const Vector3& to, uint32_t mask, RayHit* hit,
+                            QueryTriggers triggers) const {
+    if (!Finite(from) || !Finite(to) || from == to || mask == 0) return false;
+    const Impl& w = *_impl;
+    Impl::RayCallback cb(&w, mask, triggers, ToBt(from), ToBt(to));
+    w.world.rayTest(cb.from, cb.to, cb);
+    if (cb.shape < 0) return false;
+    if (hit) {
+        const btVector3 p = cb.from.lerp(cb.to, cb.m_closestHitFraction);
+        hit->point = FromBt(p);
+        hit->normal = glm::normalize(FromBt(cb.normal));
+        hit->distance = glm::length(to - from) * float(cb.m_closestHitFraction);
+        hit->shape = w.ShapeIdOf(uint32_t(cb.shape));
+        hit->body = w.BodyIdOf(w.shapes[size_t(cb.shape)].body);
+        hit->user = w.shapes[size_t(cb.shape)].desc.user;
+    }
+    return true;
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t mask, ShapeId* out, int capacity,
+                                QueryTriggers triggers) const {
+    const Impl& w = *_impl;
+    if (!out || capacity <= 0 || !(radius >= 0) || !Finite(center)) return 0;
+    const btVector3 c = ToBt(center);
+    const btVector3 r(radius, radius, radius);
+    int count = 0;
+    for (uint32_t i = 1; i < w.shapes.size() && count < capacity; ++i) {
+        const Impl::ShapeSlot& s = w.shapes[i];
+        if (!w.ShapeQueryable(s, mask, triggers)) continue;
+        // Cheap reject on the broadphase box of the object carrying the shape.
+        const btCollisionObject* obj = s.desc.isTrigger ? s.trigger.get() : w.bodies[s.body].rb.get();
+        if (const btBroadphaseProxy* proxy = obj->getBroadphaseHandle()) {
+            if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, c - r, c + r)) continue;
+        }
+        Vector3 pos;
+        Quaternion rot;
+        w.ShapeWorldPose(s, &pos, &rot);
+        if (SphereOverlapsShape(center, radius, s.desc, pos, rot)) out[count++] = w.ShapeIdOf(i);
+    }
+    return count;
+}
+
+}  // namespace engine::physics

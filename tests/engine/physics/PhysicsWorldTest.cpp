@@ -1,0 +1,360 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace engine::physics {
+namespace {
+
+constexpr float kDt = 0.02f;
+
+// A 40 x 1 x 40 static slab whose top face is y = 0.
+ShapeId AddGround(PhysicsWorld& w, int layer = 0) {
+    BodyDesc d;
+    d.position = {0, -0.5f, 0};
+    d.layer = layer;
+    const BodyId ground = w.CreateBody(d);
+    ShapeDesc s;
+    s.size = {40, 1, 40};
+    s.layer = layer;
+    return w.AddShape(ground, s);
+}
+
+BodyId AddBall(PhysicsWorld& w, Vector3 at, float radius = 0.5f, int layer = 0, BodyType type = BodyType::Dynamic) {
+    BodyDesc d;
+    d.type = type;
+    d.position = at;
+    d.layer = layer;
+    const BodyId b = w.CreateBody(d);
+    ShapeDesc s;
+    s.type = ShapeType::Sphere;
+    s.radius = radius;
+    s.layer = layer;
+    w.AddShape(b, s);
+    return b;
+}
+
+void Simulate(PhysicsWorld& w, float seconds, std::vector<ContactEvent>* log = nullptr) {
+    for (int i = 0; i < int(seconds / kDt + 0.5f); ++i) {
+        w.Step(kDt);
+        if (log) log->insert(log->end(), w.Events().begin(), w.Events().end());
+    }
+}
+
+int CountOf(const std::vector<ContactEvent>& events, ContactEventType type) {
+    int n = 0;
+    for (const auto& e : events) n += e.type == type;
+    return n;
+}
+
+TEST(PhysicsWorld, BodyFallsUnderGravityAndComesToRestOnTheGround) {
+    PhysicsWorld w;
+    AddGround(w);
+    const BodyId ball = AddBall(w, {0, 5, 0});
+
+    Simulate(w, 0.5f);
+    // Free fall: y = 5 - g t^2 / 2 (the integrator is semi-implicit, hence the tolerance).
+    EXPECT_NEAR(w.Position(ball).y, 5.0f - 0.5f * 9.81f * 0.25f, 0.06f);
+    EXPECT_NEAR(w.Velocity(ball).y, -9.81f * 0.5f, 0.05f);
+
+    Simulate(w, 3.0f);
+    EXPECT_NEAR(w.Position(ball).y, 0.5f, 0.02f);
+    EXPECT_LT(glm::length(w.Velocity(ball)), 0.05f);
+}
+
+TEST(PhysicsWorld, LayerMatrixDecidesWhetherBodiesMeet) {
+    struct Case {
+        const char* name;
+        bool collide;
+        float expectedY;  // after 2 s from y = 2
+    };
+    for (const Case& c : {Case{"colliding layers rest", true, 0.5f}, Case{"ignoring layers pass", false, -17.6f}}) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        LayerMatrix layers;
+        layers.SetCollides(0, 8, c.collide);
+        w.SetLayers(layers);
+        AddGround(w, 0);
+        const BodyId ball = AddBall(w, {0, 2, 0}, 0.5f, 8);
+        Simulate(w, 2.0f);
+        EXPECT_NEAR(w.Position(ball).y, c.expectedY, 0.3f);
+        // Queries do not use the matrix: the ground is still found by a ray on its layer.
+        EXPECT_TRUE(w.Raycast({0, 5, 0}, {0, -1, 0}, 10, 1u << 0, nullptr));
+    }
+}
+
+TEST(PhysicsWorld, LinecastReturnsTheNearestHitOnTheMaskedLayers) {
+    PhysicsWorld w;
+    // Boxes 1 m wide centred at x = 2 (layer 1), 5 (layer 2), 8 (layer 1).
+    const float xs[] = {2, 5, 8};
+    const int layers[] = {1, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        BodyDesc d;
+        d.position = {xs[i], 0, 0};
+        d.layer = layers[i];
+        ShapeDesc s;
+        s.layer = layers[i];
+        s.user = reinterpret_cast<void*>(intptr_t(i + 1));
+        w.AddShape(w.CreateBody(d), s);
+    }
+    w.Step(kDt);
+
+    struct Case {
+        const char* name;
+        Vector3 from, to;
+        uint32_t mask;
+        bool hit;
+        float x;  // hit point x
+        intptr_t user;
+    };
+    const Case cases[] = {
+        {"all layers: first box", {0, 0, 0}, {10, 0, 0}, ~0u, true, 1.5f, 1},
+        {"layer 2 only: middle box", {0, 0, 0}, {10, 0, 0}, 1u << 2, true, 4.5f, 2},
+        {"reverse direction: last box", {10, 0, 0}, {0, 0, 0}, ~0u, true, 8.5f, 3},
+        {"no layer in mask", {0, 0, 0}, {10, 0, 0}, 1u << 3, false, 0, 0},
+        {"segment stops short", {0, 0, 0}, {1.4f, 0, 0}, ~0u, false, 0, 0},
+        {"start inside a box skips it", {2, 0, 0}, {10, 0, 0}, ~0u, true, 4.5f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RayHit hit;
+        ASSERT_EQ(w.Linecast(c.from, c.to, c.mask, &hit), c.hit);
+        if (!c.hit) continue;
+        EXPECT_NEAR(hit.point.x, c.x, 1e-3f);
+        EXPECT_NEAR(hit.distance, std::abs(c.x - c.from.x), 1e-3f);
+        EXPECT_NEAR(std::abs(hit.normal.x), 1.0f, 1e-3f);
+        EXPECT_EQ(reinterpret_cast<intptr_t>(hit.user), c.user);
+    }
+    RayHit hit;
+    ASSERT_TRUE(w.Raycast({5, 10, 0}, {0, -2, 0}, 20, ~0u, &hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+    EXPECT_FALSE(w.Raycast({5, 10, 0}, {0, -1, 0}, 9.0f, ~0u, nullptr));
+}
+
+TEST(PhysicsWorld, OverlapSphereFillsAtMostTheBufferAndTestsShapesExactly) {
+    PhysicsWorld w;
+    // 20 small balls on a ring of radius 1.5 (layer 10), one box far away, one trigger in the middle.
+    for (int i = 0; i < 20; ++i) {
+        const float a = float(i) / 20.0f * 6.2831853f;
+        AddBall(w, {1.5f * std::cos(a), 0, 1.5f * std::sin(a)}, 0.2f, 10, BodyType::Kinematic);
+    }
+    BodyDesc d;
+    d.position = {3.2f, 0, 0};
+    d.rotation = math::AngleAxis(45, math::kUp);
+    ShapeDesc box;
+    box.layer = 10;
+    const ShapeId far = w.AddShape(w.CreateBody(d), box);
+    ShapeDesc trig;
+    trig.type = ShapeType::Sphere;
+    trig.isTrigger = true;
+    trig.layer = 10;
+    w.AddShape(w.CreateBody(BodyDesc{}), trig);
+    w.Step(kDt);
+
+    ShapeId buffer[32];
+    struct Case {
+        const char* name;
+        Vector3 center;
+        float radius;
+        uint32_t mask;
+        int capacity;
+        QueryTriggers triggers;
+        int expected;
+    };
+    const Case cases[] = {
+        {"buffer of 16 caps the count", {0, 0, 0}, 2.0f, 1u << 10, 16, QueryTriggers::Ignore, 16},
+        {"room for all", {0, 0, 0}, 2.0f, 1u << 10, 32, QueryTriggers::Ignore, 20},
+        {"triggers when asked", {0, 0, 0}, 2.0f, 1u << 10, 32, QueryTriggers::Collide, 21},
+        {"other layers", {0, 0, 0}, 2.0f, 1u << 8, 32, QueryTriggers::Ignore, 0},
+        {"ring inside the gap", {0, 0, 0}, 1.25f, 1u << 10, 32, QueryTriggers::Ignore, 0},
+        // The rotated box's corner reaches x = 3.2 - 0.707; its face centre would not.
+        {"rotated box corner", {2.2f, 0, 0}, 0.32f, 1u << 10, 32, QueryTriggers::Ignore, 1},
+        {"just short of the corner", {2.2f, 0, 0}, 0.27f, 1u << 10, 32, QueryTriggers::Ignore, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(w.OverlapSphere(c.center, c.radius, c.mask, buffer, c.capacity, c.triggers), c.expected);
+    }
+    ASSERT_EQ(w.OverlapSphere({2.2f, 0, 0}, 0.32f, ~0u, buffer, 32), 1);
+    EXPECT_EQ(buffer[0], far);
+}
+
+// A ball with no gravity flies through a trigger box; optionally it is removed while inside.
+TEST(PhysicsWorld, TriggerReportsEnterThenExitOncePerPair) {
+    PhysicsWorld w;
+    BodyDesc zone;
+    ShapeDesc s;
+    s.size = {2, 2, 2};
+    s.isTrigger = true;
+    s.layer = 14;
+    const ShapeId trigger = w.AddShape(w.CreateBody(zone), s);
+
+    BodyDesc d;
+    d.type = BodyType::Dynamic;
+    d.useGravity = false;
+    d.position = {-4, 0, 0};
+    d.velocity = {4, 0, 0};
+    d.layer = 10;
+    const BodyId ball = w.CreateBody(d);
+    ShapeDesc bs;
+    bs.type = ShapeType::Sphere;
+    bs.radius = 0.3f;
+    bs.layer = 10;
+    const ShapeId ballShape = w.AddShape(ball, bs);
+
+    std::vector<ContactEvent> log;
+    Simulate(w, 3.0f, &log);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].type, ContactEventType::TriggerEnter);
+    EXPECT_EQ(log[1].type, ContactEventType::TriggerExit);
+    for (const auto& e : log) {
+        EXPECT_EQ(e.a, trigger);
+        EXPECT_EQ(e.b, ballShape);
+    }
+    EXPECT_NEAR(w.Velocity(ball).x, 4.0f, 1e-4f) << "a trigger must not push";
+
+    // Shapes that go away while inside drop their pair without an exit.
+    w.SetPose(ball, {0, 0, 0}, math::Identity());
+    log.clear();
+    Simulate(w, 0.1f, &log);
+    ASSERT_EQ(CountOf(log, ContactEventType::TriggerEnter), 1);
+    w.SetDetectCollisions(ball, false);
+    log.clear();
+    Simulate(w, 0.2f, &log);
+    EXPECT_TRUE(log.empty());
+    w.SetDetectCollisions(ball, true);
+    Simulate(w, 0.1f, &log);
+    EXPECT_EQ(CountOf(log, ContactEventType::TriggerEnter), 1) << "re-enabled inside: enters again";
+}
+
+TEST(PhysicsWorld, CollisionEnterFiresOnceOnFirstContactWithItsNormal) {
+    PhysicsWorld w;
+    const ShapeId ground = AddGround(w);
+    const BodyId ball = AddBall(w, {0, 2, 0});
+    std::vector<ContactEvent> log;
+    Simulate(w, 4.0f, &log);  // falls, may bounce slightly, then rests and sleeps
+    ASSERT_EQ(CountOf(log, ContactEventType::CollisionEnter), 1);
+    EXPECT_EQ(CountOf(log, ContactEventType::CollisionExit), 0);
+    const ContactEvent& e = log.front();
+    const bool ballIsA = e.bodyA == ball;
+    EXPECT_EQ(ballIsA ? e.b : e.a, ground);
+    // Normal points from b to a; the ball is above the ground.
+    EXPECT_NEAR(e.normal.y, ballIsA ? 1.0f : -1.0f, 1e-3f);
+    EXPECT_NEAR(e.point.y, 0.0f, 0.05f);
+    EXPECT_LT((ballIsA ? 1.0f : -1.0f) * e.relativeVelocity.y, -4.0f) << "approaching at about 5.6 m/s";
+
+    // Lifted off and dropped again: a new first contact.
+    w.SetPose(ball, {0, 2, 0}, math::Identity());
+    log.clear();
+    Simulate(w, 2.0f, &log);
+    EXPECT_EQ(CountOf(log, ContactEventType::CollisionExit), 1);
+    EXPECT_EQ(CountOf(log, ContactEventType::CollisionEnter), 1);
+}
+
+TEST(PhysicsWorld, JointedChainStaysConnectedAfterAThrow) {
+    PhysicsWorld w;
+    AddGround(w);
+    // Five capsules 0.5 m long hanging along +X, each joined to the previous at its end.
+    std::vector<BodyId> links;
+    std::vector<JointId> joints;
+    for (int i = 0; i < 5; ++i) {
+        BodyDesc d;
+        d.type = BodyType::Dynamic;
+        d.mass = 2;
+        d.position = {0.5f * float(i), 3, 0};
+        d.layer = 8;
+        const BodyId b = w.CreateBody(d);
+        ShapeDesc s;
+        s.type = ShapeType::Capsule;
+        s.radius = 0.1f;
+        s.height = 0.5f;
+        s.direction = 0;
+        s.center = {0.25f, 0, 0};
+        s.layer = 8;
+        w.AddShape(b, s);
+        if (!links.empty()) {
+            ConeTwistDesc j;
+            j.anchor = {0, 0, 0};
+            j.axis = {1, 0, 0};
+            joints.push_back(w.CreateConeTwist(b, links.back(), j));
+            ASSERT_TRUE(w.IsAlive(joints.back()));
+        }
+        links.push_back(b);
+    }
+    for (BodyId b : links) w.SetVelocity(b, {8, 6, 3});
+    float worst = 0;
+    for (int i = 0; i < 200; ++i) {
+        w.Step(kDt);
+        for (JointId j : joints) {
+            Vector3 a, b;
+            w.JointAnchors(j, &a, &b);
+            worst = std::max(worst, glm::length(a - b));
+        }
+    }
+    EXPECT_LT(worst, 0.05f);
+    for (BodyId b : links) EXPECT_GT(w.Position(b).y, -0.05f) << "the chain landed on the ground";
+    EXPECT_GT(w.Position(links[0]).x, 3.0f) << "and travelled with the throw";
+
+    // Destroying a body takes its joints with it.
+    w.DestroyBody(links[2]);
+    EXPECT_FALSE(w.IsAlive(joints[1]));
+    EXPECT_FALSE(w.IsAlive(joints[2]));
+    EXPECT_TRUE(w.IsAlive(joints[0]));
+}
+
+TEST(PhysicsWorld, BodiesChangeTypeAndCollisionsAtRunTime) {
+    PhysicsWorld w;
+    AddGround(w);
+    const BodyId ball = AddBall(w, {0, 3, 0}, 0.5f, 0, BodyType::Kinematic);
+    Simulate(w, 0.5f);
+    EXPECT_FLOAT_EQ(w.Position(ball).y, 3.0f) << "kinematic bodies ignore gravity";
+
+    w.MoveKinematic(ball, {1, 3, 0}, math::Identity());
+    w.Step(kDt);
+    EXPECT_NEAR(w.Velocity(ball).x, 1.0f / kDt, 1e-2f) << "kinematic velocity follows its moves";
+
+    w.SetType(ball, BodyType::Dynamic);
+    EXPECT_EQ(w.Velocity(ball), Vector3(0.0f)) << "handed to physics at rest";
+    Simulate(w, 2.0f);
+    EXPECT_NEAR(w.Position(ball).y, 0.5f, 0.02f);
+    EXPECT_NEAR(w.Position(ball).x, 1.0f, 0.02f);
+
+    w.SetDetectCollisions(ball, false);
+    Simulate(w, 1.0f);
+    EXPECT_LT(w.Position(ball).y, -1.0f) << "no collisions: it falls through";
+    const Vector3 p = w.Position(ball);
+    EXPECT_FALSE(w.Linecast(p - Vector3(0, 2, 0), p, ~0u, nullptr)) << "nor is it hit by queries";
+
+    w.SetType(ball, BodyType::Kinematic);
+    const Vector3 held = w.Position(ball);
+    Simulate(w, 0.5f);
+    EXPECT_EQ(w.Position(ball), held);
+}
+
+TEST(PhysicsWorld, RejectsBadShapesAndIgnoresDeadIds) {
+    PhysicsWorld w;
+    const BodyId body = w.CreateBody(BodyDesc{});
+    ShapeDesc negativeBox;
+    negativeBox.size = {1, -1, 1};
+    ShapeDesc zeroSphere;
+    zeroSphere.type = ShapeType::Sphere;
+    zeroSphere.radius = 0;
+    ShapeDesc badLayer;
+    badLayer.layer = 40;
+    ShapeDesc nanCenter;
+    nanCenter.center = {std::nanf(""), 0, 0};
+    for (const ShapeDesc& s : {negativeBox, zeroSphere, badLayer, nanCenter}) EXPECT_FALSE(w.AddShape(body, s));
+
+    w.DestroyBody(body);
+    EXPECT_FALSE(w.IsAlive(body));
+    EXPECT_FALSE(w.AddShape(body, ShapeDesc{}));
+    w.SetVelocity(body, {1, 0, 0});  // ignored, no crash
+    const BodyId reused = w.CreateBody(BodyDesc{});
+    EXPECT_NE(reused, body) << "a reused slot gets a new generation";
+    EXPECT_FALSE(w.IsAlive(body));
+}
+
+}  // namespace
+}  // namespace engine::physics
