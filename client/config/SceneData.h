@@ -1,0 +1,67 @@
+// SceneData: the per-level record of scene objects and tuning, set in each level scene and
+// injected into the level pipeline. References point at objects of the same scene.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/Assets.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/Transform.h"
+
+namespace Client {
+
+struct CameraConfig {
+    float sensitivity = 3;
+    float smoothModifier = 4;
+    float maxAngleHorizontal = 60;  // degrees
+    float maxAngleVertical = 60;    // degrees
+    template <class V>
+    void Reflect(V& v) {
+        v("sensitivity", sensitivity);
+        v("smoothModifier", smoothModifier);
+        v("maxAngleHorizontal", maxAngleHorizontal);
+        v("maxAngleVertical", maxAngleVertical);
+    }
+};
+
+class SceneData : public engine::Behaviour {
+public:
+    // The objects below are held as game objects; the views that own their behaviour (slingshot,
+    // wave points, coin flight, effects) are looked up on them by the systems that drive them.
+    engine::Ref<engine::Transform> cameraTransform;  // the rig turned by the aiming controls
+    engine::Ref<engine::GameObject> slingshotView;
+    engine::Ref<engine::GameObject> enemyWavePoint;  // may be empty
+    std::vector<engine::Ref<engine::GameObject>> enemyWavePoints;
+    engine::Ref<engine::GameObject> coinPartilcesView;
+    engine::Ref<engine::GameObject> stoneFx;
+    engine::Ref<engine::GameObject> arrowHitFx;
+    engine::Ref<engine::GameObject> characterBlowFx;
+    engine::Ref<engine::GameObject> slingshotCreateProjectileFx;
+    engine::AssetRef<engine::Template> projectileTrailPrefab;
+    engine::Ref<engine::Transform> door;
+    int32_t doorHealth = 100;
+    CameraConfig cameraConfig;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("cameraTransform", cameraTransform);
+        v("slingshotView", slingshotView);
+        v("enemyWavePoint", enemyWavePoint);
+        v("enemyWavePoints", enemyWavePoints);
+        v("coinPartilcesView", coinPartilcesView);
+        v("stoneFx", stoneFx);
+        v("arrowHitFx", arrowHitFx);
+        v("characterBlowFx", characterBlowFx);
+        v("slingshotCreateProjectileFx", slingshotCreateProjectileFx);
+        v("projectileTrailPrefab", projectileTrailPrefab);
+        v("door", door);
+        v("doorHealth", doorHealth);
+        v("cameraConfig", cameraConfig);
+    }
+};
+
+}  // namespace Client

@@ -1,0 +1,68 @@
+#include "client/systems/LevelPipeline.h"
+
+#include "client/components/BattleEvents.h"
+#include "client/components/CharacterComponents.h"
+#include "client/components/DamageComponents.h"
+#include "client/components/SlingshotComponents.h"
+#include "client/systems/LevelGroupLoadSystem.h"
+
+namespace Client {
+
+// Rows are numbered as in the design table; a row's system joins here when it is written, and
+// the removal steps already stand at their rows, so adding a system changes nothing else.
+// A one-frame component lives from the moment it is added until the pipeline next reaches its
+// removal step: an event added after its step is seen by the earlier systems of the next frame.
+void AddLevelSystems(engine::ecs::Systems& systems) {
+    //  1 GameSystem
+    //  2 CameraControllSystem
+    //  3 SlingshotControllASystem
+    //  4 SlingshotControllBSystem
+    //  5 SlingshotCreateProjectineSystem
+    systems.OneFrame<SlingshotCreateProjectileCmd>().OneFrame<SlingshotShotEvent>();
+    //  6 SlingshotShotSystem
+    systems.OneFrame<SlingshotShotCmd>();
+    //  7 SlingshotProjectileUpdateSystem
+    systems.OneFrame<SlingshotReloadEvent>();
+    //  8 SlingshotReloadSystem
+    //  9 EyeArea2System
+    // 10 AiSystem
+    // 11 AiAttackSystem
+    // 12 AiBardSystem
+    // 13 CharacterOfSlingshotSystem
+    // 14 CharacterIncreaseDamageAbilitySystem
+    // 15 CharacterIncreaseDamageBuffSystem
+    // 16 CharacterDamagePrepareSystem
+    systems.OneFrame<CharacterDamagePrepare>();
+    // 17 CharacterTopFxSystem
+    // 18 WavePointDeleteAllSystem
+    // 19 WavePointSystem
+    systems.OneFrame<WavePointSkipTimerCmd>();
+    // 20 ArrowSystem
+    // 21 ArrowRemoveSystem
+    // 22 ProjectileStoneSystem
+    systems.OneFrame<HealthZeroEvent>();
+    // 23 DamageSystem
+    // 24 HealthBarSystem
+    systems.OneFrame<Damage>().OneFrame<EnemyAllDeadEvent>();
+    // 25 CharacterDestroySystem
+    // 26 CharacterDeadRemoveSystem
+    systems.OneFrame<DoorDestroyEvent>();
+    // 27 DoorDestroySystem
+    // 28 UiButtonSystem
+    // 29 UiUpgradePopupSystem
+    // 30 UiProgressBarSystem
+    // 31 UiSlingshotCooldownSystem
+    // 32 UiSlingshotQueuePopupSystem
+    // 33 UiClickRouterSystem
+    // 34 UI_LevelGroupPopupSystem
+    // 35 UiGameHelperSystem
+    // 36 GdrpSystem
+    // 37 CoinParticlesSystem
+    // 38 CoinCollectSystem
+    // 39 LevelGroupLoadSystem
+    systems.Add<LevelGroupLoadSystem>();
+    systems.OneFrame<EyeAreaCollision>();
+    // The UI event removals follow, appended when the canvas emitter is connected (InjectUi).
+}
+
+}  // namespace Client
