@@ -55,7 +55,7 @@ private:
     Ref<Rigidbody> _attached;
     Vector3 _syncedPosition{0.0f};  // static colliders: pose last given to the world
     Quaternion _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool _registered = false;
+    uint32_t _registeredWith = 0;  // serial of the module holding it; 0 when none
     bool _errorLogged = false;
 };
 

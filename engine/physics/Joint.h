@@ -9,12 +9,12 @@
 #pragma once
 
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/Rigidbody.h"  // Ref<Rigidbody> is reflected, so the type must be complete
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
 
-class Rigidbody;
 namespace physics {
 class PhysicsModule;
 class PhysicsWorld;
@@ -54,7 +54,7 @@ private:
     friend class physics::PhysicsModule;
     physics::JointId _joint;
     physics::BodyId _madeSelf, _madeConnected;  // the bodies the constraint was made with
-    bool _registered = false;
+    uint32_t _registeredWith = 0;  // serial of the module holding it; 0 when none
     bool _errorLogged = false;
 };
 

@@ -20,8 +20,8 @@
 //   contact of a pair with at least one dynamic body. A hook goes to the active and enabled
 //   behaviours of both colliders' objects (and of the attached Rigidbody's object when that is
 //   another one). A collider that is disabled or destroyed while touching gets no exit.
-// - Queries see the transforms of the current frame: the first query of a frame pushes moved
-//   kinematic and static colliders into the world.
+// - Queries see transforms as they are now: each query first pushes moved kinematic bodies and
+//   static colliders into the world (a cheap compare per collider).
 // - OverlapSphereNonAlloc writes into the caller's buffer and allocates nothing.
 #pragma once
 

@@ -33,6 +33,9 @@ public:
     static PhysicsModule* Find();
 
     PhysicsWorld& world() { return _world; }
+    // Distinguishes module instances, so that a component registered with a module that has since
+    // been replaced never hands that module's ids to the new one.
+    uint32_t serial() const { return _serial; }
 
     std::string_view Name() const override { return kName; }
     void Startup() override;
@@ -55,6 +58,7 @@ public:
     void ApplyBodySettings(Rigidbody& body);
 
 private:
+    Rigidbody* OwnerBody(const Collider& collider) const;  // nearest registered body up the tree
     void AttachCollider(Collider& collider);
     void DetachCollider(Collider& collider);
     void ReattachCollidersUnder(Rigidbody& body, Rigidbody* leaving);
@@ -63,6 +67,7 @@ private:
     void Dispatch();
 
     PhysicsWorld _world;
+    uint32_t _serial = 0;
     std::vector<Rigidbody*> _bodies;  // sorted by hierarchy depth before write-back
     std::vector<Collider*> _colliders;
     std::vector<Joint*> _joints;

@@ -171,6 +171,8 @@ struct PhysicsWorld::Impl {
         world.setGravity(btVector3(0, btScalar(-9.81), 0));
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.getDispatchInfo().m_useContinuous = false;
+        // Ragdoll chains stretch visibly at landing with the default 10 iterations.
+        world.getSolverInfo().m_numIterations = 20;
     }
 
     ~Impl() {
@@ -1074,12 +1076,27 @@ bool PhysicsWorld::Linecast(const Vector3& from, const Vector3& to, uint32_t mas
 
 int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t mask, ShapeId* out, int capacity,
                                 QueryTriggers triggers) const {
+    if (!out || capacity <= 0) return 0;
+    struct Ctx {
+        ShapeId* out;
+        int capacity;
+        int count;
+    } ctx{out, capacity, 0};
+    return OverlapSphere(center, radius, mask, triggers, [](void* c, ShapeId shape, void*) {
+        auto& x = *static_cast<Ctx*>(c);
+        x.out[x.count++] = shape;
+        return x.count < x.capacity;
+    }, &ctx);
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t mask, QueryTriggers triggers,
+                                OverlapVisitor visit, void* context) const {
     const Impl& w = *_impl;
-    if (!out || capacity <= 0 || !(radius >= 0) || !Finite(center)) return 0;
+    if (!visit || !(radius >= 0) || !Finite(center)) return 0;
     const btVector3 c = ToBt(center);
     const btVector3 r(radius, radius, radius);
     int count = 0;
-    for (uint32_t i = 1; i < w.shapes.size() && count < capacity; ++i) {
+    for (uint32_t i = 1; i < w.shapes.size(); ++i) {
         const Impl::ShapeSlot& s = w.shapes[i];
         if (!w.ShapeQueryable(s, mask, triggers)) continue;
         // Cheap reject on the broadphase box of the object carrying the shape.
@@ -1090,7 +1107,9 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t ma
         Vector3 pos;
         Quaternion rot;
         w.ShapeWorldPose(s, &pos, &rot);
-        if (SphereOverlapsShape(center, radius, s.desc, pos, rot)) out[count++] = w.ShapeIdOf(i);
+        if (!SphereOverlapsShape(center, radius, s.desc, pos, rot)) continue;
+        ++count;
+        if (!visit(context, w.ShapeIdOf(i), s.desc.user)) break;
     }
     return count;
 }

@@ -128,6 +128,11 @@ public:
     // Order is the order shapes were added. Allocates nothing.
     int OverlapSphere(const Vector3& center, float radius, uint32_t mask, ShapeId* out, int capacity,
                       QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // The same query handing each shape to `visit` (return false to stop); returns the number
+    // visited.
+    using OverlapVisitor = bool (*)(void* context, ShapeId shape, void* user);
+    int OverlapSphere(const Vector3& center, float radius, uint32_t mask, QueryTriggers triggers,
+                      OverlapVisitor visit, void* context) const;
 
 private:
     struct Impl;
