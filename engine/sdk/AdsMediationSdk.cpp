@@ -72,7 +72,9 @@ void AdsMediationSdk::Note(std::string event) {
         _recentEvents.erase(_recentEvents.begin());
 }
 
-void AdsMediationSdk::SetSdkKey(std::string sdkKey) { _sdkKey = std::move(sdkKey); }
+void AdsMediationSdk::SetSdkKey(std::string sdkKey) {
+    _sdkKey = std::move(sdkKey);
+}
 
 void AdsMediationSdk::InitializeSdk() {
     if (_initializing || _initialized) return;
@@ -100,9 +102,12 @@ void AdsMediationSdk::InitializeSdk() {
 
 AdFormatCallbacks& AdsMediationSdk::CallbacksOf(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return interstitial;
-        case AdFormat::Rewarded: return rewarded;
-        case AdFormat::MediumRectangle: return mediumRectangle;
+        case AdFormat::Interstitial:
+            return interstitial;
+        case AdFormat::Rewarded:
+            return rewarded;
+        case AdFormat::MediumRectangle:
+            return mediumRectangle;
     }
     return interstitial;
 }
@@ -143,7 +148,8 @@ void AdsMediationSdk::Load(AdFormat format, const std::string& adUnitId) {
     if (unit.state != UnitState::Idle) return;
     unit.state = UnitState::Loading;
     ++unit.loads;
-    Later(_settings.loadTimeSeconds, [this, format, adUnitId] { FinishLoad(format, adUnitId); }, "Load");
+    Later(
+        _settings.loadTimeSeconds, [this, format, adUnitId] { FinishLoad(format, adUnitId); }, "Load");
 }
 
 void AdsMediationSdk::FinishLoad(AdFormat format, const std::string& adUnitId) {
@@ -167,7 +173,8 @@ void AdsMediationSdk::FinishLoad(AdFormat format, const std::string& adUnitId) {
     unit.info = AdInfo{};
     unit.info.adUnitIdentifier = adUnitId;
     unit.info.format = format;
-    unit.info.networkName = std::string(kNetworks[static_cast<size_t>(Random::Range(0, int(kNetworks.size())))]);
+    unit.info.networkName =
+        std::string(kNetworks[static_cast<size_t>(Random::Range(0, int(kNetworks.size())))]);
     unit.info.revenue = DrawRevenue(format);
     Note(std::string(ToString(format)) + " " + adUnitId + " loaded from " + unit.info.networkName);
     CallbacksOf(format).onAdLoaded.Invoke(adUnitId, unit.info);
@@ -181,8 +188,10 @@ bool AdsMediationSdk::IsReady(AdFormat format, const std::string& adUnitId) cons
 void AdsMediationSdk::Show(AdFormat format, const std::string& adUnitId) {
     const Unit* found = FindUnit(format, adUnitId);
     AdErrorInfo refused;
-    if (_showing) refused = {AdErrorCode::kAlreadyShowing, "another advert is showing"};
-    else if (found == nullptr || found->state != UnitState::Ready) refused = {AdErrorCode::kNotReady, "no advert is loaded"};
+    if (_showing)
+        refused = {AdErrorCode::kAlreadyShowing, "another advert is showing"};
+    else if (found == nullptr || found->state != UnitState::Ready)
+        refused = {AdErrorCode::kNotReady, "no advert is loaded"};
     if (refused.code != 0) {
         AdInfo info = found ? found->info : AdInfo{};
         info.adUnitIdentifier = adUnitId;
@@ -214,7 +223,8 @@ void AdsMediationSdk::Show(AdFormat format, const std::string& adUnitId) {
             callbacks.onAdRevenuePaid.Invoke(adUnitId, info);
         },
         "Displayed");
-    _showing->countdown = Later(_settings.showTimeSeconds, [this] { CountdownEnded(); }, "Countdown");
+    _showing->countdown = Later(
+        _settings.showTimeSeconds, [this] { CountdownEnded(); }, "Countdown");
 }
 
 void AdsMediationSdk::CountdownEnded() {
@@ -307,10 +317,18 @@ MediationDebuggerData AdsMediationSdk::debuggerData() const {
         row.adUnitId = key.substr(key.find(':') + 1);
         row.format = unit.format;
         switch (unit.state) {
-            case UnitState::Idle: row.state = "idle"; break;
-            case UnitState::Loading: row.state = "loading"; break;
-            case UnitState::Ready: row.state = "ready"; break;
-            case UnitState::Showing: row.state = "showing"; break;
+            case UnitState::Idle:
+                row.state = "idle";
+                break;
+            case UnitState::Loading:
+                row.state = "loading";
+                break;
+            case UnitState::Ready:
+                row.state = "ready";
+                break;
+            case UnitState::Showing:
+                row.state = "showing";
+                break;
         }
         row.loads = unit.loads;
         row.fills = unit.fills;

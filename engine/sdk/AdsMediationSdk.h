@@ -90,10 +90,14 @@ public:
     AdFormatCallbacks mediumRectangle;  // only its revenue callback is ever of interest here
 
     void LoadInterstitial(const std::string& adUnitId) { Load(AdFormat::Interstitial, adUnitId); }
-    bool IsInterstitialReady(const std::string& adUnitId) const { return IsReady(AdFormat::Interstitial, adUnitId); }
+    bool IsInterstitialReady(const std::string& adUnitId) const {
+        return IsReady(AdFormat::Interstitial, adUnitId);
+    }
     void ShowInterstitial(const std::string& adUnitId) { Show(AdFormat::Interstitial, adUnitId); }
     void LoadRewardedAd(const std::string& adUnitId) { Load(AdFormat::Rewarded, adUnitId); }
-    bool IsRewardedAdReady(const std::string& adUnitId) const { return IsReady(AdFormat::Rewarded, adUnitId); }
+    bool IsRewardedAdReady(const std::string& adUnitId) const {
+        return IsReady(AdFormat::Rewarded, adUnitId);
+    }
     void ShowRewardedAd(const std::string& adUnitId) { Show(AdFormat::Rewarded, adUnitId); }
 
     // ---- the advert on screen ------------------------------------------------------------------

@@ -6,18 +6,24 @@ namespace engine::sdk {
 
 std::string_view ToString(ConsentDialogState state) {
     switch (state) {
-        case ConsentDialogState::Unknown: return "unknown";
-        case ConsentDialogState::Applies: return "applies";
-        case ConsentDialogState::DoesNotApply: return "does not apply";
+        case ConsentDialogState::Unknown:
+            return "unknown";
+        case ConsentDialogState::Applies:
+            return "applies";
+        case ConsentDialogState::DoesNotApply:
+            return "does not apply";
     }
     return "invalid";
 }
 
 std::string_view ToString(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::MediumRectangle: return "medium rectangle";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::MediumRectangle:
+            return "medium rectangle";
     }
     return "invalid";
 }
@@ -25,8 +31,9 @@ std::string_view ToString(AdFormat format) {
 std::string AdInfo::ToString() const {
     char revenueText[32];
     std::snprintf(revenueText, sizeof revenueText, "%.6f", revenue);
-    return "[AdInfo adUnitIdentifier: " + adUnitIdentifier + ", format: " + std::string(sdk::ToString(format)) +
-           ", networkName: " + networkName + ", placement: " + placement + ", revenue: " + revenueText + "]";
+    return "[AdInfo adUnitIdentifier: " + adUnitIdentifier +
+           ", format: " + std::string(sdk::ToString(format)) + ", networkName: " + networkName +
+           ", placement: " + placement + ", revenue: " + revenueText + "]";
 }
 
 std::string AdErrorInfo::ToString() const {

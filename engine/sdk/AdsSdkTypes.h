@@ -42,11 +42,11 @@ struct AdErrorInfo {
 
 // Error codes the simulation produces.
 namespace AdErrorCode {
-inline constexpr int32_t kNoFill = 204;              // no advert available for this request
-inline constexpr int32_t kNotInitialized = -5601;    // the SDK has not finished initialising
-inline constexpr int32_t kInvalidAdUnit = -5602;     // empty or unknown ad unit key
-inline constexpr int32_t kNotReady = -5603;          // show asked for an advert that is not loaded
-inline constexpr int32_t kAlreadyShowing = -5604;    // another advert is on screen
+inline constexpr int32_t kNoFill = 204;            // no advert available for this request
+inline constexpr int32_t kNotInitialized = -5601;  // the SDK has not finished initialising
+inline constexpr int32_t kInvalidAdUnit = -5602;   // empty or unknown ad unit key
+inline constexpr int32_t kNotReady = -5603;        // show asked for an advert that is not loaded
+inline constexpr int32_t kAlreadyShowing = -5604;  // another advert is on screen
 }  // namespace AdErrorCode
 
 struct AdReward {

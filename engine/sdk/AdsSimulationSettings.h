@@ -16,11 +16,11 @@ namespace engine::sdk {
 struct AdsSimulationSettings {
     std::optional<double> initDelaySeconds = 0.5;  // real seconds until initialised; none: never
     ConsentDialogState consentDialogState = ConsentDialogState::DoesNotApply;
-    std::string countryCode = "US";                // two upper-case letters
-    double fillProbability = 1.0;                  // 0..1, chance that a load succeeds
-    double loadTimeSeconds = 0.5;                  // real seconds from load to loaded / load failed
-    double showTimeSeconds = 2.0;                  // real seconds a shown advert stays on screen
-    bool grantReward = true;                       // a rewarded video watched to the end rewards
+    std::string countryCode = "US";  // two upper-case letters
+    double fillProbability = 1.0;    // 0..1, chance that a load succeeds
+    double loadTimeSeconds = 0.5;    // real seconds from load to loaded / load failed
+    double showTimeSeconds = 2.0;    // real seconds a shown advert stays on screen
+    bool grantReward = true;         // a rewarded video watched to the end rewards
     // Windowed play: a shown advert stays until the player presses the overlay's close button
     // (allowed once the countdown ends; earlier it forfeits the reward). Headless (false): the
     // advert closes itself after showTimeSeconds. Set by the app, not an option.

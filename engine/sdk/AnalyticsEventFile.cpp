@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -17,7 +16,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Number(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+Json Number(double value) {
+    return std::isfinite(value) ? Json(value) : Json(nullptr);
+}
 
 // Shortest decimal form of the float, read back as a double: 0.1f becomes 0.1, not
 // 0.100000001490116.
@@ -34,9 +35,12 @@ Json ValueJson(const AnalyticsValue& value) {
     return std::visit(
         [](const auto& v) -> Json {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, float>) return FloatNumber(v);
-            else if constexpr (std::is_same_v<T, double>) return Number(v);
-            else return Json(v);
+            if constexpr (std::is_same_v<T, float>)
+                return FloatNumber(v);
+            else if constexpr (std::is_same_v<T, double>)
+                return Number(v);
+            else
+                return Json(v);
         },
         value);
 }
@@ -55,9 +59,10 @@ std::string AnalyticsEventFile::FormatLine(std::string_view sdk, std::string_vie
     Json fields = Json::object();
     for (const AnalyticsParam& param : params) {
         if (fields.contains(param.key))
-            Log::Warning("AnalyticsEventFile: event " + std::string(name) + " repeats parameter '" + param.key +
-                         "'; the last value is kept");
-        fields[param.key] = Json{{"type", std::string(TypeName(param.value))}, {"value", ValueJson(param.value)}};
+            Log::Warning("AnalyticsEventFile: event " + std::string(name) + " repeats parameter '" +
+                         param.key + "'; the last value is kept");
+        fields[param.key] =
+            Json{{"type", std::string(TypeName(param.value))}, {"value", ValueJson(param.value)}};
     }
     line["params"] = std::move(fields);
     line["time"] = Number(time);
@@ -71,13 +76,15 @@ bool AnalyticsEventFile::Append(std::string_view sdk, std::string_view name, con
     std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::app);
     if (!out) {
-        Log::Error("AnalyticsEventFile: cannot open " + path.string() + " to record event " + std::string(name));
+        Log::Error("AnalyticsEventFile: cannot open " + path.string() + " to record event " +
+                   std::string(name));
         return false;
     }
     out << FormatLine(sdk, name, params, Time::RealtimeSinceStartup()) << '\n';
     out.flush();
     if (!out) {
-        Log::Error("AnalyticsEventFile: cannot write " + path.string() + " (event " + std::string(name) + ")");
+        Log::Error("AnalyticsEventFile: cannot write " + path.string() + " (event " + std::string(name) +
+                   ")");
         return false;
     }
     return true;

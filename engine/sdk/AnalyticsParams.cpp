@@ -7,11 +7,16 @@ namespace engine::sdk {
 
 std::string_view TypeName(const AnalyticsValue& value) {
     switch (value.index()) {
-        case 0: return "int";
-        case 1: return "double";
-        case 2: return "float";
-        case 3: return "string";
-        case 4: return "bool";
+        case 0:
+            return "int";
+        case 1:
+            return "double";
+        case 2:
+            return "float";
+        case 3:
+            return "string";
+        case 4:
+            return "bool";
     }
     return "?";
 }

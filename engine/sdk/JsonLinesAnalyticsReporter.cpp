@@ -36,6 +36,8 @@ IAnalyticsReporter& AnalyticsReporter() {
     return Override() ? *Override() : JsonLinesAnalyticsReporter::Shared();
 }
 
-void SetAnalyticsReporter(IAnalyticsReporter* reporter) { Override() = reporter; }
+void SetAnalyticsReporter(IAnalyticsReporter* reporter) {
+    Override() = reporter;
+}
 
 }  // namespace engine::sdk

@@ -10,14 +10,16 @@ void DrawMediationDebugger(ISdkGui& gui, AdsMediationSdk& sdk) {
     if (gui.BeginWindow("Mediation debugger", &open)) {
         const MediationDebuggerData data = sdk.debuggerData();
         gui.Text("SDK key: " + (data.sdkKey.empty() ? std::string("(none)") : data.sdkKey));
-        gui.Text(std::string("State: ") +
-                 (data.initialized ? "initialised" : data.initializing ? "initialising" : "not started"));
+        gui.Text(std::string("State: ") + (data.initialized    ? "initialised"
+                                           : data.initializing ? "initialising"
+                                                               : "not started"));
         if (data.initialized) {
             gui.Text("Consent dialog: " + std::string(ToString(data.configuration.consentDialogState)));
             gui.Text("Country: " + data.configuration.countryCode);
         }
-        gui.Text(std::string("User consent: ") +
-                 (!data.hasUserConsent ? "not set" : *data.hasUserConsent ? "given" : "refused"));
+        gui.Text(std::string("User consent: ") + (!data.hasUserConsent   ? "not set"
+                                                  : *data.hasUserConsent ? "given"
+                                                                         : "refused"));
         gui.Separator();
         if (data.adUnits.empty()) gui.Text("No ad units used yet");
         for (const MediationDebuggerData::AdUnit& unit : data.adUnits) {

@@ -21,10 +21,14 @@ RevenueState& State() {
 
 std::string_view ToString(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailableOutdated: return "UnavailableOutdated";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailableOutdated:
+            return "UnavailableOutdated";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "Invalid";
 }
@@ -33,8 +37,8 @@ void RevenueAnalytics::CheckAndFixDependenciesAsync(std::function<void(Dependenc
     if (!done) return;
     // The outcome is fixed when the check starts, as a real check inspects the installation then.
     const DependencyStatus status = State().simulatedStatus;
-    SdkCallbackQueue::Shared().Schedule(0, [done = std::move(done), status] { done(status); },
-                                        "RevenueAnalytics.CheckAndFixDependencies");
+    SdkCallbackQueue::Shared().Schedule(
+        0, [done = std::move(done), status] { done(status); }, "RevenueAnalytics.CheckAndFixDependencies");
 }
 
 RevenueAnalyticsApp& RevenueAnalytics::DefaultInstance() {
@@ -46,11 +50,14 @@ RevenueAnalyticsApp& RevenueAnalytics::DefaultInstance() {
     return app;
 }
 
-bool RevenueAnalytics::IsStarted() { return State().started; }
+bool RevenueAnalytics::IsStarted() {
+    return State().started;
+}
 
 void RevenueAnalytics::LogEvent(std::string_view name, const AnalyticsParams& params) {
     if (!State().started) {
-        Log::Warning("RevenueAnalytics: event " + std::string(name) + " dropped: the SDK has not been started");
+        Log::Warning("RevenueAnalytics: event " + std::string(name) +
+                     " dropped: the SDK has not been started");
         return;
     }
     std::string text = "RevenueAnalytics: " + std::string(name) + " {";
@@ -62,7 +69,9 @@ void RevenueAnalytics::LogEvent(std::string_view name, const AnalyticsParams& pa
     AnalyticsEventFile::Append("revenue", name, params);
 }
 
-void RevenueAnalytics::SetSimulatedDependencyStatus(DependencyStatus status) { State().simulatedStatus = status; }
+void RevenueAnalytics::SetSimulatedDependencyStatus(DependencyStatus status) {
+    State().simulatedStatus = status;
+}
 
 void RevenueAnalytics::Reset() {
     State().started = false;

@@ -17,10 +17,10 @@
 namespace engine::sdk {
 
 enum class DependencyStatus {
-    Available,           // everything the SDK needs is present: it may be started
-    UnavailableMissing,  // a required component is missing
-    UnavailableOutdated, // a required component is too old
-    UnavailableOther,    // any other reason
+    Available,            // everything the SDK needs is present: it may be started
+    UnavailableMissing,   // a required component is missing
+    UnavailableOutdated,  // a required component is too old
+    UnavailableOther,     // any other reason
 };
 std::string_view ToString(DependencyStatus status);
 

@@ -56,7 +56,9 @@ int SdkCallbackQueue::Pump(double realTimeNow) {
     return ran;
 }
 
-double SdkCallbackQueue::NextDueTime() const { return _calls.empty() ? -1.0 : _calls.begin()->first.first; }
+double SdkCallbackQueue::NextDueTime() const {
+    return _calls.empty() ? -1.0 : _calls.begin()->first.first;
+}
 
 void SdkCallbackQueue::Reset() {
     _calls.clear();

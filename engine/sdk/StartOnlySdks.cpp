@@ -18,22 +18,36 @@ void ThirdAnalyticsSdk::Initialize() {
     g_thirdAnalyticsStarted = true;
     Log::Info("ThirdAnalyticsSdk: started");
 }
-bool ThirdAnalyticsSdk::IsStarted() { return g_thirdAnalyticsStarted; }
-void ThirdAnalyticsSdk::Reset() { g_thirdAnalyticsStarted = false; }
+bool ThirdAnalyticsSdk::IsStarted() {
+    return g_thirdAnalyticsStarted;
+}
+void ThirdAnalyticsSdk::Reset() {
+    g_thirdAnalyticsStarted = false;
+}
 
 void SocialSdk::Initialize() {
     if (g_socialStarted) return;
     g_socialStarted = true;
     Log::Info("SocialSdk: started");
 }
-bool SocialSdk::IsStarted() { return g_socialStarted; }
-void SocialSdk::Reset() { g_socialStarted = false; }
+bool SocialSdk::IsStarted() {
+    return g_socialStarted;
+}
+void SocialSdk::Reset() {
+    g_socialStarted = false;
+}
 
 void AttributionSdk::OnObjectCreated() {
     if (++g_attributionObjects == 1) Log::Info("AttributionSdk: started");
 }
-bool AttributionSdk::IsStarted() { return g_attributionObjects > 0; }
-int AttributionSdk::ObjectCount() { return g_attributionObjects; }
-void AttributionSdk::Reset() { g_attributionObjects = 0; }
+bool AttributionSdk::IsStarted() {
+    return g_attributionObjects > 0;
+}
+int AttributionSdk::ObjectCount() {
+    return g_attributionObjects;
+}
+void AttributionSdk::Reset() {
+    g_attributionObjects = 0;
+}
 
 }  // namespace engine::sdk

@@ -1,5 +1,3 @@
-#include "engine/sdk/AdsMediationSdk.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/sdk/AdsMediationSdk.h"
 
 namespace engine::sdk {
 namespace {

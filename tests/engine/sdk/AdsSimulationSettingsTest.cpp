@@ -1,6 +1,6 @@
-#include "engine/sdk/AdsSimulationSettings.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/sdk/AdsSimulationSettings.h"
 
 namespace engine::sdk {
 namespace {
@@ -13,12 +13,15 @@ TEST(AdsSimulationSettings, ParsesEveryOptionAndRejectsBadValuesWithoutChangingT
         bool ok;
     };
     const Case cases[] = {
-        {"--ads-init-delay", "2.5", true},  {"--ads-init-delay", "-1", false}, {"--ads-init-delay", "soon", false},
-        {"--ads-consent", "applies", true}, {"--ads-consent", "yes", false},   {"--ads-country", "DE", true},
-        {"--ads-country", "de", false},     {"--ads-country", "DEU", false},   {"--ads-fill", "0.25", true},
-        {"--ads-fill", "1.5", false},       {"--ads-fill", "nan", false},      {"--ads-fill", "0.5x", false},
-        {"--ads-load-time", "0", true},     {"--ads-show-time", "3", true},    {"--ads-show-time", "", false},
-        {"--ads-reward", "no", true},       {"--ads-reward", "false", false},
+        {"--ads-init-delay", "2.5", true},   {"--ads-init-delay", "-1", false},
+        {"--ads-init-delay", "soon", false}, {"--ads-consent", "applies", true},
+        {"--ads-consent", "yes", false},     {"--ads-country", "DE", true},
+        {"--ads-country", "de", false},      {"--ads-country", "DEU", false},
+        {"--ads-fill", "0.25", true},        {"--ads-fill", "1.5", false},
+        {"--ads-fill", "nan", false},        {"--ads-fill", "0.5x", false},
+        {"--ads-load-time", "0", true},      {"--ads-show-time", "3", true},
+        {"--ads-show-time", "", false},      {"--ads-reward", "no", true},
+        {"--ads-reward", "false", false},
     };
     for (const Case& c : cases) {
         const auto result = s.ParseOption(c.name, c.value);

@@ -20,8 +20,9 @@ namespace {
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("gs-analytics-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("gs-analytics-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         Paths::SetPersistentDataPath(dir.string());
         ResetAllSdks();
@@ -44,13 +45,14 @@ protected:
 
 TEST_F(AnalyticsTest, AnEventLineKeepsParameterOrderAndNamesEveryType) {
     const AnalyticsParams params = {
-        {"level_number", int32_t{3}}, {"time", 0.1f}, {"value", 0.25}, {"result", std::string("win")},
-        {"connection", true},
+        {"level_number", int32_t{3}},   {"time", 0.1f},       {"value", 0.25},
+        {"result", std::string("win")}, {"connection", true},
     };
-    EXPECT_EQ(AnalyticsEventFile::FormatLine({}, "level_finish", params, 1.5),
-              R"({"name":"level_finish","params":{"level_number":{"type":"int","value":3},)"
-              R"("time":{"type":"float","value":0.1},"value":{"type":"double","value":0.25},)"
-              R"("result":{"type":"string","value":"win"},"connection":{"type":"bool","value":true}},"time":1.5})");
+    EXPECT_EQ(
+        AnalyticsEventFile::FormatLine({}, "level_finish", params, 1.5),
+        R"({"name":"level_finish","params":{"level_number":{"type":"int","value":3},)"
+        R"("time":{"type":"float","value":0.1},"value":{"type":"double","value":0.25},)"
+        R"("result":{"type":"string","value":"win"},"connection":{"type":"bool","value":true}},"time":1.5})");
     // Numbers JSON cannot hold become null instead of breaking the line; the SDK marker leads.
     EXPECT_EQ(AnalyticsEventFile::FormatLine("revenue", "e", {{"v", std::nan("")}}, 0),
               R"({"sdk":"revenue","name":"e","params":{"v":{"type":"double","value":null}},"time":0.0})");
@@ -60,22 +62,24 @@ TEST_F(AnalyticsTest, TheReporterAppendsToTheDataDirectoryAndLogsEachEvent) {
     IAnalyticsReporter& reporter = AnalyticsReporter();
     EXPECT_EQ(&reporter, &JsonLinesAnalyticsReporter::Shared());
     reporter.ReportEvent("level_start", {{"level_number", int32_t{0}}});
-    reporter.ReportEvent("video_ads_available", {{"ad_type", std::string("rewarded")}, {"connection", false}});
+    reporter.ReportEvent("video_ads_available",
+                         {{"ad_type", std::string("rewarded")}, {"connection", false}});
     const auto lines = ReadLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["name"], "level_start");
     EXPECT_FALSE(lines[0].contains("sdk"));
     EXPECT_EQ(lines[1]["params"]["ad_type"]["value"], "rewarded");
     EXPECT_TRUE(log->Contains("AnalyticsReporter: level_start {level_number: 0}", LogLevel::Info));
-    EXPECT_TRUE(log->Contains("AnalyticsReporter: video_ads_available {ad_type: rewarded, connection: false}"));
+    EXPECT_TRUE(
+        log->Contains("AnalyticsReporter: video_ads_available {ad_type: rewarded, connection: false}"));
 }
 
 TEST_F(AnalyticsTest, AnUnwritableFileIsAnErrorNamingItAndTheEventStillReachesTheLog) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "analytics") << "a file where the folder should be";
     AnalyticsReporter().ReportEvent("level_start", {{"level_number", int32_t{1}}});
-    EXPECT_TRUE(log->Contains("AnalyticsEventFile: cannot open " + (dir / "analytics" / "events.jsonl").string(),
-                              LogLevel::Error));
+    EXPECT_TRUE(log->Contains(
+        "AnalyticsEventFile: cannot open " + (dir / "analytics" / "events.jsonl").string(), LogLevel::Error));
     EXPECT_TRUE(log->Contains("AnalyticsReporter: level_start {level_number: 1}"));
 }
 

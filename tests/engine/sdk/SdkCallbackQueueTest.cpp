@@ -1,5 +1,3 @@
-#include "engine/sdk/SdkCallbackQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/sdk/SdkCallbackQueue.h"
 
 namespace engine::sdk {
 namespace {
@@ -43,7 +42,8 @@ TEST(SdkCallbackQueue, AThrowingCallIsLoggedAndTheOthersStillRun) {
     ScopedLogCapture log;
     SdkCallbackQueue queue;
     int after = 0;
-    queue.Schedule(0, [] { throw std::runtime_error("boom"); }, "Exploding");
+    queue.Schedule(
+        0, [] { throw std::runtime_error("boom"); }, "Exploding");
     queue.Schedule(0, [&] { ++after; });
     queue.Pump(0);
     EXPECT_EQ(after, 1);
