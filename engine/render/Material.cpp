@@ -2,17 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 
 namespace engine {
 
 namespace {
 
+// Paths that failed to load, mapped to the placeholder they show.
 std::map<std::string, std::shared_ptr<Material>>& Cache() {
     static std::map<std::string, std::shared_ptr<Material>> cache;
     return cache;
@@ -39,13 +37,20 @@ bool ReadColor(const nlohmann::json& j, Color* out, std::string* error, const ch
 
 std::shared_ptr<Material> Material::Parse(const std::string& jsonText, const std::string& name,
                                           std::string* error) {
+    nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
+    if (j.is_discarded()) {
+        if (error) *error = "not valid JSON";
+        return nullptr;
+    }
+    return FromJson(j, name, error);
+}
+
+std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std::string& name, std::string* error) {
     std::string err;
     auto fail = [&](const std::string& e) -> std::shared_ptr<Material> {
         if (error) *error = e;
         return nullptr;
     };
-    nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) return fail("not valid JSON");
     if (!j.is_object()) return fail("expected an object");
     auto m = std::make_shared<Material>();
     m->name = name;
@@ -75,33 +80,32 @@ std::shared_ptr<Material> Material::Parse(const std::string& jsonText, const std
         } else if (key == "castShadows") {
             if (!v.is_boolean()) return fail("/castShadows: expected true or false");
             m->castShadows = v.get<bool>();
-        } else {
+        } else if (key != "$type") {
             return fail("/" + key + ": unknown field");
         }
     }
     return m;
 }
 
-std::shared_ptr<Material> Material::Load(const std::string& path) {
+void Material::RegisterAssetKind() {
+    if (Assets::HasKind<Material>()) return;
+    Assets::RegisterKind<Material>("material", [](const nlohmann::json& j, LoadContext& ctx) {
+        std::string error;
+        auto m = FromJson(j, ctx.file(), &error);
+        if (!m) ctx.Fail(error);
+        return m;
+    });
+}
+
+AssetRef<Material> Material::Load(const std::string& path) {
+    RegisterAssetKind();
     auto& cache = Cache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
-    std::shared_ptr<Material> result;
-    const auto full = Paths::AssetsRoot() / path;
-    std::ifstream in(full);
+    if (auto it = cache.find(path); it != cache.end()) return AssetRef<Material>(path, it->second);
     std::string error;
-    if (!in) {
-        error = "file not found";
-    } else {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        result = Material::Parse(ss.str(), path, &error);
-    }
-    if (!result) {
-        Log::Error("Material: cannot load '" + path + "': " + error);
-        result = Placeholder();
-    }
-    cache[path] = result;
-    return result;
+    if (auto m = Assets::TryLoad<Material>(path, &error)) return AssetRef<Material>(path, m);
+    // TryLoad has logged the error; later uses of the same path stay quiet.
+    cache[path] = Placeholder();
+    return AssetRef<Material>(path, Placeholder());
 }
 
 std::shared_ptr<Material> Material::Placeholder() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Reflection.h"
 
 namespace engine {
 
@@ -34,14 +35,35 @@ public:
     // Parses the JSON text of a material file; null with `error` naming the bad field.
     static std::shared_ptr<Material> Parse(const std::string& jsonText, const std::string& name,
                                            std::string* error);
-    // Loads assets/<path>; on failure logs ONE error naming the asset (per path and run) and
-    // returns the magenta placeholder, so a broken reference shows instead of crashing.
-    static std::shared_ptr<Material> Load(const std::string& path);
+    static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const std::string& name, std::string* error);
+    // Loads assets/<path> through the asset cache; on failure logs ONE error naming the asset
+    // (per path and run) and returns the magenta placeholder, so a broken reference shows
+    // instead of crashing.
+    static AssetRef<Material> Load(const std::string& path);
+    // Registers the "material" asset kind (idempotent).
+    static void RegisterAssetKind();
     static std::shared_ptr<Material> Placeholder();
     // The shared greyscale material for canvas images.
     static std::shared_ptr<Material> Greyscale();
     // Forgets cached loads (tests).
     static void ClearCache();
+};
+
+// A material field: a path that cannot be loaded becomes the placeholder (with one error) instead
+// of failing the whole object.
+template <>
+struct FieldTraits<AssetRef<Material>> {
+    static std::string TypeName() { return "AssetRef<material>"; }
+    static void Load(AssetRef<Material>& ref, const nlohmann::json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            ref = AssetRef<Material>();
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("expected a material path (string) or null");
+        ref = Material::Load(j.get<std::string>());
+    }
+    static void Copy(AssetRef<Material>& d, const AssetRef<Material>& s, CopyContext&) { d = s; }
+    static std::string Text(const AssetRef<Material>& r) { return r ? r.path() : "null"; }
 };
 
 }  // namespace engine

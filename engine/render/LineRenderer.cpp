@@ -1,0 +1,7 @@
+#include "engine/render/LineRenderer.h"
+
+namespace engine {
+
+GS_REGISTER_COMPONENT(LineRenderer);
+
+}  // namespace engine

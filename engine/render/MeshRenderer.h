@@ -1,0 +1,43 @@
+// MeshRenderer: draws one of the primitive meshes (Primitives.h) at its object's transform.
+//
+// `sharedMaterial` is the asset every renderer naming it shares. material() gives this renderer
+// its own copy the first time it is asked for (so a script can recolour one character without
+// touching the others); SetSharedMaterial drops the copy. A renderer with neither draws with the
+// placeholder material.
+#pragma once
+
+#include <memory>
+
+#include "engine/render/Material.h"
+#include "engine/render/Primitives.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+class MeshRenderer : public Behaviour {
+public:
+    MeshKind mesh = MeshKind::Box;
+    AssetRef<Material> sharedMaterial;
+    bool castShadows = true;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("mesh", mesh);
+        v("sharedMaterial", sharedMaterial);
+        v("castShadows", castShadows);
+    }
+
+    // This renderer's own material, copied from the shared one on first use.
+    Material& material();
+    void SetMaterial(const Material& m);
+    void SetSharedMaterial(AssetRef<Material> m);
+    // What is drawn: the own copy if any, else the shared material, else the placeholder.
+    const Material& effectiveMaterial() const;
+    bool hasInstanceMaterial() const { return _instance != nullptr; }
+
+private:
+    std::shared_ptr<Material> _instance;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#include "engine/render/RenderOptions.h"
+
+#include <cstdio>
+
+#include "engine/app/Options.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+RenderOptions& RenderOptions::Get() {
+    static RenderOptions options;
+    return options;
+}
+
+void RegisterRenderOptions() {
+    Options::Register({"size", "WxH", "540x960", "window size in pixels (also the screen size when headless)",
+                       [](std::string_view v) -> std::optional<std::string> {
+                           int w = 0, h = 0;
+                           char tail = 0;
+                           const std::string s(v);
+                           if (std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 ||
+                               w > 8192 || h > 8192)
+                               return "--size expects WxH with both between 16 and 8192, got '" + s + "'";
+                           RenderOptions::Get().width = w;
+                           RenderOptions::Get().height = h;
+                           Screen::SetSize(w, h);
+                           return std::nullopt;
+                       }});
+    Options::Register({"screenshot", "FILE", "none", "write the last rendered frame as PNG (renders offscreen when headless)",
+                       [](std::string_view v) -> std::optional<std::string> {
+                           if (v.empty()) return "--screenshot expects a file name";
+                           RenderOptions::Get().screenshot = std::string(v);
+                           return std::nullopt;
+                       }});
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/ui/ImGuiLayer.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <algorithm>
+
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/render/SdlPlatform.h"
+
+namespace engine {
+
+bool ImGuiLayer::Init(SDL_Window* window, void* glContext, int screenHeight) {
+    if (_active) return true;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini next to the game
+    // The default font is 13 px; scale it so debug windows are readable on a phone-sized screen.
+    io.FontGlobalScale = std::clamp(static_cast<float>(screenHeight) / 600.0f, 1.0f, 3.0f);
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().ScaleAllSizes(io.FontGlobalScale);
+    if (window) {
+        if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+            ImGui::DestroyContext();
+            return false;
+        }
+        SdlPlatform::AddEventHook([](const SDL_Event& e) {
+            if (ImGui::GetCurrentContext()) ImGui_ImplSDL2_ProcessEvent(&e);
+        });
+        _graphics = true;
+    } else {
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // builds the atlas; nothing is uploaded
+    }
+    _active = true;
+    return true;
+}
+
+void ImGuiLayer::Shutdown() {
+    if (!_active) return;
+    if (_inFrame) ImGui::EndFrame();
+    if (_graphics) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+    }
+    ImGui::DestroyContext();
+    _active = _graphics = _inFrame = false;
+}
+
+void ImGuiLayer::NewFrame(int width, int height) {
+    if (!_active) return;
+    ImGuiIO& io = ImGui::GetIO();
+    if (_graphics) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+    } else {
+        io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+        io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
+        const Vector2 p = Input::MousePosition();
+        io.MousePos = ImVec2(p.x, static_cast<float>(height) - p.y);  // ImGui's origin is top-left
+        for (int b = 0; b < 3; ++b) io.MouseDown[b] = Input::GetMouseButton(b);
+    }
+    ImGui::NewFrame();
+    _inFrame = true;
+}
+
+void ImGuiLayer::EndFrame() {
+    if (!_active || !_inFrame) return;
+    ImGui::Render();
+    _inFrame = false;
+    if (_graphics) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool ImGuiLayer::WantsPointer() const { return _active && ImGui::GetIO().WantCaptureMouse; }
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+// The immediate-mode GUI pass (Dear ImGui). With a window it uses the SDL2 and OpenGL3 backends
+// and takes SDL events through the platform's event hook. Without a window (headless runs) it
+// runs on a null renderer: frames are built and discarded, the pointer comes from engine Input,
+// so OnGUI code runs and its buttons can be clicked by scripted input in tests.
+#pragma once
+
+struct SDL_Window;
+
+namespace engine {
+
+class ImGuiLayer {
+public:
+    // `window` null: the null renderer. `pixelHeight` scales the default font for the screen.
+    bool Init(SDL_Window* window, void* glContext, int screenHeight);
+    void Shutdown();
+    bool active() const { return _active; }
+    void NewFrame(int width, int height);
+    // Ends the frame; draws it when there is a window.
+    void EndFrame();
+    // ImGui wants the pointer (it is over one of its windows or dragging one).
+    bool WantsPointer() const;
+
+private:
+    bool _active = false;
+    bool _graphics = false;
+    bool _inFrame = false;
+};
+
+}  // namespace engine

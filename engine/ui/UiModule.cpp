@@ -1,0 +1,502 @@
+#include "engine/ui/UiModule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/app/App.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SdlPlatform.h"
+#include "engine/render/Window.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneRuntime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FontAtlas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiEventEmitter.h"
+#include "engine/ui/UiRenderer.h"
+#include "engine/ui/WidgetName.h"
+
+namespace engine {
+
+namespace {
+
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Pod(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
+// A soft round sprite for particles drawn on a canvas.
+const Sprite* SoftDisc() {
+    static const std::shared_ptr<Sprite> disc = [] {
+        auto s = std::make_shared<Sprite>();
+        s->bitmap = Bitmap(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f) / 32.0f;
+                const float a = math::Clamp01(1.0f - d);
+                s->bitmap.Set(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(a * a * 255))});
+            }
+        s->name = "<soft disc>";
+        return s;
+    }();
+    return disc.get();
+}
+
+bool IsUiPart(const Behaviour* b) {
+    return dynamic_cast<const Graphic*>(b) || dynamic_cast<const Canvas*>(b) ||
+           dynamic_cast<const UiEventEmitter*>(b) || dynamic_cast<const ParticleSystem*>(b);
+}
+
+// The object that stands for the widget a raycast target belongs to: itself or the nearest ancestor
+// with a Button, a WidgetName or a behaviour of its own (stopping at the canvas).
+GameObject* WidgetOf(GameObject* hit) {
+    for (GameObject* o = hit; o != nullptr;) {
+        if (o->GetComponent<Button>() || o->GetComponent<WidgetName>()) return o;
+        for (Behaviour* b : o->GetComponents<Behaviour>())
+            if (!IsUiPart(b)) return o;
+        if (o->GetComponent<Canvas>()) break;
+        Transform* p = o->transform().parent();
+        o = p ? &p->gameObject() : nullptr;
+    }
+    return hit;
+}
+
+const WidgetName* NameOf(GameObject* widget) {
+    for (GameObject* o = widget; o != nullptr;) {
+        if (auto* n = o->GetComponent<WidgetName>()) return n;
+        if (o->GetComponent<Canvas>()) break;
+        Transform* p = o->transform().parent();
+        o = p ? &p->gameObject() : nullptr;
+    }
+    return nullptr;
+}
+
+UiEventEmitter* EmitterOf(GameObject* widget) {
+    Canvas* c = widget ? widget->GetComponentInParent<Canvas>() : nullptr;
+    return c ? c->GetComponent<UiEventEmitter>() : nullptr;
+}
+
+template <class E>
+void Post(GameObject* widget, Vector2 canvasPos) {
+    if (!widget) return;
+    const WidgetName* name = NameOf(widget);
+    UiEventEmitter* emitter = EmitterOf(widget);
+    if (!name || !emitter || !emitter->isActiveAndEnabled()) return;
+    E e;
+    e.widgetName = name->widgetName;
+    e.position = {canvasPos.x, canvasPos.y};
+    emitter->Post(std::move(e));
+}
+
+template <class E>
+void PostDrag(GameObject* widget, Vector2 canvasPos, Vector2 delta) {
+    if (!widget) return;
+    const WidgetName* name = NameOf(widget);
+    UiEventEmitter* emitter = EmitterOf(widget);
+    if (!name || !emitter || !emitter->isActiveAndEnabled()) return;
+    emitter->Post(E{name->widgetName, {canvasPos.x, canvasPos.y}, {delta.x, delta.y}});
+}
+
+}  // namespace
+
+// ---- Canvas, Button, Graphic (small bodies kept with the module that drives them) -------------
+GS_REGISTER_ENUM(ImageType, {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}, {"filled", ImageType::Filled}});
+GS_REGISTER_ENUM(FillMethod, {{"horizontal", FillMethod::Horizontal},
+                              {"vertical", FillMethod::Vertical},
+                              {"radial360", FillMethod::Radial360}});
+GS_REGISTER_ENUM(TextAlignment, {{"upperLeft", TextAlignment::UpperLeft},
+                                 {"upperCenter", TextAlignment::UpperCenter},
+                                 {"upperRight", TextAlignment::UpperRight},
+                                 {"middleLeft", TextAlignment::MiddleLeft},
+                                 {"middleCenter", TextAlignment::MiddleCenter},
+                                 {"middleRight", TextAlignment::MiddleRight},
+                                 {"lowerLeft", TextAlignment::LowerLeft},
+                                 {"lowerCenter", TextAlignment::LowerCenter},
+                                 {"lowerRight", TextAlignment::LowerRight}});
+GS_REGISTER_COMPONENT(Canvas);
+GS_REGISTER_COMPONENT(RectTransform);
+GS_REGISTER_COMPONENT(Image);
+GS_REGISTER_COMPONENT(Text);
+GS_REGISTER_COMPONENT(Button);
+GS_REGISTER_COMPONENT(CanvasGroup);
+GS_REGISTER_COMPONENT(WidgetName);
+GS_REGISTER_COMPONENT(UiEventEmitter);
+
+float Canvas::scaleFactor() const {
+    return CanvasScale({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+                       referenceResolution, matchWidthOrHeight);
+}
+
+UiRect Canvas::rootRect() const {
+    const float s = scaleFactor();
+    return {{0, 0}, {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s}};
+}
+
+bool Button::IsInteractable() const {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    for (const Transform* t = &transform(); t != nullptr; t = t->parent())
+        if (auto* g = t->gameObject().GetComponent<CanvasGroup>(); g && !g->interactable) return false;
+    return true;
+}
+
+void Button::OnPointerClick(const PointerEventData&) {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+AssetRef<Material> Graphic::GreyscaleMaterial() { return AssetRef<Material>("<greyscale>", Material::Greyscale()); }
+
+// ---- module ----------------------------------------------------------------------------------
+UiModule::UiModule() = default;
+UiModule::~UiModule() = default;
+
+void UiModule::Startup() {
+    Sprite::RegisterAssetKind();
+    Material::RegisterAssetKind();
+    auto* render = EngineModules::Get<RenderModule>();
+    if (render) render->DelegateCapture();
+    _graphics = render && render->hasGraphics();
+    if (_graphics) {
+        _renderer = std::make_unique<UiRenderer>();
+        std::string error;
+        if (!_renderer->Init(&error)) {
+            Log::Error("UiModule: canvas renderer: " + error);
+            _renderer.reset();
+        }
+    }
+    Window* w = Window::Current();
+    // An offscreen window owned by the render module (headless screenshots) has no SDL events, so
+    // ImGui's SDL backend is of no use there; the null-renderer path still builds its frames.
+    const bool platformWindow = w && App::Current() && !App::Current()->settings().headless;
+    if (!_imgui.Init(platformWindow ? w->sdl() : nullptr, platformWindow ? w->glContext() : nullptr, Screen::height()))
+        Log::Error("UiModule: the immediate-mode GUI could not start");
+}
+
+void UiModule::Shutdown() {
+    _imgui.Shutdown();
+    _renderer.reset();
+    _states.clear();
+    _canvases.clear();
+    _fonts.clear();
+    _fontKeys.clear();
+}
+
+void UiModule::OnComponentAdded(Component& c) {
+    if (auto* canvas = dynamic_cast<Canvas*>(&c)) _canvases.push_back(canvas);
+    if (auto* ps = dynamic_cast<ParticleSystem*>(&c)) ps->drawnByCanvas = ps->GetComponentInParent<Canvas>() != nullptr;
+}
+
+void UiModule::OnComponentRemoved(Component& c) {
+    if (auto* canvas = dynamic_cast<Canvas*>(&c)) {
+        std::erase(_canvases, canvas);
+        _states.erase(canvas);
+    }
+}
+
+FontAtlas* UiModule::Font(const std::string& path) {
+    const std::string key = path.empty() ? Text::kDefaultFont : path;
+    if (auto it = _fonts.find(key); it != _fonts.end()) return it->second.get();
+    if (_fontFailed.count(key)) return nullptr;
+    std::string full = key;
+    if (!key.empty() && key[0] != '/') full = (Paths::AssetsRoot() / key).string();
+    std::string error;
+    auto atlas = FontAtlas::Load(full, &error);
+    if (!atlas) {
+        Log::Error("Text: cannot load font '" + key + "': " + error);
+        _fontFailed[key] = true;
+        return nullptr;
+    }
+    FontAtlas* raw = atlas.get();
+    _fontKeys[raw] = raw;
+    _fonts[key] = std::move(atlas);
+    return raw;
+}
+
+UiModule::CanvasState& UiModule::StateOf(Canvas* c) {
+    auto& s = _states[c];
+    if (!s) {
+        s = std::make_unique<CanvasState>();
+        s->canvas = c;
+    }
+    return *s;
+}
+
+std::vector<Canvas*> UiModule::SortedCanvases() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : _canvases)
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
+    Canvas& canvas = *state.canvas;
+    const float ppu = canvas.scaleFactor();
+    state.targets.clear();
+    struct Cmd {
+        bool text;
+        ImageDraw image;
+        TextDraw label;
+        const void* texture;
+        FontAtlas* font;
+    };
+    std::vector<Cmd> cmds;
+    Hasher hash;
+    GameObject* pressed = _pressActive ? _pressed.get() : nullptr;
+
+    struct Visitor {
+        UiModule& self;
+        CanvasState& state;
+        std::vector<Cmd>& cmds;
+        Hasher& hash;
+        bool collect;
+        float ppu;
+        GameObject* pressed;
+        void Visit(GameObject& o, const UiRect& parentRect, float alpha, bool blocks, bool isRoot) {
+            if (!o.activeSelf()) return;
+            UiRect rect = parentRect;
+            if (auto* rt = o.GetComponent<RectTransform>(); rt && !isRoot) {
+                const Vector3 s = o.transform().localScale();
+                rect = LayoutRect(parentRect, rt->spec({s.x, s.y}));
+                rt->_rect = rect;
+            } else if (rt) {
+                rt->_rect = rect;
+            }
+            if (auto* g = o.GetComponent<CanvasGroup>()) {
+                alpha *= math::Clamp01(g->alpha);
+                blocks = blocks && g->blocksRaycasts;
+            }
+            float tint = 1.0f;
+            if (auto* b = o.GetComponent<Button>()) {
+                if (!b->IsInteractable()) tint = 0.6f;
+                else if (&o == pressed) tint = 0.82f;
+            }
+            for (Graphic* g : o.GetComponents<Graphic>()) {
+                if (!g->enabled()) continue;
+                if (g->raycastTarget && blocks) state.targets.push_back({rect, &o});
+                if (!collect) continue;
+                const Color c(g->color.r * tint, g->color.g * tint, g->color.b * tint, g->color.a * alpha);
+                if (auto* im = dynamic_cast<Image*>(g)) {
+                    Cmd cmd{false, {}, {}, nullptr, nullptr};
+                    ImageDraw& d = cmd.image;
+                    d.rect = rect;
+                    d.color = c;
+                    d.greyscale = im->isGreyscale();
+                    d.type = im->type;
+                    d.fillMethod = im->fillMethod;
+                    d.fillOrigin = im->fillOrigin;
+                    d.fillAmount = im->fillAmount;
+                    d.fillClockwise = im->fillClockwise;
+                    if (const Sprite* sp = im->sprite.get()) {
+                        cmd.texture = sp;
+                        d.spriteSize = {static_cast<float>(sp->width()), static_cast<float>(sp->height())};
+                        d.border = sp->border;
+                        if (im->preserveAspect && sp->width() > 0 && sp->height() > 0) {
+                            const float aspect = d.spriteSize.x / d.spriteSize.y;
+                            Vector2 size = rect.size;
+                            if (size.x / std::max(size.y, 1e-3f) > aspect) size.x = size.y * aspect;
+                            else size.y = size.x / aspect;
+                            d.rect = {rect.center() - size * 0.5f, size};
+                        }
+                    }
+                    hash.Pod(d.rect);
+                    hash.Pod(d.color);
+                    hash.Pod(d.greyscale);
+                    hash.Pod(d.type);
+                    hash.Pod(d.fillMethod);
+                    hash.Pod(d.fillOrigin);
+                    hash.Pod(d.fillAmount);
+                    hash.Pod(d.fillClockwise);
+                    hash.Pod(cmd.texture);
+                    cmds.push_back(cmd);
+                } else if (auto* tx = dynamic_cast<Text*>(g)) {
+                    Cmd cmd{true, {}, {}, nullptr, self.Font(tx->font)};
+                    TextDraw& d = cmd.label;
+                    d.rect = rect;
+                    d.text = tx->text;
+                    d.fontSize = tx->fontSize;
+                    d.pixelsPerUnit = ppu;
+                    d.lineSpacing = tx->lineSpacing;
+                    d.alignment = tx->alignment;
+                    d.wrap = tx->wrap;
+                    d.color = c;
+                    hash.Pod(d.rect);
+                    hash.Pod(d.color);
+                    hash.Pod(d.fontSize);
+                    hash.Pod(d.pixelsPerUnit);
+                    hash.Pod(d.lineSpacing);
+                    hash.Pod(d.alignment);
+                    hash.Pod(d.wrap);
+                    hash.Pod(cmd.font);
+                    if (cmd.font) hash.Pod(cmd.font->generation());
+                    hash.Bytes(tx->text.data(), tx->text.size());
+                    hash.Pod(tx->text.size());
+                    cmds.push_back(cmd);
+                }
+            }
+            if (collect)
+                for (ParticleSystem* ps : o.GetComponents<ParticleSystem>()) {
+                    const Vector2 c = rect.center();
+                    for (const Particle& p : ps->particles()) {
+                        const Vector3 local = ps->worldSpace ? ps->transform().InverseTransformPoint(p.position) : p.position;
+                        const float size = ps->SizeAt(p);
+                        Color col = ps->ColorAt(p);
+                        col.a *= alpha;
+                        Cmd cmd{false, {}, {}, SoftDisc(), nullptr};
+                        cmd.image.rect = {c + Vector2(local.x, local.y) - Vector2(size * 0.5f), Vector2(size)};
+                        cmd.image.color = col;
+                        cmd.image.spriteSize = {64, 64};
+                        hash.Pod(cmd.image.rect);
+                        hash.Pod(cmd.image.color);
+                        cmds.push_back(cmd);
+                    }
+                }
+            for (Transform* child : o.transform().children()) Visit(child->gameObject(), rect, alpha, blocks, false);
+        }
+    };
+    Visitor v{*this, state, cmds, hash, collectDraws, ppu, pressed};
+    v.Visit(canvas.gameObject(), canvas.rootRect(), 1.0f, true, true);
+
+    if (!collectDraws) return;
+    state.meshChanged = false;
+    if (canvas._hasMesh && hash.h == canvas._lastHash) return;
+    state.mesh.Clear();
+    for (const Cmd& c : cmds) {
+        if (c.text) state.mesh.AddText(c.label, c.font);
+        else state.mesh.AddImage(c.image, c.texture);
+    }
+    // Laying out text may have rasterised glyphs into a full atlas and cleared it; the glyphs
+    // placed before that are stale, so such a frame lays out again next time.
+    uint64_t h = hash.h;
+    for (const Cmd& c : cmds)
+        if (c.text && c.font) h ^= c.font->generation() * 0x9e3779b97f4a7c15ull;
+    canvas._lastHash = h == hash.h ? h : 0;
+    canvas._hasMesh = true;
+    ++canvas._rebuilds;
+    state.meshChanged = true;
+}
+
+void UiModule::Layout() {
+    for (Canvas* c : SortedCanvases()) LayoutCanvas(StateOf(c), false);
+}
+
+GameObject* UiModule::HitTest(Vector2 screen) {
+    auto canvases = SortedCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        CanvasState& s = StateOf(*it);
+        const Vector2 p = (*it)->ScreenToCanvas(screen);
+        for (auto t = s.targets.rbegin(); t != s.targets.rend(); ++t)
+            if (t->rect.Contains(p)) return t->object;
+    }
+    return nullptr;
+}
+
+void UiModule::BeginFrame() {
+    Layout();
+    HandlePointer();
+}
+
+void UiModule::HandlePointer() {
+    const Vector2 pos = Input::MousePosition();
+    const bool guiWants = _imgui.WantsPointer();
+    GameObject* hit = guiWants ? nullptr : HitTest(pos);
+    GameObject* widget = hit ? WidgetOf(hit) : nullptr;
+    auto canvasPos = [&](GameObject* w) {
+        Canvas* c = w ? w->GetComponentInParent<Canvas>() : nullptr;
+        return c ? c->ScreenToCanvas(pos) : pos;
+    };
+
+    GameObject* hovered = _hovered.get();
+    if (widget != hovered) {
+        if (hovered) Post<ecs::UiPointerExitEvent>(hovered, canvasPos(hovered));
+        if (widget) Post<ecs::UiPointerEnterEvent>(widget, canvasPos(widget));
+        _hovered = widget;
+    }
+
+    if (Input::GetMouseButtonDown(0)) {
+        _pressActive = !guiWants;
+        _pressed = widget;
+        _pressPosition = pos;
+        _dragging = false;
+        if (widget) Post<ecs::UiPointerDownEvent>(widget, canvasPos(widget));
+    }
+    GameObject* pressed = _pressed.get();
+    if (_pressActive && pressed && Input::GetMouseButton(0) && pos != _lastPointer) {
+        if (!_dragging && glm::distance(pos, _pressPosition) > UiEventEmitter::kDragThreshold) {
+            _dragging = true;
+            PostDrag<ecs::UiBeginDragEvent>(pressed, canvasPos(pressed), pos - _pressPosition);
+        } else if (_dragging) {
+            PostDrag<ecs::UiDragEvent>(pressed, canvasPos(pressed), pos - _lastPointer);
+        }
+    }
+    if (Input::GetMouseButtonUp(0)) {
+        if (_pressActive && pressed) {
+            Post<ecs::UiPointerUpEvent>(pressed, canvasPos(pressed));
+            if (_dragging) {
+                PostDrag<ecs::UiEndDragEvent>(pressed, canvasPos(pressed), pos - _lastPointer);
+                if (widget) Post<ecs::UiDropEvent>(widget, canvasPos(widget));
+            }
+            if (widget == pressed) {
+                Post<ecs::UiClickEvent>(widget, canvasPos(widget));
+                PointerEventData e;
+                e.position = pos;
+                e.pressPosition = _pressPosition;
+                e.canvasPosition = canvasPos(widget);
+                e.target = widget;
+                for (Behaviour* b : widget->GetComponents<Behaviour>())
+                    if (b->isActiveAndEnabled()) b->OnPointerClick(e);
+            }
+        }
+        _pressed.reset();
+        _pressActive = false;
+        _dragging = false;
+    }
+    _lastPointer = pos;
+}
+
+void UiModule::Render() {
+    _drawCalls = 0;
+    const auto canvases = SortedCanvases();
+    for (Canvas* c : canvases) LayoutCanvas(StateOf(c), true);
+    if (!_renderer) return;
+    for (Canvas* c : canvases) {
+        CanvasState& s = StateOf(c);
+        _drawCalls += _renderer->Draw(s.mesh, s.meshChanged, c->scaleFactor(), Screen::width(), Screen::height(), _fontKeys);
+    }
+}
+
+bool UiModule::BeginGUI() {
+    if (!_imgui.active()) return false;
+    _imgui.NewFrame(Screen::width(), Screen::height());
+    return true;
+}
+
+void UiModule::EndGUI() {
+    _imgui.EndFrame();
+    if (auto* render = EngineModules::Get<RenderModule>()) render->CaptureIfDue();
+}
+
+void RegisterRenderAndUi() {
+    RegisterSdlPlatform();
+    EngineModules::Register(std::make_unique<RenderModule>());
+    EngineModules::Register(std::make_unique<UiModule>());
+}
+
+}  // namespace engine

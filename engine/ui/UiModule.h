@@ -1,0 +1,104 @@
+// The UI module: lays out every canvas, routes the pointer to its widgets and draws the canvases
+// and the immediate-mode GUI.
+//
+// Frame step 1 (BeginFrame): layout, then the pointer is hit-tested against the raycast targets
+// of all canvases (higher sortOrder first; within a canvas the last drawn target under the
+// pointer wins; inactive objects, disabled graphics, non-raycast targets and subtrees of a
+// CanvasGroup that does not block raycasts never; alpha does not matter). Then:
+//   press    -> pointer-down event for the widget under the pointer
+//   release  -> pointer-up for the pressed widget; a click when released over the same widget:
+//               the click event, Behaviour::OnPointerClick on the widget's behaviours (a Button
+//               calls its listeners)
+//   moving   -> enter / exit as the widget under the pointer changes; drag events while pressed
+// "The widget" of a hit is its nearest object (itself or an ancestor) with a Button, a WidgetName
+// or a behaviour of its own. ECS events need a UiEventEmitter on the canvas and a WidgetName.
+// While the immediate-mode GUI wants the pointer, the canvas gets nothing.
+//
+// Frame step 7 (Render): canvases draw over the 3D scene in sortOrder. A canvas rebuilds its mesh
+// only when something visible changed (the draw list is hashed every frame; Canvas::rebuildCount).
+//
+// GUI pass: OnGUI runs every frame, with a window or headless (null renderer, see ImGuiLayer).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/EngineModule.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/ImGuiLayer.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiMesh.h"
+
+namespace engine {
+
+class Canvas;
+class FontAtlas;
+class GameObject;
+class UiRenderer;
+
+class UiModule final : public EngineModule {
+public:
+    UiModule();
+    ~UiModule() override;
+    std::string_view Name() const override { return "ui"; }
+
+    void Startup() override;
+    void BeginFrame() override;
+    void Render() override;
+    bool BeginGUI() override;
+    void EndGUI() override;
+    void Shutdown() override;
+    void OnComponentAdded(Component& c) override;
+    void OnComponentRemoved(Component& c) override;
+
+    // The object whose raycast target is topmost under `screen` (pixels, origin bottom-left), or
+    // null. Uses the current layout.
+    GameObject* HitTest(Vector2 screen);
+    // Lays out every canvas now (BeginFrame and Render do it; tools and tests may too).
+    void Layout();
+    int lastDrawCalls() const { return _drawCalls; }
+    // A font by path ("" for the default); null (with one error per path) when it cannot load.
+    FontAtlas* Font(const std::string& path);
+
+private:
+    struct Target {
+        UiRect rect;
+        GameObject* object;
+    };
+    struct CanvasState {
+        Canvas* canvas;
+        std::vector<Target> targets;
+        UiMesh mesh;
+        bool meshChanged = false;
+    };
+    void LayoutCanvas(CanvasState& state, bool collectDraws);
+    void HandlePointer();
+    std::vector<Canvas*> SortedCanvases() const;
+    CanvasState& StateOf(Canvas* c);
+
+    std::vector<Canvas*> _canvases;
+    std::unordered_map<Canvas*, std::unique_ptr<CanvasState>> _states;
+    std::unordered_map<std::string, std::unique_ptr<FontAtlas>> _fonts;
+    std::unordered_map<std::string, bool> _fontFailed;
+    std::unordered_map<const void*, FontAtlas*> _fontKeys;
+    std::unique_ptr<UiRenderer> _renderer;
+    ImGuiLayer _imgui;
+    bool _graphics = false;
+    int _drawCalls = 0;
+
+    // Pointer state across frames.
+    Ref<GameObject> _pressed;   // widget pressed, until release
+    Ref<GameObject> _hovered;
+    Vector2 _pressPosition{0, 0};
+    Vector2 _lastPointer{0, 0};
+    bool _pressActive = false;  // the press began on the canvas (not on the GUI)
+    bool _dragging = false;
+};
+
+// Registers the render and UI modules (in that order) and the windowed platform: what a game's
+// main calls before App::Run.
+void RegisterRenderAndUi();
+
+}  // namespace engine

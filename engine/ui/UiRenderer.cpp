@@ -1,0 +1,133 @@
+#include "engine/ui/UiRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/ui/FontAtlas.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform mat4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+flat out int vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = int(aMode + 0.5);
+    gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* const kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in int vMode;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    if (vMode == 2) {
+        fragColor = vec4(vColor.rgb, vColor.a * t.r);
+    } else {
+        vec4 c = t * vColor;
+        if (vMode == 1) {
+            float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+            c.rgb = vec3(g);
+        }
+        fragColor = c;
+    }
+}
+)";
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+    if (_vao) glDeleteVertexArrays(1, &_vao);
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+}
+
+bool UiRenderer::Init(std::string* error) {
+    if (_ready) return true;
+    if (!_program.Build(kVertex, kFragment, error)) return false;
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+    glBindVertexArray(0);
+    _white.Upload(Bitmap(1, 1, {255, 255, 255, 255}), false);
+    _ready = true;
+    return true;
+}
+
+Texture* UiRenderer::TextureFor(const void* key, const std::unordered_map<const void*, FontAtlas*>& fonts) {
+    if (!key) return &_white;
+    auto& slot = _textures[key];
+    if (auto f = fonts.find(key); f != fonts.end()) {
+        FontAtlas* font = f->second;
+        if (!slot) {
+            slot = std::make_unique<Texture>();
+            slot->Allocate(FontAtlas::kSize, FontAtlas::kSize, Texture::Format::R8);
+            slot->UpdateRegion(0, 0, FontAtlas::kSize, FontAtlas::kSize, font->pixels());
+            font->MarkUploaded();
+        } else if (font->dirty()) {
+            slot->UpdateRegion(0, 0, FontAtlas::kSize, FontAtlas::kSize, font->pixels());
+            font->MarkUploaded();
+        }
+        return slot.get();
+    }
+    if (!slot) {
+        slot = std::make_unique<Texture>();
+        slot->Upload(static_cast<const Sprite*>(key)->bitmap, true);
+    }
+    return slot.get();
+}
+
+int UiRenderer::Draw(const UiMesh& mesh, bool changed, float scale, int width, int height,
+                     const std::unordered_map<const void*, FontAtlas*>& fonts) {
+    if (!_ready || mesh.vertices().empty()) return 0;
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    if (changed)
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size() * sizeof(UiVertex)),
+                     mesh.vertices().data(), GL_DYNAMIC_DRAW);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _program.Use();
+    const float w = static_cast<float>(width) / scale, h = static_cast<float>(height) / scale;
+    _program.Set("uProj", glm::orthoRH_NO(0.0f, w, 0.0f, h, -1.0f, 1.0f));
+    _program.Set("uTexture", 0);
+    int calls = 0;
+    for (const UiBatch& b : mesh.batches()) {
+        TextureFor(b.texture, fonts)->Bind(0);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++calls;
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    return calls;
+}
+
+}  // namespace engine

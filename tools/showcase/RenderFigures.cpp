@@ -1,0 +1,104 @@
+// render_figures: prints how the renderer performs on the showcase scene with many mannequins:
+// frame time and draw calls at a given size on whatever GL this machine has (llvmpipe in CI), and
+// how many times the canvas rebuilt its mesh over frames in which nothing on it changed.
+//
+//   render_figures [--mannequins N] [--frames N] [--size WxH]
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderOptions.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiModule.h"
+
+using namespace engine;
+
+int main(int argc, char** argv) {
+    int mannequins = 200, frames = 120, width = 540, height = 960;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--mannequins")) mannequins = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+    }
+    RenderOptions::Get().forceGraphics = true;
+    RenderOptions::Get().width = width;
+    RenderOptions::Get().height = height;
+    Screen::SetSize(width, height);
+    EngineModules::Register(std::make_unique<RenderModule>());
+    EngineModules::Register(std::make_unique<UiModule>());
+
+    App app;
+    AppSettings settings;
+    settings.headless = true;
+    settings.fixedDt = 1.0 / 60.0;
+    settings.scene = "Showcase";
+    std::string error;
+    if (!app.Start(settings, error)) {
+        std::fprintf(stderr, "render_figures: %s\n", error.c_str());
+        return 1;
+    }
+    auto* render = EngineModules::Get<RenderModule>();
+    auto* ui = EngineModules::Get<UiModule>();
+    if (!render || !render->hasGraphics()) {
+        std::fprintf(stderr, "render_figures: no GL context\n");
+        return 1;
+    }
+    GameObject* source = GameObject::Find("Player1");
+    if (!source) {
+        std::fprintf(stderr, "render_figures: the showcase has no Player1 figure\n");
+        return 1;
+    }
+    const auto tmpl = Template::FromObject(*source);
+    const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(mannequins)))));
+    for (int i = 0; i < mannequins; ++i) {
+        const float x = (static_cast<float>(i % side) - side * 0.5f) * 1.1f;
+        const float z = 6.0f + static_cast<float>(i / side) * 1.3f;
+        Instantiate(*tmpl, Vector3(x, 0, z), math::Euler({0, 180.0f + 7.0f * (i % 11), 0}));
+    }
+    int renderers = 0;
+    for (MeshRenderer* m : FindObjectsOfType<MeshRenderer>()) renderers += m->isActiveAndEnabled() ? 1 : 0;
+
+    // Warm up (shader compilation, glyph rasterising, first uploads), then time whole frames.
+    for (int i = 0; i < 10; ++i) app.Frame();
+    std::vector<double> ms;
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        app.Frame();
+        glFinish();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    const RenderStats stats = render->stats();
+
+    // Canvas rebuilds while nothing on it changes: the moving canvas particles are switched off.
+    if (GameObject* c = GameObject::Find("Canvas/Celebration")) c->SetActive(false);
+    Canvas* canvas = FindObjectOfType<Canvas>();
+    app.Frame();  // the frame that hides the particles changes the canvas once
+    const int before = canvas ? canvas->rebuildCount() : 0;
+    for (int i = 0; i < 60; ++i) app.Frame();
+    const int rebuilds = canvas ? canvas->rebuildCount() - before : -1;
+
+    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("size: %d x %d, mannequins added: %d, mesh renderers: %d\n", width, height, mannequins, renderers);
+    std::printf("frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target < 16 ms)\n", frames,
+                sum / static_cast<double>(ms.size()), ms[ms.size() / 2], ms[ms.size() * 95 / 100]);
+    std::printf("draw calls: 3D %d (instances %d, shadow casters %d, effect quads %d) + canvas %d = %d (target < 100)\n",
+                stats.drawCalls, stats.instances, stats.shadowCasters, stats.effectQuads, ui->lastDrawCalls(),
+                stats.drawCalls + ui->lastDrawCalls());
+    std::printf("canvas rebuilds over 60 unchanged frames: %d\n", rebuilds);
+    app.Stop();
+    return 0;
+}
