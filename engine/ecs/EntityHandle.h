@@ -24,8 +24,8 @@ public:
 
     // The handle's world, or nullptr when that world has been destroyed.
     World* GetWorld() const { return world_.Get(); }
-    int Id() const { return id_; }                          // unchecked slot index, -1 when unset
-    std::uint16_t Generation() const { return gen_; }       // 1..65535, 0 when unset
+    int Id() const { return id_; }                     // unchecked slot index, -1 when unset
+    std::uint16_t Generation() const { return gen_; }  // 1..65535, 0 when unset
 
     friend bool operator==(const EntityHandle&, const EntityHandle&) = default;
 

@@ -19,28 +19,62 @@ struct Exc {};
 template <class Include, class Exclude = Exc<>>
 class Filter;
 
-// A filter with its pools cached, so typed access is one sparse lookup and no table search:
-//     for (int e : *_filter) { _filter->Get1(e).x += _filter->Get2(e).dx; }
-// GetN is get-or-add like World::Get, so it stays safe for an entity that lost the component
-// earlier in the same loop.
+// A filter with typed access to the included components:
+//     for (auto e : *_filter) { _filter->Get1(e).x += _filter->Get2(e).dx; }
+// Iteration yields a Filter::Item (the entity id, converting to int, and its position). Given an
+// Item, GetN reads the pool slot cached in the filter: no lookup, the fastest path. Given a plain
+// int entity (`for (int e : filter)`), GetN goes through the pool's sparse index and is get-or-add
+// like World::Get. An Item whose entity lost the component earlier in the same loop yields a
+// scratch value; an Item is only meaningful during the iteration that produced it.
 template <class... I, class... E>
 class Filter<Inc<I...>, Exc<E...>> final : public FilterBase {
     static_assert(sizeof...(I) > 0, "a filter includes at least one component type");
 
 public:
+    struct Item {
+        int entity;
+        int index;
+        operator int() const { return entity; }  // NOLINT(google-explicit-constructor): an item is its entity
+    };
+    using Iterator = BasicIterator<Item>;
+    Iterator begin() { return Iterator(this, 0, true); }
+    Iterator end() { return Iterator(this, Count(), false); }
+    // The item at `index`, for index loops under Lock().
+    Item ItemAt(int index) const { return Item{Entity(index), index}; }
+
     explicit Filter(World& world)
         : FilterBase(world, {&world.GetPool<I>()...}, {&world.GetPool<E>()...}),
           pools_(&world.GetPool<I>()...) {}
 
-    // Component N (0-based, in Inc<> order) of the entity.
+    // Component N (0-based, in Inc<> order) of the item's entity.
+    template <std::size_t N>
+    [[gnu::always_inline]] auto& Get(Item item) {
+        // Clamped rather than branched: a stray index lands on the scratch slot, and the loop stays
+        // free of calls the compiler would have to plan for.
+        const std::size_t at = static_cast<std::size_t>(item.index) * sizeof...(I) + N;
+        return std::get<N>(pools_)->AtSlot(at < slots_.size() ? slots_[at] : 0);
+    }
     template <std::size_t N>
     auto& Get(int entity) {
         return std::get<N>(pools_)->Get(entity);
     }
-    auto& Get1(int entity) { return Get<0>(entity); }
-    auto& Get2(int entity) requires(sizeof...(I) >= 2) { return Get<1>(entity); }
-    auto& Get3(int entity) requires(sizeof...(I) >= 3) { return Get<2>(entity); }
-    auto& Get4(int entity) requires(sizeof...(I) >= 4) { return Get<3>(entity); }
+
+    template <class Key>
+    auto& Get1(Key e) {
+        return Get<0>(e);
+    }
+    template <class Key>
+    auto& Get2(Key e) requires(sizeof...(I) >= 2) {
+        return Get<1>(e);
+    }
+    template <class Key>
+    auto& Get3(Key e) requires(sizeof...(I) >= 3) {
+        return Get<2>(e);
+    }
+    template <class Key>
+    auto& Get4(Key e) requires(sizeof...(I) >= 4) {
+        return Get<3>(e);
+    }
 
     // The pool of included component N.
     template <std::size_t N>

@@ -5,7 +5,7 @@
 namespace engine::ecs {
 
 FilterBase::FilterBase(World& world, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude)
-    : world_(&world), include_(std::move(include)), exclude_(std::move(exclude)) {}
+    : world_(&world), include_(std::move(include)), exclude_(std::move(exclude)), width_(include_.size()) {}
 
 bool FilterBase::Matches(int entity) const {
     for (const PoolBase* pool : include_) {
@@ -17,20 +17,15 @@ bool FilterBase::Matches(int entity) const {
     return true;
 }
 
-void FilterBase::Apply(int entity, bool matches) {
-    const bool member = sparse_[static_cast<std::size_t>(entity)] >= 0;
-    if (matches == member) return;
-    if (matches) {
-        sparse_[static_cast<std::size_t>(entity)] = static_cast<int>(entities_.size());
-        entities_.push_back(entity);
-        return;
-    }
-    const int index = sparse_[static_cast<std::size_t>(entity)];
-    const int moved = entities_.back();
-    entities_[static_cast<std::size_t>(index)] = moved;
-    sparse_[static_cast<std::size_t>(moved)] = index;
-    entities_.pop_back();
-    sparse_[static_cast<std::size_t>(entity)] = -1;
+void FilterBase::Reserve(int entities) {
+    entities_.reserve(static_cast<std::size_t>(entities));
+    slots_.reserve(static_cast<std::size_t>(entities) * width_);
+}
+
+void FilterBase::Enter(int entity) {
+    sparse_[static_cast<std::size_t>(entity)] = static_cast<int>(entities_.size());
+    entities_.push_back(entity);
+    for (const PoolBase* pool : include_) slots_.push_back(pool->sparse_[static_cast<std::size_t>(entity)]);
 }
 
 void FilterBase::Unlock() {

@@ -3,13 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/ecs/FilterBase.h"
+
 namespace engine::ecs {
 
 class World;
 
-// The type-independent half of a component pool: a sparse set mapping entity id -> dense slot.
-// `sparse_` is as long as the world's entity capacity (the world resizes it), so membership is one
-// bounds check and one load. Dense slots are kept packed by moving the last one into a hole.
+// The type-independent half of a component pool: a sparse set. `sparse_` maps entity id -> slot
+// (0: absent) and is as long as the world's entity capacity, so membership is one bounds check and
+// one load. Slots 1..Count() are packed: a removal moves the last slot into the hole. Slot 0 is a
+// scratch slot, which lets filters point a stale cached slot somewhere harmless.
 class PoolBase {
 public:
     virtual ~PoolBase() = default;
@@ -17,48 +20,64 @@ public:
     PoolBase& operator=(const PoolBase&) = delete;
 
     bool Has(int entity) const {
-        return static_cast<unsigned>(entity) < sparse_.size() && sparse_[entity] >= 0;
+        return static_cast<unsigned>(entity) < sparse_.size() &&
+               sparse_[static_cast<std::size_t>(entity)] != 0;
     }
-    // Removes the entity's component (no-op when it has none). If it was the entity's last
-    // component the entity is destroyed.
-    void Del(int entity);
-
-    int Count() const { return static_cast<int>(dense_.size()); }
-    // Entity owning dense slot `index` (0 <= index < Count()); order changes as components leave.
-    int EntityAt(int index) const { return dense_[index]; }
+    int Count() const { return static_cast<int>(dense_.size()) - 1; }
+    // Entity owning the index-th component (0 <= index < Count()); order changes as components leave.
+    int EntityAt(int index) const { return dense_[static_cast<std::size_t>(index) + 1]; }
     World& GetWorld() const { return *world_; }
     const std::string& TypeName() const { return typeName_; }
 
 protected:
     PoolBase(World& world, int typeIndex, std::string typeName, int denseCapacity, int sparseSize);
 
-    // Validates an add; false (after a debug report) when the world or entity is dead.
-    bool BeginAdd(int entity);
-    // Claims the next dense slot for the entity and returns its index.
-    int Insert(int entity) {
-        int index = static_cast<int>(dense_.size());
+    // Claims the next slot for the entity and returns it.
+    [[gnu::always_inline]] int Insert(int entity) {
+        const int slot = static_cast<int>(dense_.size());
         dense_.push_back(entity);
-        sparse_[entity] = index;
-        return index;
+        sparse_[static_cast<std::size_t>(entity)] = slot;
+        for (const Watcher& w : watchers_) w.filter->SetCachedSlot(entity, w.position, slot);
+        return slot;
     }
-    // Tells the world, which updates the entity's component list and the filters.
-    void EndAdd(int entity);
+    // Storage-only removal: frees the entity's slot, moving the last slot's data into it.
+    [[gnu::always_inline]] void RemoveSlot(int entity) {
+        const int slot = sparse_[static_cast<std::size_t>(entity)];
+        const int last = static_cast<int>(dense_.size()) - 1;
+        MoveDataAndReset(slot, last);
+        const int moved = dense_[static_cast<std::size_t>(last)];
+        dense_[static_cast<std::size_t>(slot)] = moved;
+        sparse_[static_cast<std::size_t>(moved)] = slot;
+        dense_.pop_back();
+        sparse_[static_cast<std::size_t>(entity)] = 0;
+        for (const Watcher& w : watchers_) {
+            w.filter->SetCachedSlot(moved, w.position, slot);
+            w.filter->SetCachedSlot(entity, w.position, 0);
+        }
+    }
 
-    // Moves the data of dense slot `last` into `index` (when they differ) and resets slot `last`.
-    virtual void MoveDataAndReset(int index, int last) = 0;
+    // Moves the data of slot `last` into `slot` (when they differ) and resets slot `last`.
+    virtual void MoveDataAndReset(int slot, int last) = 0;
 
-    std::vector<int> sparse_;  // entity id -> dense index, -1 when absent
-    std::vector<int> dense_;   // dense index -> entity id
-
-private:
-    friend class World;
-    // Storage-only removal; the world does the bookkeeping.
-    void RemoveSlot(int entity);
-    void ResizeSparse(int size) { sparse_.resize(static_cast<std::size_t>(size), -1); }
+    std::vector<int> sparse_;  // entity id -> slot, 0 when absent
+    std::vector<int> dense_;   // slot -> entity id; dense_[0] is the unused scratch slot
 
     World* world_;
     int typeIndex_;
+
+private:
+    friend class World;
+    friend class FilterBase;
+    // A filter that includes this type, and the type's position in the filter's include list.
+    struct Watcher {
+        FilterBase* filter;
+        int position;
+    };
+
+    void ResizeSparse(int size) { sparse_.resize(static_cast<std::size_t>(size), 0); }
+
     std::string typeName_;
+    std::vector<Watcher> watchers_;
 };
 
 }  // namespace engine::ecs

@@ -4,7 +4,9 @@
 
 namespace engine::ecs {
 
-Systems::~Systems() { Destroy(); }
+Systems::~Systems() {
+    Destroy();
+}
 
 bool Systems::CheckNotInitialised(const char* operation) const {
     if (!initialised_ && !destroyed_) return true;

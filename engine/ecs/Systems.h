@@ -19,7 +19,9 @@ namespace engine::ecs {
 
 // A system's injectable fields are those it lists in `template <class V> void Fields(V& v)`.
 template <class S>
-concept HasFields = requires(S& s, FieldInjector& v) { s.Fields(v); };
+concept HasFields = requires(S& s, FieldInjector& v) {
+    s.Fields(v);
+};
 
 // The ordered pipeline of one world: systems and one-frame removal steps, run in the order added.
 //     Systems systems(world);
@@ -45,8 +47,7 @@ public:
     template <class S>
     Systems& Add(std::unique_ptr<S> system);
     template <class S, class... Args>
-        requires std::constructible_from<S, Args...>
-    Systems& Add(Args&&... args) {
+    requires std::constructible_from<S, Args...> Systems& Add(Args&&... args) {
         return Add(std::make_unique<S>(std::forward<Args>(args)...));
     }
 
@@ -84,8 +85,8 @@ private:
         std::string name;
     };
     struct Step {
-        IRunSystem* run;              // a system's run hook, or
-        void (*removeAll)(World&);    // a one-frame removal step
+        IRunSystem* run;            // a system's run hook, or
+        void (*removeAll)(World&);  // a one-frame removal step
     };
 
     bool CheckNotInitialised(const char* operation) const;

@@ -59,7 +59,9 @@ World::World(const WorldConfig& config) : config_(config), entityCapacity_(std::
     allFilters_.reserve(static_cast<std::size_t>(std::max(0, config.filters)));
 }
 
-World::~World() { Destroy(); }
+World::~World() {
+    Destroy();
+}
 
 void World::Destroy() {
     if (!alive_) return;
@@ -86,7 +88,8 @@ int World::NewEntity() {
         if (static_cast<int>(entities_.size()) == entityCapacity_) GrowEntities();
         entity = static_cast<int>(entities_.size());
         entities_.emplace_back();
-        entities_.back().components.reserve(static_cast<std::size_t>(std::max(1, config_.entityComponentsSize)));
+        entities_.back().components.reserve(
+            static_cast<std::size_t>(std::max(1, config_.entityComponentsSize)));
     }
     entities_[static_cast<std::size_t>(entity)].alive = true;
     ++aliveCount_;
@@ -94,7 +97,10 @@ int World::NewEntity() {
 }
 
 void World::DestroyEntity(int entity) {
-    if (!CheckMutation(entity, "World::DestroyEntity", "")) return;
+    if (!CanMutate(entity)) {
+        ReportRejected(entity, "World::DestroyEntity", "");
+        return;
+    }
     std::vector<int>& components = entities_[static_cast<std::size_t>(entity)].components;
     while (!components.empty()) {
         const int type = components.back();
@@ -132,18 +138,26 @@ void World::AddPool(int index, std::unique_ptr<PoolBase> pool) {
 
 void World::AddFilter(int index, std::unique_ptr<FilterBase> filter) {
     FilterBase* f = filter.get();
-    if (filters_.size() <= static_cast<std::size_t>(index)) filters_.resize(static_cast<std::size_t>(index) + 1);
+    if (filters_.size() <= static_cast<std::size_t>(index))
+        filters_.resize(static_cast<std::size_t>(index) + 1);
     filters_[static_cast<std::size_t>(index)] = std::move(filter);
     allFilters_.push_back(f);
-    for (PoolBase* pool : f->include_) includeFilters_[static_cast<std::size_t>(pool->typeIndex_)].push_back(f);
-    for (PoolBase* pool : f->exclude_) excludeFilters_[static_cast<std::size_t>(pool->typeIndex_)].push_back(f);
+    for (std::size_t k = 0; k < f->include_.size(); ++k) {
+        PoolBase* pool = f->include_[k];
+        includeFilters_[static_cast<std::size_t>(pool->typeIndex_)].push_back(f);
+        pool->watchers_.push_back({f, static_cast<int>(k)});
+    }
+    for (PoolBase* pool : f->exclude_)
+        excludeFilters_[static_cast<std::size_t>(pool->typeIndex_)].push_back(f);
 
     f->ResizeSparse(entityCapacity_);
-    f->entities_.reserve(static_cast<std::size_t>(std::max(1, config_.filterEntitiesSize)));
+    f->Reserve(std::max(1, config_.filterEntitiesSize));
     // Every member has all included types, so scanning the smallest included pool finds them all.
-    const PoolBase* smallest = *std::min_element(f->include_.begin(), f->include_.end(),
-                                                 [](const PoolBase* a, const PoolBase* b) { return a->Count() < b->Count(); });
-    for (int entity : smallest->dense_) {
+    const PoolBase* smallest =
+        *std::min_element(f->include_.begin(), f->include_.end(),
+                          [](const PoolBase* a, const PoolBase* b) { return a->Count() < b->Count(); });
+    for (int i = 0; i < smallest->Count(); ++i) {
+        const int entity = smallest->EntityAt(i);
         if (f->Matches(entity)) f->Apply(entity, true);
     }
 }
@@ -168,8 +182,8 @@ void World::FreeSlot(int entity) {
     --aliveCount_;
 }
 
-bool World::CheckMutation(int entity, const char* operation, const std::string& typeName) const {
-    if (alive_ && IsEntityAlive(entity)) [[likely]] return true;
+void World::ReportRejected([[maybe_unused]] int entity, [[maybe_unused]] const char* operation,
+                           [[maybe_unused]] const std::string& typeName) const {
     if constexpr (kDebugChecks) {
         std::string message = std::string(operation);
         if (!typeName.empty()) message += "<" + typeName + ">";
@@ -184,27 +198,18 @@ bool World::CheckMutation(int entity, const char* operation, const std::string& 
         }
         detail::ReportMisuse(message);
     }
-    return false;
 }
 
-void World::OnAdded(int entity, int typeIndex) {
-    entities_[static_cast<std::size_t>(entity)].components.push_back(typeIndex);
-    for (FilterBase* f : includeFilters_[static_cast<std::size_t>(typeIndex)]) f->Sync(entity, f->Matches(entity));
+void World::SyncFiltersAfterAdd(int entity, int typeIndex) {
+    for (FilterBase* f : includeFilters_[static_cast<std::size_t>(typeIndex)])
+        f->Sync(entity, f->Matches(entity));
     for (FilterBase* f : excludeFilters_[static_cast<std::size_t>(typeIndex)]) f->Sync(entity, false);
-}
-
-void World::OnRemoved(int entity, int typeIndex) {
-    std::vector<int>& components = entities_[static_cast<std::size_t>(entity)].components;
-    auto it = std::find(components.begin(), components.end(), typeIndex);
-    *it = components.back();
-    components.pop_back();
-    SyncFiltersAfterRemove(entity, typeIndex);
-    if (components.empty()) FreeSlot(entity);
 }
 
 void World::SyncFiltersAfterRemove(int entity, int typeIndex) {
     for (FilterBase* f : includeFilters_[static_cast<std::size_t>(typeIndex)]) f->Sync(entity, false);
-    for (FilterBase* f : excludeFilters_[static_cast<std::size_t>(typeIndex)]) f->Sync(entity, f->Matches(entity));
+    for (FilterBase* f : excludeFilters_[static_cast<std::size_t>(typeIndex)])
+        f->Sync(entity, f->Matches(entity));
 }
 
 }  // namespace engine::ecs

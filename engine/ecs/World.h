@@ -40,7 +40,8 @@ public:
     // Removes every component, frees the slot and advances its generation (65535 wraps to 1).
     void DestroyEntity(int entity);
     bool IsEntityAlive(int entity) const {
-        return static_cast<unsigned>(entity) < entities_.size() && entities_[static_cast<std::size_t>(entity)].alive;
+        return static_cast<unsigned>(entity) < entities_.size() &&
+               entities_[static_cast<std::size_t>(entity)].alive;
     }
     // Current generation of the slot (also of a freed slot: the one its next entity will get);
     // 0 when out of range.
@@ -77,7 +78,8 @@ public:
     template <class T>
     Pool<T>& GetPool() {
         const int index = detail::ComponentIndex<T>();
-        if (static_cast<std::size_t>(index) < pools_.size() && pools_[static_cast<std::size_t>(index)]) [[likely]] {
+        if (static_cast<std::size_t>(index) < pools_.size() && pools_[static_cast<std::size_t>(index)])
+            [[likely]] {
             return static_cast<Pool<T>&>(*pools_[static_cast<std::size_t>(index)]);
         }
         auto pool = std::make_unique<Pool<T>>(*this, index, detail::TypeName<T>(), config_.poolDenseSize,
@@ -104,6 +106,8 @@ public:
 
 private:
     friend class PoolBase;
+    template <class>
+    friend class Pool;
 
     struct EntityData {
         std::vector<int> components;  // component type indices, unordered
@@ -120,10 +124,34 @@ private:
     void GrowEntities();
     void FreeSlot(int entity);
 
-    // Validates a mutation of `entity`; reports and returns false when it must be skipped.
-    bool CheckMutation(int entity, const char* operation, const std::string& typeName) const;
-    void OnAdded(int entity, int typeIndex);
-    void OnRemoved(int entity, int typeIndex);
+    // Validates a mutation of `entity`; false when it must be skipped.
+    bool CanMutate(int entity) const { return alive_ && IsEntityAlive(entity); }
+    // Reports a rejected mutation (debug checks on).
+    [[gnu::noinline]] void ReportRejected(int entity, const char* operation,
+                                          const std::string& typeName) const;
+    [[gnu::always_inline]] void OnAdded(int entity, int typeIndex) {
+        entities_[static_cast<std::size_t>(entity)].components.push_back(typeIndex);
+        if (!includeFilters_[static_cast<std::size_t>(typeIndex)].empty() ||
+            !excludeFilters_[static_cast<std::size_t>(typeIndex)].empty()) {
+            SyncFiltersAfterAdd(entity, typeIndex);
+        }
+    }
+    [[gnu::always_inline]] void OnRemoved(int entity, int typeIndex) {
+        std::vector<int>& components = entities_[static_cast<std::size_t>(entity)].components;
+        for (int& type : components) {
+            if (type == typeIndex) {
+                type = components.back();
+                break;
+            }
+        }
+        components.pop_back();
+        if (!includeFilters_[static_cast<std::size_t>(typeIndex)].empty() ||
+            !excludeFilters_[static_cast<std::size_t>(typeIndex)].empty()) {
+            SyncFiltersAfterRemove(entity, typeIndex);
+        }
+        if (components.empty()) FreeSlot(entity);
+    }
+    void SyncFiltersAfterAdd(int entity, int typeIndex);
     void SyncFiltersAfterRemove(int entity, int typeIndex);
 
     WorldConfig config_;
@@ -133,13 +161,42 @@ private:
     int entityCapacity_;
 
     std::vector<EntityData> entities_;
-    std::vector<int> freeSlots_;  // stack: last freed is reused first
-    std::vector<std::unique_ptr<PoolBase>> pools_;       // by component type index
-    std::vector<std::unique_ptr<FilterBase>> filters_;   // by filter type index
+    std::vector<int> freeSlots_;                        // stack: last freed is reused first
+    std::vector<std::unique_ptr<PoolBase>> pools_;      // by component type index
+    std::vector<std::unique_ptr<FilterBase>> filters_;  // by filter type index
     std::vector<FilterBase*> allFilters_;
     // Filters to update when a component type changes, by component type index.
     std::vector<std::vector<FilterBase*>> includeFilters_;
     std::vector<std::vector<FilterBase*>> excludeFilters_;
 };
+
+// Pool members that need the world's bookkeeping.
+template <class T>
+T& Pool<T>::Add(int entity) {
+    if (!world_->CanMutate(entity)) [[unlikely]] {
+        world_->ReportRejected(entity, "World::Get", TypeName());
+        return Scratch();
+    }
+    const int slot = Insert(entity);
+    if constexpr (!kIsTag<T>) {
+        if (static_cast<std::size_t>(slot) == items_.size()) {
+            items_.emplace_back();
+            if constexpr (HasAutoReset<T>) items_.back().AutoReset(items_.back());
+        }
+    }
+    world_->OnAdded(entity, typeIndex_);
+    return AtSlot(slot);
+}
+
+template <class T>
+void Pool<T>::Del(int entity) {
+    if (!Has(entity)) {
+        // Deleting an absent component is fine; deleting from a dead entity is a stale id.
+        if (!world_->CanMutate(entity)) world_->ReportRejected(entity, "World::Del", TypeName());
+        return;
+    }
+    RemoveSlot(entity);
+    world_->OnRemoved(entity, typeIndex_);
+}
 
 }  // namespace engine::ecs

@@ -76,10 +76,10 @@ struct UiTextInputEndEvent {
 };
 
 // Every UI event type, in the order their removal steps run at the end of the pipeline.
-using UiEventTypes =
-    detail::TypeList<UiBeginDragEvent, UiDragEvent, UiEndDragEvent, UiDropEvent, UiClickEvent, UiPointerDownEvent,
-                     UiPointerUpEvent, UiPointerEnterEvent, UiPointerExitEvent, UiScrollViewChangeEvent,
-                     UiSliderChangeEvent, UiDropdownChangeEvent, UiTextInputChangeEvent, UiTextInputEndEvent>;
+using UiEventTypes = detail::TypeList<UiBeginDragEvent, UiDragEvent, UiEndDragEvent, UiDropEvent,
+                                      UiClickEvent, UiPointerDownEvent, UiPointerUpEvent, UiPointerEnterEvent,
+                                      UiPointerExitEvent, UiScrollViewChangeEvent, UiSliderChangeEvent,
+                                      UiDropdownChangeEvent, UiTextInputChangeEvent, UiTextInputEndEvent>;
 
 template <class T>
 concept UiEvent = UiEventTypes::Contains<T>;

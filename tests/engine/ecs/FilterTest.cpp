@@ -69,6 +69,51 @@ TEST_F(FilterTest, TypedAccessReachesTheEntitysComponents) {
     EXPECT_EQ(&filter.GetPool<1>(), &world.GetPool<Velocity>());
 }
 
+// Item access reads slots cached in the filter; removals move pool slots around underneath.
+TEST_F(FilterTest, ItemAccessFollowsComponentsMovedByRemovals) {
+    std::vector<int> movers;
+    for (int i = 0; i < 12; ++i) movers.push_back(Mover(static_cast<float>(i), static_cast<float>(100 + i)));
+    Moving& filter = world.GetFilter<Moving>();
+    // Reshuffle both pools: remove and re-add some components out of order.
+    for (int i : {3, 0, 7}) {
+        world.Del<Position>(movers[static_cast<std::size_t>(i)]);
+        world.Get<Position>(movers[static_cast<std::size_t>(i)]).x = static_cast<float>(i);
+    }
+    world.DestroyEntity(movers[5]);
+    world.Del<Velocity>(movers[9]);
+    int visited = 0;
+    for (auto e : filter) {
+        ++visited;
+        EXPECT_EQ(filter.Get1(e).x, static_cast<float>(e)) << "entity " << e.entity;
+        EXPECT_EQ(filter.Get2(e).x, static_cast<float>(100 + e)) << "entity " << e.entity;
+        EXPECT_EQ(&filter.Get1(e), &world.Get<Position>(e));
+    }
+    EXPECT_EQ(visited, 10);
+
+    // During the loop: a later member loses a component and another is destroyed, moving slots.
+    // Their items then reach the scratch slot, and nobody else's data is touched.
+    const int losesVelocity = filter.Entity(filter.Count() - 1);
+    const int destroyed = filter.Entity(filter.Count() - 2);
+    for (auto e : filter) {
+        if (e.index == 0) {
+            world.Del<Velocity>(losesVelocity);
+            world.DestroyEntity(destroyed);
+        }
+        if (e == losesVelocity || e == destroyed) {
+            filter.Get2(e).x = -1.0f;  // scratch
+            continue;
+        }
+        filter.Get1(e).x += filter.Get2(e).x;
+    }
+    for (int e : movers) {
+        if (e == losesVelocity || e == destroyed || e == movers[5] || e == movers[9]) continue;
+        EXPECT_EQ(world.Get<Position>(e).x, static_cast<float>(e + 100 + e)) << "entity " << e;
+        EXPECT_EQ(world.Get<Velocity>(e).x, static_cast<float>(100 + e)) << "entity " << e;
+    }
+    EXPECT_FALSE(filter.Contains(losesVelocity));
+    EXPECT_FALSE(filter.Contains(destroyed));
+}
+
 TEST_F(FilterTest, EntriesAndExitsDuringIterationApplyWhenItEnds) {
     const int a = Mover(0, 1);
     const int b = Mover(0, 1);
