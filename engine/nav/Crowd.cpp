@@ -1,0 +1,193 @@
+#include "engine/nav/Crowd.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/nav/NavMesh.h"
+
+namespace engine::nav {
+
+namespace {
+
+dtCrowdAgentParams ToDetour(const CrowdAgentParams& p) {
+    dtCrowdAgentParams d{};
+    d.radius = p.radius;
+    d.height = p.height;
+    d.maxAcceleration = p.maxAcceleration;
+    d.maxSpeed = p.maxSpeed;
+    d.collisionQueryRange = p.radius * 12.0f;
+    d.pathOptimizationRange = p.radius * 30.0f;
+    d.separationWeight = 2.0f;
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (p.avoidOthers) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    d.obstacleAvoidanceType = 0;
+    d.queryFilterType = 0;
+    return d;
+}
+
+}  // namespace
+
+Crowd::Crowd(const NavMesh& mesh, int maxAgents, float maxAgentRadius) : _mesh(mesh) {
+    _crowd = dtAllocCrowd();
+    _crowd->init(maxAgents, maxAgentRadius, mesh.detourMesh());
+    // Low-cost avoidance sampling: enough for soldiers walking past each other.
+    dtObstacleAvoidanceParams ap = *_crowd->getObstacleAvoidanceParams(0);
+    ap.velBias = 0.5f;
+    ap.adaptiveDivs = 5;
+    ap.adaptiveRings = 2;
+    ap.adaptiveDepth = 1;
+    _crowd->setObstacleAvoidanceParams(0, &ap);
+    _slots.resize(size_t(std::max(0, maxAgents)));
+    _straight.resize(256 * 3);
+}
+
+Crowd::~Crowd() { dtFreeCrowd(_crowd); }
+
+bool Crowd::IsValid(int agent) const {
+    if (agent < 0 || agent >= _crowd->getAgentCount()) return false;
+    const dtCrowdAgent* a = _crowd->getAgent(agent);
+    return a && a->active;
+}
+
+int Crowd::Add(const Vector3& position, const CrowdAgentParams& params) {
+    // DetourCrowd places agents anywhere; only accept ones standing near the mesh.
+    NavMeshHit hit;
+    if (!_mesh.SamplePosition(position, 2.0f, &hit)) return -1;
+    const dtCrowdAgentParams p = ToDetour(params);
+    const int idx = _crowd->addAgent(&hit.position.x, &p);
+    if (idx < 0) return -1;
+    const dtCrowdAgent* a = _crowd->getAgent(idx);
+    if (a->state == DT_CROWDAGENT_STATE_INVALID) {
+        _crowd->removeAgent(idx);
+        return -1;
+    }
+    _slots[size_t(idx)] = Slot{};
+    _slots[size_t(idx)].params = params;
+    return idx;
+}
+
+void Crowd::Remove(int agent) {
+    if (!IsValid(agent)) return;
+    _crowd->removeAgent(agent);
+    _slots[size_t(agent)] = Slot{};
+}
+
+void Crowd::SetParams(int agent, const CrowdAgentParams& params) {
+    if (!IsValid(agent)) return;
+    _slots[size_t(agent)].params = params;
+    const dtCrowdAgentParams p = ToDetour(params);
+    _crowd->updateAgentParameters(agent, &p);
+}
+
+bool Crowd::Warp(int agent, const Vector3& position) {
+    if (!IsValid(agent)) return false;
+    NavMeshHit hit;
+    if (!_mesh.SamplePosition(position, 2.0f, &hit)) return false;
+    const Slot slot = _slots[size_t(agent)];
+    _crowd->removeAgent(agent);
+    const dtCrowdAgentParams p = ToDetour(slot.params);
+    // removeAgent frees the slot and addAgent takes the first free one, so the handle survives.
+    const int idx = _crowd->addAgent(&hit.position.x, &p);
+    if (idx != agent) {
+        if (idx >= 0) _crowd->removeAgent(idx);
+        _slots[size_t(agent)] = Slot{};
+        return false;
+    }
+    _slots[size_t(agent)] = slot;
+    if (slot.hasTarget && !slot.stopped) SetDestination(agent, slot.target);
+    return true;
+}
+
+bool Crowd::SetDestination(int agent, const Vector3& target) {
+    if (!IsValid(agent)) return false;
+    const float* ext = _crowd->getQueryExtents();
+    dtPolyRef ref = 0;
+    float nearest[3];
+    const dtQueryFilter* filter = _crowd->getFilter(0);
+    _mesh.detourQuery()->findNearestPoly(&target.x, ext, filter, &ref, nearest);
+    if (!ref) return false;
+    if (!_crowd->requestMoveTarget(agent, ref, nearest)) return false;
+    Slot& s = _slots[size_t(agent)];
+    s.hasTarget = true;
+    s.stopped = false;
+    s.target = Vector3(nearest[0], nearest[1], nearest[2]);
+    return true;
+}
+
+void Crowd::ResetPath(int agent) {
+    if (!IsValid(agent)) return;
+    _crowd->resetMoveTarget(agent);
+    _slots[size_t(agent)].hasTarget = false;
+    _slots[size_t(agent)].stopped = false;
+}
+
+void Crowd::Stop(int agent) {
+    if (!IsValid(agent)) return;
+    const float zero[3] = {0, 0, 0};
+    _crowd->requestMoveVelocity(agent, zero);
+    _slots[size_t(agent)].stopped = true;
+}
+
+void Crowd::Update(float dt) {
+    if (dt > 0) _crowd->update(dt, nullptr);
+}
+
+Vector3 Crowd::Position(int agent) const {
+    if (!IsValid(agent)) return Vector3(0.0f);
+    const float* p = _crowd->getAgent(agent)->npos;
+    return Vector3(p[0], p[1], p[2]);
+}
+Vector3 Crowd::Velocity(int agent) const {
+    if (!IsValid(agent)) return Vector3(0.0f);
+    const float* v = _crowd->getAgent(agent)->vel;
+    return Vector3(v[0], v[1], v[2]);
+}
+Vector3 Crowd::Destination(int agent) const {
+    return IsValid(agent) ? _slots[size_t(agent)].target : Vector3(0.0f);
+}
+bool Crowd::HasDestination(int agent) const { return IsValid(agent) && _slots[size_t(agent)].hasTarget; }
+
+bool Crowd::PathPending(int agent) const {
+    if (!IsValid(agent) || _slots[size_t(agent)].stopped) return false;
+    const unsigned char s = _crowd->getAgent(agent)->targetState;
+    return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+bool Crowd::PathFailed(int agent) const {
+    return IsValid(agent) && !_slots[size_t(agent)].stopped &&
+           _crowd->getAgent(agent)->targetState == DT_CROWDAGENT_TARGET_FAILED;
+}
+
+float Crowd::RemainingDistance(int agent) const {
+    if (!IsValid(agent)) return 0.0f;
+    const Slot& slot = _slots[size_t(agent)];
+    if (!slot.hasTarget) return 0.0f;
+    const dtCrowdAgent* a = _crowd->getAgent(agent);
+    const Vector3 pos(a->npos[0], a->npos[1], a->npos[2]);
+    // Stopped near the goal (or still waiting for a path): the straight line is as good as it gets.
+    if (slot.stopped || PathPending(agent)) return glm::length(slot.target - pos);
+    if (a->targetState == DT_CROWDAGENT_TARGET_FAILED) return std::numeric_limits<float>::infinity();
+    const dtPathCorridor& c = a->corridor;
+    int n = 0;
+    _mesh.detourQuery()->findStraightPath(a->npos, c.getTarget(), c.getPath(), c.getPathCount(), _straight.data(),
+                                          nullptr, nullptr, &n, int(_straight.size() / 3));
+    float total = 0;
+    Vector3 prev = pos;
+    for (int i = 0; i < n; ++i) {
+        const Vector3 p(_straight[size_t(i) * 3], _straight[size_t(i) * 3 + 1], _straight[size_t(i) * 3 + 2]);
+        total += glm::length(p - prev);
+        prev = p;
+    }
+    return total;
+}
+
+int Crowd::activeCount() const {
+    int n = 0;
+    for (int i = 0; i < _crowd->getAgentCount(); ++i) n += _crowd->getAgent(i)->active;
+    return n;
+}
+
+}  // namespace engine::nav

@@ -1,0 +1,71 @@
+// Crowd: many agents steered over one NavMesh by DetourCrowd: path following, local avoidance,
+// separation. Agents are small integer handles; a handle of a removed agent reads as invalid.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+class dtCrowd;
+
+namespace engine::nav {
+
+class NavMesh;
+
+struct CrowdAgentParams {
+    float radius = 0.5f;        // metres
+    float height = 2.0f;        // metres
+    float maxSpeed = 3.5f;      // m/s
+    float maxAcceleration = 8;  // m/s^2
+    bool avoidOthers = true;    // steer around other agents
+};
+
+class Crowd {
+public:
+    Crowd(const NavMesh& mesh, int maxAgents, float maxAgentRadius);
+    ~Crowd();
+    Crowd(const Crowd&) = delete;
+    Crowd& operator=(const Crowd&) = delete;
+
+    // -1 when the position is not within reach of the navmesh or the crowd is full.
+    int Add(const Vector3& position, const CrowdAgentParams& params);
+    void Remove(int agent);
+    bool IsValid(int agent) const;
+    void SetParams(int agent, const CrowdAgentParams& params);
+    // Moves the agent to the navmesh point nearest `position` (within 2 m), keeping its target.
+    bool Warp(int agent, const Vector3& position);
+
+    // False when no navmesh point lies within 2 m of `target` (horizontally 1.5 x radius wider).
+    bool SetDestination(int agent, const Vector3& target);
+    void ResetPath(int agent);  // stop steering; the agent brakes to a halt
+    void Stop(int agent);       // brake to a halt but keep the destination
+
+    void Update(float dt);
+
+    Vector3 Position(int agent) const;
+    Vector3 Velocity(int agent) const;
+    Vector3 Destination(int agent) const;
+    bool HasDestination(int agent) const;
+    bool PathPending(int agent) const;  // the path is still being searched for
+    bool PathFailed(int agent) const;
+    // Length of the rest of the path from the agent's position (straight-line while pending;
+    // infinity when the path failed; 0 without a destination).
+    float RemainingDistance(int agent) const;
+
+    int activeCount() const;
+
+private:
+    const NavMesh& _mesh;
+    dtCrowd* _crowd = nullptr;
+    struct Slot {
+        bool hasTarget = false;
+        bool stopped = false;
+        Vector3 target{0.0f};
+        CrowdAgentParams params;
+    };
+    std::vector<Slot> _slots;
+    mutable std::vector<float> _straight;  // scratch for RemainingDistance
+};
+
+}  // namespace engine::nav

@@ -1,0 +1,29 @@
+// Settings of a navmesh bake, loaded from assets/physics/navmesh.json (every field optional):
+//   { "agentRadius": 0.5, "agentHeight": 2, "agentMaxClimb": 0.4, "agentMaxSlope": 45,
+//     "cellSize": 0.2, "cellHeight": 0.1, "walkableLayers": [0] }
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine::nav {
+
+struct NavMeshSettings {
+    float agentRadius = 0.5f;     // metres: walkable area keeps this far from walls and obstacles
+    float agentHeight = 2.0f;     // metres of clearance needed above the floor
+    float agentMaxClimb = 0.4f;   // metres: highest step an agent walks up
+    float agentMaxSlope = 45.0f;  // degrees: steepest walkable slope
+    float cellSize = 0.2f;        // metres: horizontal voxel size (finer = slower, closer fit)
+    float cellHeight = 0.1f;      // metres: vertical voxel size
+    float regionMinSize = 8.0f;   // cells (side of a square): smaller islands are dropped
+    float regionMergeSize = 20.0f;
+    float edgeMaxLength = 12.0f;  // metres
+    float edgeMaxError = 1.3f;    // cells
+    uint32_t walkableLayers = 1u; // physics layers whose static colliders are walked on (Ground)
+
+    // False with "<assetName>: <pointer>: <what was expected>" in `error`; *this unchanged then.
+    bool LoadFromJson(std::string_view text, std::string_view assetName, std::string* error);
+};
+
+}  // namespace engine::nav

@@ -1,0 +1,160 @@
+#include "engine/nav/NavMesh.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/nav/Crowd.h"
+
+namespace engine::nav {
+namespace {
+
+// A 20 x 20 floor (top at y = 0) and a wall along z = 0 from x = -10 to x = 6, 2 m high, which
+// leaves a 4 m gap at the +X end.
+NavMeshInput Arena() {
+    NavMeshInput in;
+    in.AddBox(Matrix4(1.0f), {0, -0.5f, 0}, {20, 1, 20}, true);
+    in.AddBox(Matrix4(1.0f), {-2, 1, 0}, {16, 2, 1}, false);
+    return in;
+}
+
+std::unique_ptr<NavMesh> BakeArena() {
+    std::string error;
+    auto mesh = NavMesh::Bake(Arena(), NavMeshSettings{}, &error);
+    EXPECT_TRUE(mesh) << error;
+    return mesh;
+}
+
+TEST(NavMesh, SamplePositionFindsTheNearestPointOnlyWithinTheDistance) {
+    auto mesh = BakeArena();
+    ASSERT_TRUE(mesh);
+    struct Case {
+        const char* name;
+        Vector3 point;
+        float maxDistance;
+        bool found;
+        float distance;  // expected, when found (tolerance 0.25 for the voxel fit)
+    };
+    const Case cases[] = {
+        {"standing on the floor", {3, 0, 5}, 1.0f, true, 0.0f},
+        {"a little above", {3, 0.6f, 5}, 1.0f, true, 0.6f},
+        {"too high for the distance", {3, 3, 5}, 1.0f, false, 0},
+        {"high but within a larger distance", {3, 3, 5}, 4.0f, true, 3.0f},
+        // Edges are kept back by the agent radius rounded up to whole cells: 3 x 0.2 m.
+        {"off the edge, within reach", {10.8f, 0, 5}, 2.0f, true, 1.4f},
+        {"off the edge, beyond reach", {13, 0, 5}, 2.0f, false, 0},
+        // Wall centre line z = 0: the floor is carved 0.5 (wall) + 0.6 (radius in cells) each side.
+        {"inside the carved wall strip", {-4, 0, 0}, 1.5f, true, 1.1f},
+        {"inside the wall, distance too small", {-4, 0, 0}, 0.7f, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshHit hit;
+        ASSERT_EQ(mesh->SamplePosition(c.point, c.maxDistance, &hit), c.found);
+        if (!c.found) continue;
+        EXPECT_NEAR(hit.distance, c.distance, 0.25f);
+        EXPECT_LE(hit.distance, c.maxDistance);
+        EXPECT_NEAR(glm::length(hit.position - c.point), hit.distance, 1e-4f);
+    }
+}
+
+TEST(NavMesh, PathsGoAroundObstacles) {
+    auto mesh = BakeArena();
+    ASSERT_TRUE(mesh);
+    std::vector<Vector3> corners;
+    ASSERT_EQ(mesh->CalculatePath({-5, 0, -5}, {-5, 0, 5}, &corners), PathStatus::Complete);
+    ASSERT_GE(corners.size(), 3u);
+    float length = 0;
+    bool throughGap = false;
+    for (size_t i = 1; i < corners.size(); ++i) {
+        length += glm::length(corners[i] - corners[i - 1]);
+        throughGap |= corners[i].x > 5.5f;
+    }
+    EXPECT_TRUE(throughGap);
+    EXPECT_GT(length, 22.0f) << "about 2 x sqrt(11^2 + 5^2)";
+}
+
+TEST(NavMesh, AgentReachesAGoalAroundAnObstacleAsItsRemainingDistanceFalls) {
+    auto mesh = BakeArena();
+    ASSERT_TRUE(mesh);
+    Crowd crowd(*mesh, 8, 1.0f);
+    const int agent = crowd.Add({-5, 0, -5}, CrowdAgentParams{});
+    ASSERT_GE(agent, 0);
+    const Vector3 goal(-5, 0, 5);
+    ASSERT_TRUE(crowd.SetDestination(agent, goal));
+    EXPECT_TRUE(crowd.PathPending(agent));
+    EXPECT_NEAR(crowd.RemainingDistance(agent), 10.0f, 0.2f) << "straight line while pending";
+
+    crowd.Update(0.02f);
+    float last = crowd.RemainingDistance(agent);
+    EXPECT_GT(last, 22.0f) << "the path around the wall";
+    for (int second = 0; second < 12; ++second) {
+        for (int i = 0; i < 50; ++i) crowd.Update(0.02f);
+        const float now = crowd.RemainingDistance(agent);
+        if (last > 0.3f) {
+            EXPECT_LT(now, last) << "after " << second + 1 << " s";
+        }
+        last = now;
+    }
+    EXPECT_LT(glm::length(crowd.Position(agent) - goal), 0.5f);
+    EXPECT_LT(last, 0.5f);
+    EXPECT_LT(glm::length(crowd.Velocity(agent)), 0.5f);
+
+    EXPECT_EQ(crowd.Add({0, 5, 30}, CrowdAgentParams{}), -1) << "far off the mesh";
+    crowd.Remove(agent);
+    EXPECT_FALSE(crowd.IsValid(agent));
+    EXPECT_FALSE(crowd.SetDestination(agent, goal));
+}
+
+TEST(NavMesh, BakeFailuresSayWhy) {
+    NavMeshInput onlyObstacles;
+    onlyObstacles.AddBox(Matrix4(1.0f), {0, 0, 0}, {5, 1, 5}, false);
+    NavMeshInput badIndex = Arena();
+    badIndex.indices[4] = 9999;
+    NavMeshInput missingFlags = Arena();
+    missingFlags.walkable.pop_back();
+    NavMeshInput steep;  // a 60-degree ramp only
+    steep.AddBox(glm::rotate(Matrix4(1.0f), glm::radians(60.0f), Vector3(1, 0, 0)), {0, 0, 0}, {10, 0.2f, 10}, true);
+    struct Case {
+        const char* name;
+        NavMeshInput input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nothing to walk on", onlyObstacles, "no walkable geometry"},
+        {"empty input", NavMeshInput{}, "no walkable geometry"},
+        {"bad index", badIndex, "index is out of range"},
+        {"missing flags", missingFlags, "one walkable flag per triangle"},
+        {"too steep", steep, "no walkable geometry"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(NavMesh::Bake(c.input, NavMeshSettings{}, &error)) << c.name;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST(NavMeshSettings, LoadsFieldsAndRejectsBadValues) {
+    NavMeshSettings s;
+    std::string error;
+    ASSERT_TRUE(s.LoadFromJson(R"({"agentRadius": 0.3, "cellSize": 0.1, "walkableLayers": [0, 3]})", "nav.json", &error))
+        << error;
+    EXPECT_FLOAT_EQ(s.agentRadius, 0.3f);
+    EXPECT_FLOAT_EQ(s.cellSize, 0.1f);
+    EXPECT_EQ(s.walkableLayers, (1u << 0) | (1u << 3));
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"{", "nav.json: /: not valid JSON"}, Case{R"({"cellSize": 0})", "/cellSize: expected a number > 0"},
+                          Case{R"({"agentRadius": -1})", "/agentRadius: expected a number >= 0"},
+                          Case{R"({"agentMaxSlope": 95})", "/agentMaxSlope: expected degrees below 90"},
+                          Case{R"({"agentSpeed": 3})", "/agentSpeed: unknown setting"},
+                          Case{R"({"walkableLayers": [40]})", "/walkableLayers/0: expected a layer number"}}) {
+        NavMeshSettings t = s;
+        EXPECT_FALSE(t.LoadFromJson(c.json, "nav.json", &error)) << c.json;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_FLOAT_EQ(t.agentRadius, 0.3f) << "unchanged after a failure";
+    }
+}
+
+}  // namespace
+}  // namespace engine::nav
