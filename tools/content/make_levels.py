@@ -181,6 +181,17 @@ def level_scene(index):
 
 
 def init_scene():
+    # The persistent services object the first scene instantiates once.
+    write("config/ads/NetServices.json", {
+        "name": "NetServices",
+        "components": [
+            {"type": "AdsService", "config": "config/Config.json"},
+            {"type": "NetServicesInit",
+             "analyticsReporterPrefab": "config/ads/AnalyticsReporter.json",
+             "attributionPrefab": "config/ads/AttributionSdk.json",
+             "thirdAnalyticsPrefab": "config/ads/ThirdAnalyticsSdk.json"},
+        ],
+    })
     write("scenes/Init.json", {"objects": [
         {"name": "Init", "components": [
             {"type": "ServicesInit", "netServicesPrefab": "config/ads/NetServices.json"},
