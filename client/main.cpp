@@ -1,7 +1,8 @@
 // gatesling: a 3D battle game where the player defends a gate with a slingshot.
-#include <cstdio>
+// The engine's app runs everything: command line, scenes, frame loop.
+#include "engine/app/App.h"
 
-int main() {
-    std::puts("gatesling: defend the gate with a slingshot (the game is being built; nothing to play yet)");
-    return 0;
+int main(int argc, char** argv) {
+    engine::App app;
+    return app.Run(argc, argv);
 }

@@ -1,3 +1,287 @@
 #include "engine/app/App.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/app/Options.h"
-#include "engine/app/TestHarness.h"
+#include "engine/core/Input.h"
+#include "engine/core/InputRecorder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/core/ScriptedInputSource.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/EngineModule.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneRuntime.h"
+
+namespace engine {
+
+namespace {
+
+App* g_current = nullptr;
+
+App::PlatformFactory& WindowedFactory() {
+    static auto* f = new App::PlatformFactory();
+    return *f;
+}
+
+constexpr int kMaxFixedStepsPerFrame = 5;
+constexpr double kMaxRealFrameTime = 0.25;  // a stall (debugger, swap) does not turn into a time jump
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+struct App::InputState {
+    std::optional<ScriptedInputSource> script;
+    std::optional<InputRecorder> recorder;
+};
+
+App::App() : _input(std::make_unique<InputState>()) { g_current = this; }
+
+App::~App() {
+    if (_started) Stop();
+    if (g_current == this) g_current = nullptr;
+}
+
+App* App::Current() { return g_current; }
+
+void App::AddModule(std::unique_ptr<EngineModule> module) { EngineModules::Register(std::move(module)); }
+
+void App::SetWindowedPlatformFactory(PlatformFactory factory) { WindowedFactory() = std::move(factory); }
+
+void App::Quit() {
+    if (g_current != nullptr) g_current->_quit = true;
+}
+
+void App::SetInputScript(InputScript script) { _input->script.emplace(std::move(script)); }
+
+void App::RegisterEngineOptions(AppSettings& s) {
+    Options::Register({"headless", "", "off", "run without a window", [&s](std::string_view) -> std::optional<std::string> {
+                           s.headless = true;
+                           return std::nullopt;
+                       }});
+    Options::Register({"frames", "N", "0 (until quit)", "stop after N frames",
+                       [&s](std::string_view v) { return Options::ParseInt(v, 1, 1L << 40, s.frames); }});
+    Options::Register({"fixed-dt", "SECONDS", "off (real clock)",
+                       "every frame lasts exactly SECONDS on a virtual clock (reproducible runs)",
+                       [&s](std::string_view v) -> std::optional<std::string> {
+                           if (auto e = Options::ParseDouble(v, 0.0, s.fixedDt)) return e;
+                           if (s.fixedDt > 1.0) return std::string("expected at most 1 second per frame");
+                           return std::nullopt;
+                       }});
+    Options::Register({"seed", "N", "random", "seed of the random generator",
+                       [&s](std::string_view v) -> std::optional<std::string> {
+                           long seed = 0;
+                           if (auto e = Options::ParseInt(v, 0, 4294967295L, seed)) return e;
+                           s.seed = static_cast<uint32_t>(seed);
+                           s.seedGiven = true;
+                           return std::nullopt;
+                       }});
+    auto text = [](std::string& field, const char* what) {
+        return [&field, what](std::string_view v) -> std::optional<std::string> {
+            if (v.empty()) return std::string("expected ") + what;
+            field = std::string(v);
+            return std::nullopt;
+        };
+    };
+    Options::Register({"data-dir", "DIR", "$XDG_DATA_HOME/gatesling", "directory of the save file and other data",
+                       text(s.dataDir, "a directory")});
+    Options::Register({"scene", "NAME", "firstScene of assets/settings.json", "first scene to load",
+                       text(s.scene, "a scene name")});
+    Options::Register({"log-file", "FILE", "none", "also write the log to FILE", text(s.logFile, "a file name")});
+    Options::Register({"input", "FILE", "none", "play scripted input from FILE", text(s.inputFile, "a file name")});
+    Options::Register({"record", "FILE", "none", "record the input of this run to FILE", text(s.recordFile, "a file name")});
+}
+
+std::string App::FirstSceneFromSettings() {
+    try {
+        const nlohmann::json j = Assets::ReadJson("settings.json");
+        LoadContext ctx("settings.json");
+        if (!j.is_object()) ctx.Fail("expected an object with \"firstScene\"");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "firstScene") {
+                LoadContext::Scope scope(ctx, it.key());
+                ctx.Fail("no setting of this name (settings: firstScene)");
+            }
+        auto it = j.find("firstScene");
+        LoadContext::Scope scope(ctx, "firstScene");
+        if (it == j.end() || !it->is_string() || it->get<std::string>().empty()) ctx.Fail("expected a scene name");
+        return it->get<std::string>();
+    } catch (const AssetError& e) {
+        Log::Error(e.what());
+        return {};
+    }
+}
+
+bool App::Start(const AppSettings& settings, std::string& error, bool loadFirstScene) {
+    _settings = settings;
+    _quit = false;
+    _framesRun = 0;
+    _accumulator = 0;
+    Time::Reset(settings.fixedDt > 0);
+    Input::Reset();
+    if (settings.seedGiven)
+        Random::Seed(settings.seed);
+    else
+        Random::Seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (!settings.dataDir.empty()) Paths::SetPersistentDataPath(settings.dataDir);
+    if (!settings.logFile.empty() && !Log::OpenFile(settings.logFile)) {
+        error = "cannot open the log file " + settings.logFile;
+        return false;
+    }
+
+    if (!settings.headless && WindowedFactory()) {
+        _platform = WindowedFactory()();
+    } else {
+        if (!settings.headless) Log::Info("App: no window platform is linked into this program; running headless");
+        _platform = std::make_unique<HeadlessPlatform>();
+    }
+    if (!_platform->Init(_settings, error)) return false;
+
+    if (!settings.inputFile.empty()) {
+        auto parsed = InputScript::Load(settings.inputFile);
+        if (!parsed) {
+            error = parsed.error;
+            return false;
+        }
+        _input->script.emplace(std::move(*parsed.script));
+    }
+    if (!settings.recordFile.empty()) {
+        _input->recorder.emplace();
+        if (!_input->recorder->Start(settings.recordFile, &error)) return false;
+    }
+
+    _started = true;
+    for (EngineModule* m : EngineModules::All()) m->Startup();
+
+    if (loadFirstScene) {
+        std::string scene = settings.scene.empty() ? FirstSceneFromSettings() : settings.scene;
+        if (scene.empty()) {
+            error = "no first scene: assets/settings.json names none; pass --scene NAME";
+            return false;
+        }
+        if (!SceneManager::LoadSceneNow(scene)) {
+            error = "cannot load the first scene \"" + scene + "\"";
+            return false;
+        }
+    }
+    _lastFrameStart = Now();
+    return true;
+}
+
+void App::Frame() {
+    const double frameStart = Now();
+    double dt = _settings.fixedDt;
+    if (dt <= 0) dt = std::clamp(frameStart - _lastFrameStart, 0.0, kMaxRealFrameTime);
+    _lastFrameStart = frameStart;
+
+    // 1. Platform events, scripted input, focus and quit.
+    Time::BeginFrame(dt);
+    Input::BeginFrame();
+    if (_input->recorder) _input->recorder->BeginFrame(Time::FrameCount(), Time::UnscaledTimeSinceStart());
+    const PlatformEvents events = _platform->PollEvents();
+    if (_input->script) _input->script->Feed(Time::FrameCount(), Time::UnscaledTimeSinceStart());
+    for (bool focus : events.focus) {
+        if (focus == _hasFocus) continue;
+        _hasFocus = focus;
+        SceneRuntime::BroadcastFocus(focus);
+    }
+    if (events.quitRequested) _quit = true;
+    for (EngineModule* m : EngineModules::All()) m->BeginFrame();
+
+    // 2. Fixed steps. A tiny tolerance lets a frame of exactly 0.02 s make exactly one step.
+    _accumulator += Time::DeltaTime();
+    const double step = Time::kFixedDeltaTime;
+    int steps = 0;
+    while (_accumulator + 1e-7 >= step && steps < kMaxFixedStepsPerFrame) {
+        Time::SetInFixedStep(true);
+        SceneRuntime::FixedUpdate();
+        for (EngineModule* m : EngineModules::All()) m->FixedStep(Time::kFixedDeltaTime);
+        Time::SetInFixedStep(false);
+        _accumulator -= step;
+        ++steps;
+    }
+    if (_accumulator >= step) _accumulator = std::fmod(_accumulator, step);  // drop the backlog
+    if (_accumulator < 0) _accumulator = 0;
+
+    // 3-6.
+    SceneRuntime::Update();
+    SceneRuntime::AdvanceRoutines();
+    for (EngineModule* m : EngineModules::All()) m->AfterUpdate();
+    for (EngineModule* m : EngineModules::All()) m->Animate();
+    SceneRuntime::LateUpdate();
+    for (EngineModule* m : EngineModules::All()) m->LateFrame();
+
+    // 7. Render and the GUI pass.
+    for (EngineModule* m : EngineModules::All()) m->Render();
+    std::vector<EngineModule*> gui;
+    for (EngineModule* m : EngineModules::All())
+        if (m->BeginGUI()) gui.push_back(m);
+    if (!gui.empty()) {
+        SceneRuntime::OnGUI();
+        for (EngineModule* m : gui) m->EndGUI();
+    }
+    _platform->Present();
+
+    // 8. End of frame.
+    SceneRuntime::FlushDestroys();
+    SceneManager::ProcessPendingLoad();
+    for (EngineModule* m : EngineModules::All()) m->EndFrame();
+    Time::EndFrame();
+    ++_framesRun;
+
+    const int fps = Time::TargetFrameRate();
+    if (fps > 0 && !Time::IsVirtualClock() && _platform->WantsFrameCap()) {
+        const double until = frameStart + 1.0 / fps;
+        const double left = until - Now();
+        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    }
+}
+
+void App::Stop() {
+    if (!_started) return;
+    _started = false;
+    SceneRuntime::BroadcastQuit();
+    for (EngineModule* m : EngineModules::All()) m->Shutdown();
+    SceneRuntime::Reset();
+    if (_platform) _platform->Shutdown();
+    _platform.reset();
+    if (_input->recorder) _input->recorder->Stop();
+    _input->recorder.reset();
+    _input->script.reset();
+    Log::CloseFile();
+}
+
+int App::Run(int argc, const char* const* argv) {
+    RegisterEngineOptions(_settings);
+    const Options::ParseResult parsed = Options::Parse(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.helpRequested) {
+        std::fputs(Options::HelpText(argc > 0 ? argv[0] : "gatesling").c_str(), stdout);
+        return 0;
+    }
+    std::string error;
+    if (!Start(_settings, error)) {
+        Log::Error("App: " + error);
+        Stop();
+        return 1;
+    }
+    while (!_quit && (_settings.frames <= 0 || _framesRun < _settings.frames)) Frame();
+    Stop();
+    return 0;
+}
+
+}  // namespace engine

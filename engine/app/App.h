@@ -13,8 +13,8 @@
 //      [Platform::Present].
 //   8. End of frame: deferred destroys [SceneRuntime::FlushDestroys], the requested scene
 //      replacement [SceneManager::ProcessPendingLoad], [module EndFrame], Time::EndFrame, and the
-//      frame-rate cap (Time::TargetFrameRate), which sleeps when frames follow the real clock and
-//      never under --fixed-dt.
+//      frame-rate cap (Time::TargetFrameRate), which sleeps in windowed play
+//      (Platform::WantsFrameCap) and never under --fixed-dt.
 // The run ends after --frames N frames, on a platform quit, or on App::Quit(); then
 // OnApplicationQuit is sent, modules shut down, every scene is unloaded.
 //
@@ -28,6 +28,7 @@
 #include <string>
 
 #include "engine/app/Platform.h"
+#include "engine/core/InputScript.h"
 
 namespace engine {
 
@@ -77,10 +78,13 @@ public:
 
     // ---- pieces of Run, for the test harness ---------------------------------------------------
     static void RegisterEngineOptions(AppSettings& settings);
-    bool Start(const AppSettings& settings, std::string& error);  // time, log, platform, modules, first scene
-    void Frame();                                                  // one frame, steps 1-8
-    void Stop();                                                   // quit hooks, modules, unload
+    // Time, log, platform, input script, modules and (when asked) the first scene.
+    bool Start(const AppSettings& settings, std::string& error, bool loadFirstScene = true);
+    void Frame();  // one frame, steps 1-8
+    void Stop();   // quit hooks, modules, unload
     bool quitRequested() const { return _quit; }
+    // Replaces the scripted input (frames counted from the run's start).
+    void SetInputScript(InputScript script);
 
 private:
     AppSettings _settings;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -13,8 +14,7 @@ struct AppSettings;
 // What one poll of platform events reported besides input.
 struct PlatformEvents {
     bool quitRequested = false;  // window closed, SIGINT, ...
-    int focusChanges = 0;        // how many focus changes this frame (each reported through Focus)
-    bool focusLost = false;      // last change lost focus
+    std::vector<bool> focus;     // each focus change of this frame in order; true = gained
 };
 
 class Platform {

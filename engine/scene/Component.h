@@ -42,4 +42,4 @@ private:
 
 }  // namespace engine
 
-#include "engine/scene/GameObject.h"  // template bodies of the shortcuts above
+#include "engine/scene/Transform.h"  // and, through it, GameObject.h: bodies of the shortcuts above

@@ -26,7 +26,11 @@ struct ObjectSlot {
 };
 
 // Process-wide; grows on demand and never shrinks, so slot indices stay valid.
-std::vector<ObjectSlot>& ObjectSlots();
+inline std::vector<ObjectSlot>& ObjectSlots() {
+    // Never freed, so objects released during static teardown can still clear their slot.
+    static auto* slots = new std::vector<ObjectSlot>(1);  // slot 0 stays empty: it means "no target"
+    return *slots;
+}
 
 inline bool IsAlive(uint32_t slot, uint32_t generation) {
     const auto& slots = ObjectSlots();
@@ -59,6 +63,7 @@ private:
     uint32_t _slot = 0;
     uint32_t _generation = 0;
     bool _destroyPending = false;
+    bool _destroying = false;  // its destroy hooks are running; further destroy calls are ignored
 };
 
 // Destroys a GameObject (with its children) or a single Component at the end of the current

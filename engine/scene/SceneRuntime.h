@@ -3,7 +3,12 @@
 // not call it; the app and the test harness do.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
+
+class Transform;
 
 class Behaviour;
 class GameObject;
@@ -37,14 +42,25 @@ public:
     // scene and the update list: a clean slate between tests.
     static void Reset();
 
-    // ---- used by the scene module's own loaders --------------------------------------------------
-    // Object finished building (loaded or copied): notify modules, then Awake/OnEnable down the tree.
-    static void CompleteConstruction(GameObject& root);
+    // ---- internal: the scene module's loaders and object code -------------------------------------
+    // A new object at the root of `scene` or under `parent`. A constructing object runs no hooks
+    // until CompleteConstruction.
+    static GameObject* NewObject(std::string name, Scene& scene, Transform* parent, bool constructing);
+    // Trees finished building (loaded or copied): modules hear of their components, then
+    // Awake/OnEnable run down each tree, roots in order.
+    static void CompleteConstruction(const std::vector<GameObject*>& roots);
     static void DestroyObjectNow(GameObject& object);
     static void DestroyComponentNow(Component& component);
+    // Recomputes activeInHierarchy below `root` and runs the enable / disable hooks it implies.
     static void OnHierarchyActiveChanged(GameObject& root);
     static void MoveToScene(GameObject& root, Scene& scene);
+    static std::vector<GameObject*>& RootList(Scene& scene);
+    static void SetSceneOfTree(GameObject& root, Scene& scene);
+    static void SetEnabledSilently(Behaviour& behaviour, bool enabled);
+    static void OnComponentAttached(Component& component);
+    static void OnBehaviourEnabledChanged(Behaviour& behaviour);
     static void RegisterAwake(Behaviour& behaviour);
+    static void MarkStarted(Behaviour& behaviour);
 };
 
 }  // namespace engine

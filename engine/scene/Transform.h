@@ -102,3 +102,5 @@ private:
 };
 
 }  // namespace engine
+
+#include "engine/scene/GameObject.h"  // Component's shortcuts need GameObject complete

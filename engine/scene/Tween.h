@@ -30,9 +30,9 @@ public:
     void Kill(bool complete = false);
 
     uint64_t id() const { return _id; }
+    static Tween FromId(uint64_t id) { return Tween(id); }
 
 private:
-    friend class Tweens;
     explicit Tween(uint64_t id) : _id(id) {}
     uint64_t _id = 0;
 };

@@ -1,0 +1,169 @@
+#include "engine/scene/SceneManager.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/EngineModule.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneRuntime.h"
+#include "engine/scene/detail/ObjectBuilder.h"
+
+namespace engine {
+
+namespace {
+
+struct ManagerState {
+    std::unique_ptr<Scene> loaded;
+    std::unique_ptr<Scene> persistent;
+    std::string pending;
+    bool hasPending = false;
+};
+
+ManagerState& State() {
+    static auto* s = new ManagerState();  // never freed: see ObjectSlots
+    return *s;
+}
+
+void DestroyRoots(Scene& scene) {
+    // Copy: hooks may add or remove roots while the scene goes.
+    for (int guard = 0; guard < 8 && scene.rootCount() > 0; ++guard) {
+        const std::vector<GameObject*> roots = scene.rootObjects();
+        std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+        for (auto& r : refs)
+            if (GameObject* go = r.get()) SceneRuntime::DestroyObjectNow(*go);
+    }
+}
+
+void Unload(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    for (EngineModule* m : EngineModules::All()) m->OnSceneUnloading(*scene);
+    DestroyRoots(*scene);
+}
+
+}  // namespace
+
+std::string SceneManager::ScenePath(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
+
+bool SceneManager::SceneExists(std::string_view name) { return !name.empty() && Assets::Exists(ScenePath(name)); }
+
+Scene& SceneManager::ActiveScene() {
+    auto& s = State();
+    if (!s.loaded) s.loaded = std::make_unique<Scene>("", SceneKind::Loaded);
+    return *s.loaded;
+}
+
+Scene& SceneManager::PersistentScene() {
+    auto& s = State();
+    if (!s.persistent) s.persistent = std::make_unique<Scene>("DontDestroyOnLoad", SceneKind::Persistent);
+    return *s.persistent;
+}
+
+std::vector<Scene*> SceneManager::LiveScenes() {
+    auto& s = State();
+    std::vector<Scene*> out;
+    if (s.loaded) out.push_back(s.loaded.get());
+    if (s.persistent) out.push_back(s.persistent.get());
+    return out;
+}
+
+bool SceneManager::HasPendingLoad() { return State().hasPending; }
+const std::string& SceneManager::PendingLoad() { return State().pending; }
+
+bool SceneManager::LoadScene(std::string_view name) {
+    char line[64];
+    std::snprintf(line, sizeof line, ") frame=%ld time=%.3f", Time::FrameCount(), Time::RealtimeSinceStartup());
+    Log::Info("SceneManager.LoadScene(" + std::string(name) + line);
+    if (!SceneExists(name)) {
+        Log::Error("SceneManager.LoadScene: no scene named \"" + std::string(name) + "\" (" + ScenePath(name) +
+                   " not found); nothing is replaced");
+        return false;
+    }
+    auto& s = State();
+    s.pending = std::string(name);
+    s.hasPending = true;
+    return true;
+}
+
+bool SceneManager::LoadSceneNow(std::string_view name) {
+    const std::string path = ScenePath(name);
+    if (!SceneExists(name)) {
+        Log::Error("SceneManager: no scene named \"" + std::string(name) + "\" (" + path + " not found)");
+        return false;
+    }
+    nlohmann::json root;
+    const nlohmann::json* objects = nullptr;
+    const nlohmann::json* settings = nullptr;
+    try {
+        root = Assets::ReadJson(path);
+        LoadContext check(path);
+        if (!root.is_object()) check.Fail("expected an object with \"objects\" (and optionally \"settings\")");
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            LoadContext::Scope scope(check, it.key());
+            if (it.key() == "objects") {
+                if (!it->is_array()) check.Fail("expected an array of objects");
+                objects = &*it;
+            } else if (it.key() == "settings") {
+                if (!it->is_object()) check.Fail("expected an object");
+                settings = &*it;
+            } else {
+                check.Fail("no scene field of this name (fields: objects, settings)");
+            }
+        }
+    } catch (const AssetError& e) {
+        Log::Error(e.what());
+        return false;
+    }
+
+    auto& s = State();
+    std::unique_ptr<Scene> old = std::move(s.loaded);
+    s.loaded = std::make_unique<Scene>(std::string(name), SceneKind::Loaded);
+    Scene& scene = *s.loaded;
+    scene._path = path;
+    if (settings != nullptr) *scene._settings = *settings;
+    Unload(std::move(old));
+
+    LoadContext ctx(path);
+    ctx.SetAllowsReferences(true);
+    detail::BuildState st(ctx, false);
+    if (objects != nullptr) {
+        LoadContext::Scope scope(ctx, "objects");
+        for (size_t i = 0; i < objects->size(); ++i) {
+            LoadContext::Scope index(ctx, i);
+            detail::BuildObject((*objects)[i], scene, nullptr, st);
+        }
+    }
+    detail::ResolveReferences(st);
+    scene._loadErrors = st.errors;
+    SceneRuntime::CompleteConstruction(scene.rootObjects());
+    for (EngineModule* m : EngineModules::All()) m->OnSceneLoaded(scene);
+    return true;
+}
+
+bool SceneManager::ProcessPendingLoad() {
+    auto& s = State();
+    if (!s.hasPending) return false;
+    const std::string name = std::move(s.pending);
+    s.pending.clear();
+    s.hasPending = false;
+    return LoadSceneNow(name);
+}
+
+void SceneManager::UnloadAll() {
+    auto& s = State();
+    s.pending.clear();
+    s.hasPending = false;
+    Unload(std::move(s.loaded));
+    if (s.persistent) {
+        DestroyRoots(*s.persistent);
+        s.persistent.reset();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,403 @@
+#include "engine/scene/SceneRuntime.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/EngineModule.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Tween.h"
+#include "engine/scene/detail/Internal.h"
+
+namespace engine {
+
+namespace {
+
+struct RuntimeState {
+    // Awake behaviours in creation order. Entries of destroyed behaviours become null and are
+    // compacted at the end of the frame, so loops over the list survive destruction mid-loop.
+    std::vector<Behaviour*> behaviours;
+    size_t nulls = 0;
+    std::vector<Ref<Object>> destroyQueue;
+};
+
+RuntimeState& State() {
+    static auto* state = new RuntimeState();  // never freed: see ObjectSlots
+    return *state;
+}
+
+bool IsLive(const GameObject& go) { return go.scene() != nullptr && go.scene()->isLive(); }
+
+void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.transform().children()) CollectTree(child->gameObject(), out);
+}
+
+void Unregister(Behaviour& b, int& index) {
+    auto& s = State();
+    if (index >= 0 && static_cast<size_t>(index) < s.behaviours.size() && s.behaviours[static_cast<size_t>(index)] == &b) {
+        s.behaviours[static_cast<size_t>(index)] = nullptr;
+        ++s.nulls;
+    }
+    index = -1;
+}
+
+void Compact() {
+    auto& s = State();
+    if (s.nulls == 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < s.behaviours.size(); ++r)
+        if (s.behaviours[r] != nullptr) s.behaviours[w++] = s.behaviours[r];
+    s.behaviours.resize(w);
+    s.nulls = 0;
+}
+
+}  // namespace
+
+// ---- hook helpers (members so they can reach the private flags) ------------------------------------
+
+void SceneRuntime::RegisterAwake(Behaviour& b) {
+    auto& s = State();
+    b._awoken = true;
+    b._runIndex = static_cast<int>(s.behaviours.size());
+    s.behaviours.push_back(&b);
+}
+
+namespace {
+
+// Awake (first time) and OnEnable for the behaviours of objects that are now active. Runs over a
+// snapshot of Refs: any hook may create, destroy or deactivate objects.
+template <class F>
+void ForEachBehaviourOf(const std::vector<GameObject*>& objects, F&& f) {
+    std::vector<Ref<Behaviour>> list;
+    for (GameObject* go : objects)
+        for (Component* c : go->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c)) list.emplace_back(b);
+    for (auto& ref : list)
+        if (Behaviour* b = ref.get()) f(*b);
+}
+
+}  // namespace
+
+void SceneRuntime::OnComponentAttached(Component& c) {
+    GameObject& go = c.gameObject();
+    if (go._constructing || !IsLive(go)) return;
+    for (EngineModule* m : EngineModules::All()) m->OnComponentAdded(c);
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (b == nullptr || !go.activeInHierarchy()) return;
+    Ref<Behaviour> ref(b);
+    RegisterAwake(*b);
+    b->Awake();
+    if (ref && b->_enabled && !b->_enabledCalled && b->gameObject().activeInHierarchy()) {
+        b->_enabledCalled = true;
+        b->OnEnable();
+    }
+}
+
+void SceneRuntime::OnBehaviourEnabledChanged(Behaviour& b) {
+    GameObject& go = b.gameObject();
+    if (go._constructing || !IsLive(go) || !b._awoken || !go.activeInHierarchy()) return;
+    if (b._enabled && !b._enabledCalled) {
+        b._enabledCalled = true;
+        b.OnEnable();
+    } else if (!b._enabled && b._enabledCalled) {
+        b._enabledCalled = false;
+        b.OnDisable();
+    }
+}
+
+void SceneRuntime::SetEnabledSilently(Behaviour& b, bool enabled) { b._enabled = enabled; }
+
+GameObject* SceneRuntime::NewObject(std::string name, Scene& scene, Transform* parent, bool constructing) {
+    auto* go = new GameObject();
+    go->_name = std::move(name);
+    go->_constructing = constructing;
+    go->_scene = &scene;
+    auto transform = std::unique_ptr<Transform>(new Transform());
+    go->_transform = transform.get();
+    transform->_gameObject = go;
+    go->_components.push_back(std::move(transform));
+    if (parent != nullptr) {
+        go->_scene = parent->gameObject()._scene;
+        go->_transform->_parent = parent;
+        parent->_children.push_back(go->_transform);
+        go->_activeInHierarchy = parent->gameObject()._activeInHierarchy;
+    } else {
+        scene._roots.push_back(go);
+    }
+    return go;
+}
+
+std::vector<GameObject*>& SceneRuntime::RootList(Scene& scene) { return scene._roots; }
+
+void SceneRuntime::SetSceneOfTree(GameObject& root, Scene& scene) {
+    root._scene = &scene;
+    for (Transform* child : root._transform->_children) SetSceneOfTree(child->gameObject(), scene);
+}
+
+void SceneRuntime::MoveToScene(GameObject& root, Scene& scene) {
+    if (root._scene == &scene) return;
+    assert(root._transform->_parent == nullptr);
+    if (root._scene != nullptr) {
+        auto& roots = root._scene->_roots;
+        roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+    }
+    scene._roots.push_back(&root);
+    SetSceneOfTree(root, scene);
+}
+
+void SceneRuntime::CompleteConstruction(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> objects;
+    for (GameObject* root : roots) CollectTree(*root, objects);
+    for (GameObject* go : objects) go->_constructing = false;
+    if (objects.empty() || !IsLive(*objects.front())) return;
+    // Modules first, so that colliders and renderers exist when the behaviours' Awake looks for them.
+    for (GameObject* go : objects)
+        for (Component* c : go->components())
+            for (EngineModule* m : EngineModules::All()) m->OnComponentAdded(*c);
+    ForEachBehaviourOf(objects, [](Behaviour& b) {
+        if (b._awoken || b.gameObject()._constructing || !b.gameObject().activeInHierarchy()) return;
+        Ref<Behaviour> ref(&b);
+        RegisterAwake(b);
+        b.Awake();
+        if (ref) OnBehaviourEnabledChanged(b);
+    });
+}
+
+void SceneRuntime::OnHierarchyActiveChanged(GameObject& root) {
+    // Recompute the flags first, then run hooks over the objects whose state flipped.
+    std::vector<GameObject*> activated, deactivated;
+    struct Walk {
+        static void Run(GameObject& go, bool parentActive, std::vector<GameObject*>& on, std::vector<GameObject*>& off) {
+            const bool now = parentActive && go._activeSelf;
+            if (now != go._activeInHierarchy) (now ? on : off).push_back(&go);
+            go._activeInHierarchy = now;
+            for (Transform* child : go._transform->_children) Run(child->gameObject(), now, on, off);
+        }
+    };
+    Transform* parent = root._transform->_parent;
+    Walk::Run(root, parent == nullptr || parent->gameObject()._activeInHierarchy, activated, deactivated);
+    if (root._constructing || !IsLive(root)) return;
+
+    ForEachBehaviourOf(deactivated, [](Behaviour& b) {
+        if (b._enabledCalled) {
+            b._enabledCalled = false;
+            b.OnDisable();
+        }
+        detail::StopRoutinesOf(b);
+    });
+    ForEachBehaviourOf(activated, [](Behaviour& b) {
+        if (b.gameObject().activeInHierarchy()) {
+            if (!b._awoken) {
+                Ref<Behaviour> ref(&b);
+                RegisterAwake(b);
+                b.Awake();
+                if (!ref) return;
+            }
+            OnBehaviourEnabledChanged(b);
+        }
+    });
+}
+
+// ---- destruction ----------------------------------------------------------------------------------
+
+void SceneRuntime::DestroyComponentNow(Component& c) {
+    if (c._destroying) return;
+    if (dynamic_cast<Transform*>(&c) != nullptr) {
+        Log::Error("Destroy: a Transform cannot be destroyed on its own; destroy its GameObject", c.name());
+        return;
+    }
+    c._destroying = true;
+    GameObject& go = c.gameObject();
+    const bool live = IsLive(go) && !go._constructing;
+    Ref<Component> ref(&c);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (b->_enabledCalled) {
+            b->_enabledCalled = false;
+            b->OnDisable();
+        }
+        detail::StopRoutinesOf(*b);
+        if (b->_awoken) b->OnDestroy();
+        if (!ref) return;
+        Unregister(*b, b->_runIndex);
+    }
+    if (live)
+        for (EngineModule* m : EngineModules::All()) m->OnComponentRemoved(c);
+    auto& list = go._components;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void SceneRuntime::DestroyObjectNow(GameObject& root) {
+    if (root._destroying) return;
+    std::vector<GameObject*> objects;
+    CollectTree(root, objects);
+    for (GameObject* go : objects) go->_destroying = true;
+    const bool live = IsLive(root) && !root._constructing;
+
+    if (live) {
+        // Every behaviour of the tree is disabled before any is destroyed, as a tree goes at once.
+        ForEachBehaviourOf(objects, [](Behaviour& b) {
+            if (b._enabledCalled) {
+                b._enabledCalled = false;
+                b.OnDisable();
+            }
+            detail::StopRoutinesOf(b);
+        });
+        ForEachBehaviourOf(objects, [](Behaviour& b) {
+            if (b._awoken) b.OnDestroy();
+        });
+        for (GameObject* go : objects) {
+            Tweens::Kill(*go->_transform);
+            for (Component* c : go->components())
+                for (EngineModule* m : EngineModules::All()) m->OnComponentRemoved(*c);
+        }
+    }
+    for (GameObject* go : objects)
+        for (Component* c : go->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                detail::StopRoutinesOf(*b);
+                Unregister(*b, b->_runIndex);
+            }
+
+    // Unlink the root, then free bottom-up. Hooks may have moved objects out of the tree; those
+    // were not freed by their old parent, so free what is below the root now.
+    if (Transform* parent = root._transform->_parent) {
+        auto& siblings = parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), root._transform), siblings.end());
+        root._transform->_parent = nullptr;
+    } else if (root._scene != nullptr) {
+        auto& roots = root._scene->_roots;
+        roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+    }
+    struct Free {
+        static void Run(GameObject* go) {
+            for (Transform* child : go->_transform->_children) Run(&child->gameObject());
+            delete go;
+        }
+    };
+    Free::Run(&root);
+}
+
+void Destroy(Object* object) {
+    if (object == nullptr || object->_destroyPending || object->_destroying) return;
+    if (dynamic_cast<Transform*>(object) != nullptr) {
+        Log::Error("Destroy: a Transform cannot be destroyed on its own; destroy its GameObject", object->name());
+        return;
+    }
+    object->_destroyPending = true;
+    State().destroyQueue.emplace_back(object);
+}
+
+void DestroyImmediate(Object* object) {
+    if (object == nullptr) return;
+    if (auto* go = dynamic_cast<GameObject*>(object))
+        SceneRuntime::DestroyObjectNow(*go);
+    else if (auto* c = dynamic_cast<Component*>(object))
+        SceneRuntime::DestroyComponentNow(*c);
+}
+
+void SceneRuntime::FlushDestroys() {
+    auto& s = State();
+    // OnDestroy may destroy more; those go in the same flush, within reason.
+    for (int round = 0; round < 16 && !s.destroyQueue.empty(); ++round) {
+        std::vector<Ref<Object>> queue;
+        queue.swap(s.destroyQueue);
+        for (auto& ref : queue)
+            if (Object* o = ref.get()) DestroyImmediate(o);
+    }
+    Compact();
+}
+
+int SceneRuntime::PendingDestroyCount() { return static_cast<int>(State().destroyQueue.size()); }
+
+// ---- frame stages -----------------------------------------------------------------------------------
+
+namespace {
+
+bool Runs(const Behaviour* b) { return b != nullptr && b->hasStarted() && b->isActiveAndEnabled(); }
+
+}  // namespace
+
+struct SceneRuntimeStarter {
+    static void RunPendingStarts() {
+        auto& s = State();
+        // Index loop: behaviours created by a Start are appended and start in the same pass.
+        for (size_t i = 0; i < s.behaviours.size(); ++i) {
+            Behaviour* b = s.behaviours[i];
+            if (b == nullptr || b->hasStarted() || !b->isActiveAndEnabled()) continue;
+            SceneRuntime::MarkStarted(*b);
+            b->Start();
+        }
+    }
+};
+
+void SceneRuntime::MarkStarted(Behaviour& b) { b._started = true; }
+
+void SceneRuntime::FixedUpdate() {
+    SceneRuntimeStarter::RunPendingStarts();
+    auto& s = State();
+    const size_t n = s.behaviours.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Behaviour* b = s.behaviours[i]; Runs(b)) b->FixedUpdate();
+}
+
+void SceneRuntime::Update() {
+    SceneRuntimeStarter::RunPendingStarts();
+    auto& s = State();
+    const size_t n = s.behaviours.size();  // behaviours created during Update start next frame
+    for (size_t i = 0; i < n; ++i)
+        if (Behaviour* b = s.behaviours[i]; Runs(b)) b->Update();
+}
+
+void SceneRuntime::AdvanceRoutines() {
+    detail::AdvanceRoutines();
+    Tweens::Advance(Time::DeltaTime(), Time::UnscaledDeltaTime());
+}
+
+void SceneRuntime::LateUpdate() {
+    auto& s = State();
+    const size_t n = s.behaviours.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Behaviour* b = s.behaviours[i]; Runs(b)) b->LateUpdate();
+}
+
+void SceneRuntime::OnGUI() {
+    auto& s = State();
+    const size_t n = s.behaviours.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Behaviour* b = s.behaviours[i]; Runs(b)) b->OnGUI();
+}
+
+void SceneRuntime::BroadcastFocus(bool hasFocus) {
+    auto& s = State();
+    const size_t n = s.behaviours.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Behaviour* b = s.behaviours[i]; b != nullptr && b->isActiveAndEnabled()) b->OnApplicationFocus(hasFocus);
+}
+
+void SceneRuntime::BroadcastQuit() {
+    auto& s = State();
+    const size_t n = s.behaviours.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Behaviour* b = s.behaviours[i]; b != nullptr && b->isActiveAndEnabled()) b->OnApplicationQuit();
+}
+
+int SceneRuntime::BehaviourCount() { return static_cast<int>(State().behaviours.size() - State().nulls); }
+
+void SceneRuntime::Reset() {
+    SceneManager::UnloadAll();
+    detail::ClearRoutines();
+    detail::ClearTweens();
+    auto& s = State();
+    s.destroyQueue.clear();
+    Compact();
+    s.behaviours.clear();
+}
+
+}  // namespace engine

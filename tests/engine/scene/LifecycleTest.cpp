@@ -1,0 +1,168 @@
+// Hook order: creation, first frame, destruction, activation changes.
+#include <gtest/gtest.h>
+
+#include "engine/app/TestHarness.h"
+#include "tests/engine/scene/TestComponents.h"
+
+using namespace engine;
+using scenetest::CountOf;
+using scenetest::IndexOf;
+using scenetest::Journal;
+
+namespace {
+
+struct LifecycleTest : ::testing::Test {
+    void SetUp() override { Journal().clear(); }
+    TestHarness h{0.05};  // 50 ms frames: two or three fixed steps each
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, SceneLoadRunsEveryCreationHookBeforeAnyStart) {
+    ASSERT_TRUE(h.LoadScene("tests/Hooks"));
+    // Creation hooks ran during the load, in tree order, each Awake followed by its OnEnable.
+    const std::vector<std::string> created{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable",
+                                           "C.Awake", "C.OnEnable", "C2.Awake"};
+    EXPECT_EQ(Journal(), created) << "the disabled C2 is awoken but not enabled; inactive D not at all";
+
+    h.Step(1);
+    const int lastCreation = IndexOf("C2.Awake");
+    for (const char* s : {"A.Start", "B.Start", "C.Start"}) {
+        EXPECT_GT(IndexOf(s), lastCreation) << s;
+        EXPECT_EQ(CountOf(s), 1) << s;
+    }
+    EXPECT_LT(IndexOf("A.Start"), IndexOf("A.FixedUpdate")) << "Start comes before the first fixed step";
+    EXPECT_LT(IndexOf("C.Start"), IndexOf("A.Update")) << "every Start of the frame before any Update";
+    EXPECT_LT(IndexOf("A.Update"), IndexOf("A.LateUpdate"));
+    EXPECT_EQ(CountOf("C2.Start"), 0);
+    EXPECT_EQ(CountOf("D.Awake"), 0);
+
+    h.Step(1);
+    EXPECT_EQ(CountOf("A.Start"), 1);
+    EXPECT_EQ(CountOf("A.Update"), 2);
+}
+
+TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
+    ASSERT_TRUE(h.LoadScene("tests/Hooks"));
+    GameObject* b = GameObject::Find("B");
+    Ref<GameObject> bRef(b), cRef(GameObject::Find("C"));
+    GameObject* a = GameObject::Find("A");
+    auto* killer = a->AddComponent<scenetest::Scripted>();
+    killer->label = "Killer";
+    bool seenInLateUpdate = false;
+    killer->onUpdate = [&](scenetest::Scripted&) { Destroy(bRef.get()); };
+    killer->onLateUpdate = [&](scenetest::Scripted&) { seenInLateUpdate = static_cast<bool>(bRef); };
+    h.Step(1);
+
+    EXPECT_TRUE(seenInLateUpdate) << "the object lives until the end of the frame";
+    EXPECT_FALSE(bRef);
+    EXPECT_FALSE(cRef) << "children go with their parent";
+    EXPECT_EQ(CountOf("B.Update"), 1) << "B was not yet destroyed during its own Update";
+    for (const char* who : {"B", "C"}) {
+        const std::string name(who);
+        EXPECT_EQ(CountOf(name + ".OnDisable"), 1) << who;
+        EXPECT_EQ(CountOf(name + ".OnDestroy"), 1) << who;
+        EXPECT_LT(IndexOf(name + ".OnDisable"), IndexOf(name + ".OnDestroy")) << who;
+    }
+    EXPECT_EQ(CountOf("C2.OnDisable"), 0) << "a disabled behaviour is not disabled again";
+    EXPECT_EQ(CountOf("C2.OnDestroy"), 1);
+    EXPECT_EQ(CountOf("D.OnDestroy"), 0) << "never awoken, so never destroyed with hooks";
+
+    h.Step(1);
+    EXPECT_EQ(CountOf("B.Update"), 1);
+}
+
+TEST_F(LifecycleTest, ActivationChangesRunEnableAndDisableHooks) {
+    ASSERT_TRUE(h.LoadScene("tests/Hooks"));
+    h.Step(1);
+    GameObject* b = GameObject::Find("B");
+    b->SetActive(false);
+    EXPECT_EQ(CountOf("B.OnDisable"), 1);
+    EXPECT_EQ(CountOf("C.OnDisable"), 1) << "the child became inactive in the hierarchy";
+    h.Step(1);
+    EXPECT_EQ(CountOf("B.Update"), 1) << "inactive objects do not update";
+
+    b->SetActive(true);
+    EXPECT_EQ(CountOf("B.OnEnable"), 2);
+    EXPECT_EQ(CountOf("C.OnEnable"), 2);
+    EXPECT_EQ(CountOf("B.Awake"), 1);
+
+    // An object inactive since load gets Awake at its first activation, then Start in the next frame.
+    GameObject* d = nullptr;
+    for (GameObject* root : SceneManager::ActiveScene().rootObjects())
+        if (root->name() == "D") d = root;
+    ASSERT_NE(d, nullptr);
+    d->SetActive(true);
+    EXPECT_EQ(CountOf("D.Awake"), 1);
+    EXPECT_EQ(CountOf("D.OnEnable"), 1);
+    h.Step(1);
+    EXPECT_EQ(CountOf("D.Start"), 1);
+
+    // Enabling a disabled behaviour on an active object.
+    auto recorders = GameObject::Find("C")->GetComponents<scenetest::Recorder>();
+    ASSERT_EQ(recorders.size(), 2u);
+    recorders[1]->SetEnabled(true);
+    EXPECT_EQ(CountOf("C2.OnEnable"), 1);
+    recorders[1]->SetEnabled(false);
+    EXPECT_EQ(CountOf("C2.OnDisable"), 1);
+}
+
+TEST_F(LifecycleTest, PooledInstanceUnderInactivePersistentHolderIsReenabledWhenDetached) {
+    GameObject* holder = GameObject::Create("PoolHolder");
+    DontDestroyOnLoad(*holder);
+    holder->SetActive(false);
+    EXPECT_TRUE(holder->isPersistent());
+
+    GameObject* item = GameObject::Create("Stone");
+    item->AddComponent<scenetest::Recorder>();
+    h.Step(1);
+    item->transform().SetParent(&holder->transform());
+    EXPECT_FALSE(item->activeInHierarchy());
+    EXPECT_TRUE(item->activeSelf());
+    EXPECT_EQ(CountOf("Stone.OnDisable"), 1);
+    EXPECT_TRUE(item->isPersistent()) << "it joined its parent's scene";
+
+    item->transform().SetParent(nullptr);
+    EXPECT_TRUE(item->activeInHierarchy());
+    EXPECT_EQ(CountOf("Stone.OnEnable"), 2) << "detaching from the inactive holder re-enables it";
+    EXPECT_EQ(CountOf("Stone.Awake"), 1);
+}
+
+TEST_F(LifecycleTest, BehavioursCreatedDuringUpdateStartNextFrame) {
+    GameObject* spawner = GameObject::Create("Spawner");
+    auto* s = spawner->AddComponent<scenetest::Scripted>();
+    int spawned = 0;
+    s->onUpdate = [&](scenetest::Scripted&) {
+        if (spawned++ > 0) return;
+        GameObject* child = GameObject::Create("Spawned");
+        child->AddComponent<scenetest::Recorder>();
+        EXPECT_EQ(CountOf("Spawned.Awake"), 1) << "Awake runs inside AddComponent";
+        EXPECT_EQ(CountOf("Spawned.OnEnable"), 1);
+    };
+    h.Step(1);
+    EXPECT_EQ(CountOf("Spawned.Start"), 0);
+    EXPECT_EQ(CountOf("Spawned.Update"), 0);
+    h.Step(1);
+    EXPECT_EQ(CountOf("Spawned.Start"), 1);
+    EXPECT_LT(IndexOf("Spawned.Start"), IndexOf("Spawned.Update"));
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
+    GameObject* go = GameObject::Create("Solo");
+    auto* rec = go->AddComponent<scenetest::Recorder>();
+    Ref<scenetest::Recorder> ref(rec);
+    Destroy(rec);
+    Destroy(&go->transform());
+    EXPECT_TRUE(h.log().Contains("Transform cannot be destroyed", LogLevel::Error));
+    h.Step(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(go->componentCount(), 1);
+    EXPECT_EQ(CountOf("Solo.OnDestroy"), 1);
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowTheAccumulatedTime) {
+    GameObject* go = GameObject::Create("Physics");
+    go->AddComponent<scenetest::Recorder>();
+    h.Step(10);  // 10 x 50 ms = 25 steps of 20 ms
+    EXPECT_EQ(CountOf("Physics.FixedUpdate"), 25);
+}

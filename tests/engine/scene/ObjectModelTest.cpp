@@ -1,0 +1,149 @@
+// Transforms, hierarchy, component lookup and weak references.
+#include <gtest/gtest.h>
+
+#include "engine/app/TestHarness.h"
+#include "tests/engine/scene/TestComponents.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace
+
+TEST(Transform, WorldValuesFollowTheParentChain) {
+    TestHarness h;
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    a->transform().SetLocalPosition({10, 0, 0});
+    a->transform().SetLocalRotation(math::Euler({0, 90, 0}));  // +Z turns to +X
+    a->transform().SetLocalScale({2, 2, 2});
+    b->transform().SetParent(&a->transform(), false);
+    b->transform().SetLocalPosition({0, 0, 1});
+
+    ExpectNear(b->transform().position(), {12, 0, 0});
+    ExpectNear(b->transform().forward(), {1, 0, 0});
+    ExpectNear(b->transform().lossyScale(), {2, 2, 2});
+    ExpectNear(a->transform().InverseTransformPoint(b->transform().position()), {0, 0, 1});
+    ExpectNear(a->transform().TransformDirection({0, 0, 1}), {1, 0, 0});
+    ExpectNear(a->transform().InverseTransformDirection({1, 0, 0}), {0, 0, 1});
+
+    // Moving the parent moves the cached child.
+    a->transform().SetPosition({0, 5, 0});
+    ExpectNear(b->transform().position(), {2, 5, 0});
+
+    // Setting a world value on the child goes through the parent's inverse.
+    b->transform().SetPosition({0, 5, 4});
+    ExpectNear(b->transform().localPosition(), {-2, 0, 0});
+}
+
+TEST(Transform, SetParentKeepsWorldOrLocalValues) {
+    struct Case {
+        bool worldPositionStays;
+        Vector3 expectedWorld;
+    };
+    for (const Case& c : {Case{true, {1, 2, 3}}, Case{false, {6, 2, 3}}}) {
+        TestHarness h;
+        GameObject* parent = GameObject::Create("P");
+        parent->transform().SetPosition({5, 0, 0});
+        GameObject* child = GameObject::Create("C");
+        child->transform().SetPosition({1, 2, 3});
+        child->transform().SetParent(&parent->transform(), c.worldPositionStays);
+        ExpectNear(child->transform().position(), c.expectedWorld);
+        EXPECT_EQ(parent->transform().childCount(), 1);
+        EXPECT_EQ(SceneManager::ActiveScene().rootCount(), 1) << "the child is no longer a root";
+    }
+}
+
+TEST(Transform, RefusesCyclesAndFindsPaths) {
+    TestHarness h;
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c = GameObject::Create("C");
+    b->transform().SetParent(&a->transform());
+    c->transform().SetParent(&b->transform());
+    a->transform().SetParent(&c->transform());
+    EXPECT_EQ(a->transform().parent(), nullptr);
+    EXPECT_TRUE(h.log().Contains("descendants", LogLevel::Error));
+
+    EXPECT_EQ(a->transform().Find("B/C"), &c->transform());
+    EXPECT_EQ(a->transform().Find("C"), nullptr) << "Find looks at direct children per path segment";
+    EXPECT_EQ(GameObject::Find("A/B/C"), c);
+    EXPECT_EQ(GameObject::Find("C"), c);
+    c->SetActive(false);
+    EXPECT_EQ(GameObject::Find("C"), nullptr) << "inactive objects are not found";
+}
+
+TEST(Transform, LookAtAndEulerRoundTrip) {
+    TestHarness h;
+    GameObject* go = GameObject::Create("Eye");
+    go->transform().SetPosition({1, 0, 1});
+    go->transform().LookAt(Vector3(1, 0, 5));
+    ExpectNear(go->transform().forward(), {0, 0, 1});
+    go->transform().LookAt(Vector3(-3, 0, 1));
+    ExpectNear(go->transform().forward(), {-1, 0, 0});
+
+    for (const Vector3& e : {Vector3(10, 20, 30), Vector3(0, 270, 0), Vector3(300, 45, 5)}) {
+        go->transform().SetEulerAngles(e);
+        ExpectNear(go->transform().eulerAngles(), e, 1e-2f);
+    }
+}
+
+TEST(GameObject, FindsComponentsByBaseClassAndAlongTheHierarchy) {
+    TestHarness h;
+    GameObject* root = GameObject::Create("Root");
+    GameObject* child = GameObject::Create("Child");
+    GameObject* grandchild = GameObject::Create("Grandchild");
+    child->transform().SetParent(&root->transform());
+    grandchild->transform().SetParent(&child->transform());
+    auto* deep = grandchild->AddComponent<scenetest::Recorder>();
+    auto* mid = child->AddComponent<scenetest::Marker>();
+
+    EXPECT_EQ(root->GetComponentInChildren<scenetest::Recorder>(), deep);
+    EXPECT_EQ(root->GetComponentInChildren<Behaviour>(), mid) << "depth-first: the child comes before the grandchild";
+    EXPECT_EQ(grandchild->GetComponentInParent<scenetest::Marker>(), mid);
+    EXPECT_EQ(root->GetComponentsInChildren<Behaviour>().size(), 2u);
+    EXPECT_EQ(grandchild->GetComponent<Transform>(), &grandchild->transform());
+
+    child->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<scenetest::Recorder>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<scenetest::Recorder>(true), deep);
+    EXPECT_EQ(FindObjectOfType<scenetest::Recorder>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<scenetest::Recorder>(true), deep);
+
+    EXPECT_EQ(root->AddComponent("Marker")->gameObject().name(), "Root");
+    EXPECT_EQ(root->AddComponent("NoSuchType"), nullptr);
+    EXPECT_TRUE(h.log().Contains("unknown component type", LogLevel::Error));
+}
+
+TEST(Ref, ReportsDestructionAndNeverRevivesOnSlotReuse) {
+    TestHarness h;
+    GameObject* go = GameObject::Create("Target");
+    auto* rec = go->AddComponent<scenetest::Marker>();
+    Ref<GameObject> toObject(go);
+    Ref<scenetest::Marker> toComponent(rec);
+    Ref<Component> widened = toComponent;
+    Ref<GameObject> never;
+
+    EXPECT_TRUE(toObject);
+    EXPECT_EQ(widened.get(), rec);
+    EXPECT_EQ(RefCast<scenetest::Marker>(widened).get(), rec);
+    EXPECT_FALSE(never.isDestroyed());
+
+    DestroyImmediate(go);
+    EXPECT_FALSE(toObject);
+    EXPECT_FALSE(toComponent);
+    EXPECT_FALSE(widened);
+    EXPECT_TRUE(toObject.isDestroyed());
+
+    // New objects reuse the freed slots with a new generation.
+    GameObject* other = GameObject::Create("Other");
+    other->AddComponent<scenetest::Marker>();
+    EXPECT_EQ(toObject.get(), nullptr);
+    EXPECT_EQ(toComponent.get(), nullptr);
+}
