@@ -1,0 +1,106 @@
+// The shipped configuration loads through the reflection, and bad configuration gives errors that
+// name the file and the field instead of crashing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "client/components/LevelComponents.h"
+#include "client/config/Config.h"
+#include "client/services/SaveService.h"
+#include "client/systems/LevelGroupLoadSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/scene/SceneManager.h"
+
+namespace Client {
+namespace {
+
+TEST(ShippedConfig, HoldsTwoGroupsOfNineLevelsAndTheLaunchList) {
+    engine::Assets::ClearCache();
+    auto config = engine::Assets::Load<Config>("config/Config.json");
+    ASSERT_TRUE(config->levelGroupConfig);
+    const LevelGroupConfig& groups = *config->levelGroupConfig;
+    ASSERT_EQ(groups.groups.size(), 2u);
+    for (const auto& group : groups.groups) EXPECT_EQ(group.levels.size(), 9u);
+    EXPECT_EQ(config->level.levels.size(), 18u);
+    for (const std::string& scene : config->level.levels)
+        EXPECT_TRUE(engine::SceneManager::SceneExists(scene)) << scene;
+
+    ASSERT_TRUE(config->playerExperience);
+    EXPECT_GE(config->playerExperience->lockItems.size(), 5u);
+    const auto& table = config->playerExperience->experiencePerLevel;
+    ASSERT_FALSE(table.empty());
+    for (size_t i = 1; i < table.size(); ++i) EXPECT_LT(table[i - 1].level, table[i].level);
+
+    EXPECT_FALSE(config->adsConfig.adsService.interstitialKey().empty());
+    EXPECT_GT(config->adsConfig.interstitialCooldownInSeconds, 0);
+    EXPECT_GT(config->upgrade.units.cost.Get(3), config->upgrade.units.cost.Get(2));
+    ASSERT_EQ(config->selfLayer.size(), 2u);
+    ASSERT_EQ(config->enemyMask.size(), 2u);
+    EXPECT_TRUE(config->enemyMask[0] & 1) << "arrows must be able to hit the ground";
+}
+
+class BadConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gs-assets-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        engine::Paths::SetAssetsRoot(root);
+        engine::Assets::ClearCache();
+    }
+    void TearDown() override {
+        engine::Paths::SetAssetsRoot({});
+        engine::Assets::ClearCache();
+        std::filesystem::remove_all(root);
+    }
+    void Write(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    }
+    std::filesystem::path root;
+};
+
+TEST_F(BadConfigTest, MissingAssetReferenceNamesTheFieldAndThePath) {
+    Write("config/Config.json", R"({"$type": "Config", "levelGroupConfig": "config/Nowhere.json"})");
+    try {
+        engine::Assets::Load<Config>("config/Config.json");
+        FAIL() << "a missing referenced asset must fail the load";
+    } catch (const engine::AssetError& error) {
+        EXPECT_EQ(error.file(), "config/Config.json");
+        EXPECT_EQ(error.pointer(), "/levelGroupConfig");
+        EXPECT_NE(std::string(error.what()).find("config/Nowhere.json"), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(BadConfigTest, WrongTypeAndUnknownFieldAreErrors) {
+    Write("config/A.json", R"({"$type": "LevelGroupConfig", "groups": [{"levels": [3]}]})");
+    Write("config/B.json", R"({"$type": "UpgradePopupConfig", "unitsMaxLevle": 6})");
+    std::string error;
+    EXPECT_EQ(engine::Assets::TryLoad<LevelGroupConfig>("config/A.json", &error), nullptr);
+    EXPECT_NE(error.find("/groups/0/levels/0"), std::string::npos) << error;
+    EXPECT_EQ(engine::Assets::TryLoad<UpgradePopupConfig>("config/B.json", &error), nullptr);
+    EXPECT_NE(error.find("unitsMaxLevle"), std::string::npos) << error;
+}
+
+TEST(LevelGroupLoadSystem, ConfigWithoutLevelsLogsAnErrorAndDropsTheCommand) {
+    engine::ScopedLogCapture log;
+    LevelGroupConfig emptyGroups;
+    emptyGroups.groups.resize(2);  // groups, but no level in any
+    LevelSaves levels;
+    SaveService save;
+    engine::ecs::World world;
+    engine::ecs::Systems systems(world);
+    systems.Add<LevelGroupLoadSystem>().Inject(emptyGroups).Inject(levels).Inject(save);
+    systems.Init();
+    world.Get<LevelLoadCurrentCmd>(world.NewEntity());
+    systems.Run();
+    EXPECT_TRUE(log->Contains("holds no level", engine::LogLevel::Error));
+    EXPECT_FALSE(engine::SceneManager::HasPendingLoad());
+    EXPECT_EQ(world.EntityCount(), 0);
+}
+
+}  // namespace
+}  // namespace Client
