@@ -1,31 +1,14 @@
 // Costs of the ECS primitives, and filter iteration against plain packed arrays (the floor: the
 // same loop with no framework at all). Every benchmark reports heap allocations per operation,
-// counted by the replaced global operator new below; after warm-up they should be 0.
+// counted by the replaced global operator new (AllocationCounter.cpp); after warm-up they should be 0.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/ecs/AllocationCounter.h"
 #include "engine/ecs/Ecs.h"
 
 namespace ecs = engine::ecs;
-
-namespace {
-long long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -45,10 +28,10 @@ constexpr int kMillion = 1'000'000;
 // Runs `op` once per iteration and reports allocations made during the timed loop per iteration.
 template <class Op>
 void Measure(benchmark::State& state, Op&& op) {
-    const long long before = g_allocations;
+    const long long before = bench::AllocationCount();
     for (auto _ : state) op();
-    state.counters["allocs_per_op"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_op"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 void PerEntity(benchmark::State& state, int count) {

@@ -25,8 +25,12 @@
 //     (65535 wraps to 1; 0 never matches); freed slots are reused last freed first. Worlds are
 //     named by a (slot, serial) in a process-wide table, so a handle whose world is gone - even
 //     deleted - reports dead instead of touching freed memory.
-//   - Filters keep a dense entity array. While a range-for (or a Lock()) is running, entries and
-//     exits are queued and applied when the outermost iteration ends: index and count stay fixed.
+//   - Filters keep a dense entity array and, next to each entity, the pool slot of each included
+//     component (kept current as pools move slots). `for (auto e : filter)` yields a Filter::Item
+//     (entity + position, converts to int); filter.Get1(item) reads the cached slot: two sequential
+//     arrays and the data, no lookup. With a plain int, Get1(e) goes through the pool (get-or-add).
+//     While a range-for (or a Lock()) is running, entries and exits are queued and applied when the
+//     outermost iteration ends: index and count stay fixed, nested loops included.
 //   - Misuse (a dead or out-of-range entity, a destroyed world, Run before Init) is skipped and, with
 //     debug checks on (no NDEBUG; the project's Release builds keep them), reported on stderr as
 //     "ecs: ...". A rejected Get returns a scratch value. Queries simply answer "not alive"/false.
@@ -56,7 +60,7 @@
 //   public:
 //       template <class V> void Fields(V& v) { v(_filter); v(_sceneData); }
 //       void Run() override {
-//           for (int e : *_filter) {
+//           for (auto e : *_filter) {             // e: Filter::Item, converts to the int id
 //               Position& p = _filter->Get1(e);
 //               const Velocity& vel = _filter->Get2(e);
 //               p.x += vel.x * _sceneData->dt; p.y += vel.y * _sceneData->dt;

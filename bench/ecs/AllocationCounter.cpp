@@ -1,0 +1,37 @@
+#include "bench/ecs/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+long long g_allocations = 0;
+}  // namespace
+
+namespace bench {
+
+long long AllocationCount() {
+    return g_allocations;
+}
+
+}  // namespace bench
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
