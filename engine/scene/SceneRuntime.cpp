@@ -47,16 +47,6 @@ void Unregister(Behaviour& b, int& index) {
     index = -1;
 }
 
-void Compact() {
-    auto& s = State();
-    if (s.nulls == 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < s.behaviours.size(); ++r)
-        if (s.behaviours[r] != nullptr) s.behaviours[w++] = s.behaviours[r];
-    s.behaviours.resize(w);
-    s.nulls = 0;
-}
-
 }  // namespace
 
 // ---- hook helpers (members so they can reach the private flags) ------------------------------------
@@ -258,7 +248,12 @@ void SceneRuntime::DestroyObjectNow(GameObject& root) {
                 for (EngineModule* m : EngineModules::All()) m->OnComponentRemoved(*c);
         }
     }
+    // Hooks may have moved objects into or out of the tree: what is below the root now is freed.
+    std::vector<GameObject*> now;
+    CollectTree(root, now);
     for (GameObject* go : objects)
+        if (std::find(now.begin(), now.end(), go) == now.end()) go->_destroying = false;
+    for (GameObject* go : now)
         for (Component* c : go->components())
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 detail::StopRoutinesOf(*b);
@@ -311,7 +306,20 @@ void SceneRuntime::FlushDestroys() {
         for (auto& ref : queue)
             if (Object* o = ref.get()) DestroyImmediate(o);
     }
-    Compact();
+    CompactUpdateList();
+}
+
+void SceneRuntime::CompactUpdateList() {
+    auto& s = State();
+    if (s.nulls == 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < s.behaviours.size(); ++r)
+        if (Behaviour* b = s.behaviours[r]) {
+            b->_runIndex = static_cast<int>(w);  // Unregister finds its entry by this index
+            s.behaviours[w++] = b;
+        }
+    s.behaviours.resize(w);
+    s.nulls = 0;
 }
 
 int SceneRuntime::PendingDestroyCount() { return static_cast<int>(State().destroyQueue.size()); }
@@ -396,8 +404,10 @@ void SceneRuntime::Reset() {
     detail::ClearTweens();
     auto& s = State();
     s.destroyQueue.clear();
-    Compact();
+    for (Behaviour* b : s.behaviours)
+        if (b != nullptr) b->_runIndex = -1;
     s.behaviours.clear();
+    s.nulls = 0;
 }
 
 }  // namespace engine

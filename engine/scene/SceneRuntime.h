@@ -61,6 +61,7 @@ public:
     static void OnBehaviourEnabledChanged(Behaviour& behaviour);
     static void RegisterAwake(Behaviour& behaviour);
     static void MarkStarted(Behaviour& behaviour);
+    static void CompactUpdateList();
 };
 
 }  // namespace engine

@@ -166,3 +166,25 @@ TEST_F(LifecycleTest, FixedStepsFollowTheAccumulatedTime) {
     h.Step(10);  // 10 x 50 ms = 25 steps of 20 ms
     EXPECT_EQ(CountOf("Physics.FixedUpdate"), 25);
 }
+
+TEST_F(LifecycleTest, DestroysAcrossFramesLeaveTheUpdateListConsistent) {
+    // Each end of frame compacts the update list; later destroys must still find their entries.
+    std::vector<Ref<GameObject>> objects;
+    for (const char* name : {"P", "Q", "R", "S"}) {
+        GameObject* go = GameObject::Create(name);
+        go->AddComponent<scenetest::Recorder>();
+        objects.emplace_back(go);
+    }
+    h.Step(1);
+    Destroy(objects[0].get());
+    h.Step(1);
+    Destroy(objects[2].get());
+    h.Step(1);
+    DestroyImmediate(objects[3].get());
+    h.Step(2);
+    EXPECT_EQ(CountOf("P.Update"), 1);
+    EXPECT_EQ(CountOf("R.Update"), 2);
+    EXPECT_EQ(CountOf("S.Update"), 3);
+    EXPECT_EQ(CountOf("Q.Update"), 5);
+    EXPECT_EQ(SceneRuntime::BehaviourCount(), 1);
+}
