@@ -163,9 +163,12 @@ template <class Key, class Value, class Blend>
 Value AnimationClip::Sample(const std::vector<Key>& keys, float t, Blend blend) const {
     const size_t n0 = keys.size();
     if (n0 == 1) return keys[0].value;
-    // For a looping clip a last key at `length` repeats the first and is left out of the cycle.
+    // A looping clip's last key at `length` that repeats the first is left out of the cycle, so
+    // the curve flows through the wrap; one that differs is kept (the curve then jumps there).
     size_t n = n0;
-    if (loop && keys.back().time >= length - 1e-5f && keys.front().time <= 1e-5f) n = n0 - 1;
+    if (loop && keys.back().time >= length - 1e-5f && keys.front().time <= 1e-5f &&
+        glm::length(AsVec(keys.back().value) - AsVec(keys.front().value)) < 1e-5f)
+        n = n0 - 1;
     if (n == 1) return keys[0].value;
 
     // Key k of the (possibly periodic) sequence, with its time; index may run outside 0..n-1.

@@ -1,11 +1,13 @@
 #include "engine/anim/detail/JsonReader.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace engine::anim_detail {
 
 void JsonReader::Error(const std::string& pointer, std::string_view what) {
+    if (_errors.empty()) {
+        _firstPointer = pointer;
+        _firstMessage = std::string(what);
+    }
     _errors.push_back(_asset + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " + std::string(what));
 }
 
@@ -129,27 +131,6 @@ const nlohmann::json* JsonReader::Object(const nlohmann::json& obj, const std::s
         return nullptr;
     }
     return &*it;
-}
-
-bool ReadJsonFile(const std::string& fullPath, JsonReader& reader, nlohmann::json& out) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        reader.Error("", "cannot open file '" + fullPath + "'");
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        reader.Error("", std::string("not valid JSON: ") + e.what());
-        return false;
-    }
-    if (!out.is_object()) {
-        reader.Error("", "expected a JSON object at the top level");
-        return false;
-    }
-    return true;
 }
 
 }  // namespace engine::anim_detail

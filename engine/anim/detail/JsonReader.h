@@ -22,6 +22,9 @@ public:
     bool ok() const { return _errors.empty(); }
 
     void Error(const std::string& pointer, std::string_view what);
+    // The first problem's parts, for callers that raise it as an exception.
+    const std::string& firstPointer() const { return _firstPointer; }
+    const std::string& firstMessage() const { return _firstMessage; }
 
     // Each getter returns false (and records an error) when the member is present but of the
     // wrong kind; a missing optional member leaves `out` untouched and returns true.
@@ -45,9 +48,7 @@ public:
 private:
     std::string _asset;
     std::vector<std::string> _errors;
+    std::string _firstPointer, _firstMessage;
 };
-
-// Parses a file from disk; false with an error when it is missing or not JSON.
-bool ReadJsonFile(const std::string& fullPath, JsonReader& reader, nlohmann::json& out);
 
 }  // namespace engine::anim_detail

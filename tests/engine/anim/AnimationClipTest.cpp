@@ -53,6 +53,9 @@ TEST(AnimationClip, SamplesKeysAndSegments) {
     }
     auto clip = MakeClip(ThreeKeys(false, "linear"));
     EXPECT_NEAR(clip->SamplePosition(clip->curves[0], 1.0f).y, 2.0f, 1e-5f);
+    // A loop whose last key (at its length) differs from the first keeps that key.
+    auto swing = MakeClip(anim_test::Swing(1, 0, 60, true));
+    EXPECT_NEAR(PitchDegrees(swing->SampleRotation(swing->curves[0], 0.5f)), 30, 0.05f);
 }
 
 TEST(AnimationClip, SmoothCurveEasesAtTheEndsOfAClampedClip) {

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/AnimationModule.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/IAnimationEventReceiver.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneRuntime.h"
+#include "tests/engine/anim/AnimTestUtil.h"
+
+using namespace engine;
+using anim_test::PitchDegrees;
+
+namespace {
+
+struct EventCounter final : Behaviour, IAnimationEventReceiver {
+    std::vector<std::string> names;
+    void OnAnimationEvent(const AnimationEvent& e) override { names.push_back(e.functionName); }
+};
+
+// Rig/Hips/Spine with an animator whose clip also names a bone that is not there.
+const nlohmann::json kRigController = nlohmann::json::parse(R"({
+  "parameters": [ {"name": "go", "type": "trigger"} ],
+  "avatar": { "humanBones": { "Hips": "Hips", "Spine": "Hips/Spine", "Head": "Hips/Spine/Head" } },
+  "layers": [ { "states": [
+    { "name": "Pose", "clip": {
+        "length": 1, "loop": true, "interpolation": "linear",
+        "curves": [ {"path": "Hips", "position": [{"time": 0, "value": [0, 1, 0]}, {"time": 1, "value": [0, 2, 0]}]},
+                    {"path": "Hips/Spine", "rotation": [{"time": 0, "euler": [0, 0, 0]}, {"time": 1, "euler": [60, 0, 0]}]},
+                    {"path": "Hips/Tail", "rotation": [{"time": 0, "euler": [10, 0, 0]}]} ],
+        "events": [ {"time": 0.5, "functionName": "Strike"} ] },
+      "transitions": [ { "to": "Other", "duration": 0, "conditions": [ {"parameter": "go"} ] } ] },
+    { "name": "Other" } ] } ] })");
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto built = anim_test::MakeController(kRigController, {}, "anim/Rig.controller.json");
+        ASSERT_TRUE(built.errors.empty()) << built.errors.front();
+        controller = built.controller;
+        rig = GameObject::Create("Rig");
+        hips = GameObject::Create("Hips");
+        hips->transform().SetParent(&rig->transform(), false);
+        spine = GameObject::Create("Spine");
+        spine->transform().SetParent(&hips->transform(), false);
+        spine->transform().SetLocalPosition({0, 0.3f, 0});
+        animator = rig->AddComponent<Animator>();
+    }
+    void TearDown() override { SceneRuntime::Reset(); }
+
+    ScopedLogCapture quiet;  // the rig's missing bones are reported on every bind
+    std::shared_ptr<AnimatorController> controller;
+    GameObject *rig = nullptr, *hips = nullptr, *spine = nullptr;
+    Animator* animator = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AnimatorTest, DrivesTheBonesItFindsAndNamesTheOneItDoesNot) {
+    ScopedLogCapture capture;
+    animator->SetController(controller);
+    EXPECT_TRUE(capture->Contains(
+        "Animator: clip 'anim/Rig.controller.json#/layers/0/states/0/clip' (controller 'anim/Rig.controller.json') "
+        "animates bone 'Hips/Tail', which is not below 'Rig'",
+        LogLevel::Error));
+    animator->Step(0.5f);
+    EXPECT_NEAR(hips->transform().localPosition().y, 1.5f, 1e-4f);
+    EXPECT_NEAR(PitchDegrees(spine->transform().localRotation()), 30, 0.05f);
+    // Channels no clip animates keep what they had: Spine's position is not touched.
+    EXPECT_NEAR(spine->transform().localPosition().y, 0.3f, 1e-6f);
+}
+
+TEST_F(AnimatorTest, HumanBoneMapFindsBonesThroughTheAvatar) {
+    ScopedLogCapture capture;
+    animator->SetController(controller);
+    EXPECT_TRUE(animator->isHuman());
+    EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Hips), &hips->transform());
+    EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Spine), &spine->transform());
+    EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Head), nullptr);  // mapped, but not in the rig
+    EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::LeftFoot), nullptr);  // not mapped
+    EXPECT_TRUE(capture->Contains("maps Head to 'Hips/Spine/Head', which is not below 'Rig'", LogLevel::Error));
+
+    // A destroyed bone turns into null rather than a dangling pointer.
+    DestroyImmediate(spine);
+    EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Spine), nullptr);
+    animator->Step(0.1f);  // and stepping with it gone is fine
+}
+
+TEST_F(AnimatorTest, EventsReachEnabledReceiversOfTheAnimatorsObject) {
+    animator->SetController(controller);
+    auto* on = rig->AddComponent<EventCounter>();
+    auto* off = rig->AddComponent<EventCounter>();
+    off->SetEnabled(false);
+    auto* elsewhere = hips->AddComponent<EventCounter>();
+    for (int i = 0; i < 25; ++i) animator->Step(0.1f);  // 2.5 s: passes 0.5, 1.5 and 2.5
+    EXPECT_EQ(on->names, (std::vector<std::string>{"Strike", "Strike", "Strike"}));
+    EXPECT_TRUE(off->names.empty());
+    EXPECT_TRUE(elsewhere->names.empty());
+}
+
+TEST_F(AnimatorTest, UnknownStatesAndParametersAreReportedOnceAndChangeNothing) {
+    ScopedLogCapture capture;
+    animator->SetController(controller);
+    animator->Play("Missing");
+    EXPECT_TRUE(capture->Contains("Animator: controller 'anim/Rig.controller.json' has no state 'Missing' in layer 0",
+                                  LogLevel::Error));
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Pose"));
+
+    animator->SetBool("isWalk", true);
+    animator->SetBool("isWalk", true);
+    EXPECT_EQ(capture->Count("has no bool parameter"), 1);
+    animator->SetBool("go", true);  // a trigger is not a bool
+    EXPECT_EQ(capture->Count("has no bool parameter"), 2);
+
+    animator->SetTrigger("go");
+    animator->Step(0.1f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Other"));
+}
+
+TEST_F(AnimatorTest, ModuleStepsOnlyActiveEnabledAnimators) {
+    EngineModules::Clear();
+    RegisterAnimationModule();
+    auto* module = EngineModules::Get<AnimationModule>();
+    ASSERT_NE(module, nullptr);
+    // Objects made before the module existed are not known to it; a new one is.
+    GameObject* other = GameObject::Create("Other");
+    auto* second = other->AddComponent<Animator>();
+    second->SetController(controller);
+    EXPECT_EQ(module->animatorCount(), 1);
+    module->Animate();  // no frame time outside the app loop: a zero step
+    EXPECT_TRUE(second->GetCurrentAnimatorStateInfo().IsName("Pose"));
+    second->SetTrigger("go");
+    second->SetEnabled(false);
+    module->Animate();
+    EXPECT_TRUE(second->GetCurrentAnimatorStateInfo().IsName("Pose"));  // disabled: not stepped
+    second->SetEnabled(true);
+    module->Animate();
+    EXPECT_TRUE(second->GetCurrentAnimatorStateInfo().IsName("Other"));
+    DestroyImmediate(other);
+    module->Animate();
+    EXPECT_EQ(module->animatorCount(), 0);
+    EngineModules::Clear();
+}
