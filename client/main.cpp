@@ -1,8 +1,10 @@
 // gatesling: a 3D battle game where the player defends a gate with a slingshot.
 // The engine's app runs everything: command line, scenes, frame loop.
+#include "client/view/GameInstall.h"
 #include "engine/app/App.h"
 
 int main(int argc, char** argv) {
+    Client::InstallGame();
     engine::App app;
     return app.Run(argc, argv);
 }

@@ -147,6 +147,8 @@ def level_scene(index):
         })
     objects = [
         {"name": "Level", "components": [
+            # Lets a level be opened first (--scene): the services are created here when missing.
+            {"type": "ServicesInit", "netServicesPrefab": "config/ads/NetServices.json"},
             {"type": "GameStartup", "sceneData": "sceneData", "config": "config/Config.json"},
             {"type": "SceneData", "id": "sceneData", "cameraTransform": "cameraRig", "door": "door",
              "slingshotView": "slingshot", "doorHealth": 100 + 10 * local,
@@ -172,9 +174,9 @@ def level_scene(index):
          "children": []},
         {"name": "Slingshot", "id": "slingshot", "transform": {"position": [0, 3, -3]}, "children": [
             mesh("Post", "cylinder", "materials/level/slingshot_wood.json", (0, 0.5, 0), (0.3, 0.5, 0.3)),
-            mesh("ForkLeft", "cylinder", "materials/level/slingshot_wood.json", (-0.45, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, 25)),
-            mesh("ForkRight", "cylinder", "materials/level/slingshot_wood.json", (0.45, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, -25)),
-            mesh("Pouch", "box", "materials/level/slingshot_band.json", (0, 1.6, -0.3), (0.5, 0.2, 0.2)),
+            mesh("ForkLeft", "cylinder", "materials/level/slingshot_wood.json", (-0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, 25)),
+            mesh("ForkRight", "cylinder", "materials/level/slingshot_wood.json", (0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, -25)),
+            mesh("Pouch", "box", "materials/level/slingshot_band.json", (0, 1.75, -0.35), (0.35, 0.18, 0.18)),
         ]},
     ] + rocks
     write("scenes/%s.json" % level_name(index), {"objects": objects})

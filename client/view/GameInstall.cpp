@@ -1,0 +1,19 @@
+#include "client/view/GameInstall.h"
+
+#include "client/services/ads/RegisterAdsTypes.h"
+#include "engine/anim/AnimationModule.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/sdk/runtime/SdkModule.h"
+#include "engine/ui/UiModule.h"
+
+namespace Client {
+
+void InstallGame() {
+    engine::sdk::InstallSdk();
+    RegisterAdsTypes();
+    engine::physics::RegisterPhysicsModule();
+    engine::RegisterAnimationModule();
+    engine::RegisterRenderAndUi();
+}
+
+}  // namespace Client
