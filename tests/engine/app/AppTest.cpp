@@ -1,0 +1,184 @@
+// The app: command line, frame order, fixed steps, platform events, scripted input.
+#include <gtest/gtest.h>
+
+#include "engine/app/App.h"
+#include "engine/app/Options.h"
+#include "engine/app/TestHarness.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "tests/engine/scene/TestComponents.h"
+
+using namespace engine;
+using scenetest::CountOf;
+using scenetest::IndexOf;
+using scenetest::Journal;
+
+namespace {
+
+int RunApp(std::vector<std::string> args, std::string* err = nullptr, std::string* out = nullptr) {
+    std::vector<const char*> argv{"gatesling"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    int rc = 0;
+    {
+        ScopedLogCapture quiet;
+        App app;
+        rc = app.Run(static_cast<int>(argv.size()), argv.data());
+    }
+    const std::string e = testing::internal::GetCapturedStderr();
+    const std::string o = testing::internal::GetCapturedStdout();
+    if (err) *err = e;
+    if (out) *out = o;
+    return rc;
+}
+
+// Journals every stage it is called at.
+struct StageModule : EngineModule {
+    bool gui = true;
+    std::string_view Name() const override { return "stages"; }
+    void BeginFrame() override { Journal().push_back("module.BeginFrame"); }
+    void FixedStep(float) override { Journal().push_back("module.FixedStep"); }
+    void AfterUpdate() override { Journal().push_back("module.AfterUpdate"); }
+    void Animate() override { Journal().push_back("module.Animate"); }
+    void LateFrame() override { Journal().push_back("module.LateFrame"); }
+    void Render() override { Journal().push_back("module.Render"); }
+    bool BeginGUI() override {
+        Journal().push_back("module.BeginGUI");
+        return gui;
+    }
+    void EndGUI() override { Journal().push_back("module.EndGUI"); }
+    void EndFrame() override { Journal().push_back("module.EndFrame"); }
+    void OnSceneLoaded(Scene& s) override { Journal().push_back("module.OnSceneLoaded " + s.name()); }
+    void OnComponentAdded(Component& c) override {
+        if (dynamic_cast<Behaviour*>(&c)) Journal().push_back("module.Added " + c.name());
+    }
+};
+
+struct GuiRecorder : scenetest::Recorder {
+    void OnGUI() override { Note("OnGUI"); }
+};
+
+// A platform that reports focus changes and a quit at given frames.
+struct ScriptedPlatform : Platform {
+    bool Init(const AppSettings&, std::string&) override { return true; }
+    PlatformEvents PollEvents() override {
+        PlatformEvents e;
+        const long f = Time::FrameCount();
+        if (f == 1) e.focus = {false};
+        if (f == 2) e.focus = {true, true};  // a repeated state is not sent twice
+        if (f == 3) e.quitRequested = true;
+        return e;
+    }
+    bool IsHeadless() const override { return false; }
+};
+
+}  // namespace
+
+TEST(CommandLine, BadOptionsAreOneLineErrorsWithStatus2) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--frmaes", "3"}, "unknown option --frmaes"},
+        {{"--frames", "x"}, "--frames: expected a whole number"},
+        {{"--frames", "0"}, "--frames: expected a whole number from 1"},
+        {{"--frames"}, "--frames needs a value N"},
+        {{"--fixed-dt", "-1"}, "--fixed-dt: expected a number greater than 0"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"stray"}, "unexpected argument \"stray\""},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_EQ(RunApp(c.args, &err), 2) << c.message;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+TEST(CommandLine, HelpListsEngineAndModuleOptionsWithDefaults) {
+    Options::Register({"size", "WxH", "1280x720", "window size", [](std::string_view) { return std::nullopt; }});
+    std::string out;
+    EXPECT_EQ(RunApp({"--help"}, nullptr, &out), 0);
+    for (const char* expected : {"--headless", "--frames N", "--fixed-dt SECONDS", "--seed N", "--data-dir DIR",
+                                 "--scene NAME", "--log-file FILE", "--input FILE", "--record FILE", "--size WxH",
+                                 "(default: 1280x720)", "(default: 0 (until quit))"})
+        EXPECT_NE(out.find(expected), std::string::npos) << expected;
+    // A module option parses like the engine's own.
+    EXPECT_EQ(RunApp({"--size=640x480", "--bogus"}), 2);
+}
+
+TEST(App, RunsAHeadlessSceneForTheGivenFramesThenQuits) {
+    Journal().clear();
+    std::string err;
+    EXPECT_EQ(RunApp({"--headless", "--scene", "tests/Hooks", "--frames", "10", "--fixed-dt", "0.02", "--seed", "7"}, &err), 0)
+        << err;
+    EXPECT_EQ(CountOf("A.Update"), 10);
+    EXPECT_EQ(CountOf("A.FixedUpdate"), 10);
+    EXPECT_EQ(CountOf("A.OnApplicationQuit"), 1);
+    EXPECT_EQ(CountOf("A.OnFocusFalse"), 0) << "quitting sends no focus change";
+    EXPECT_LT(IndexOf("A.OnApplicationQuit"), IndexOf("A.OnDestroy"));
+
+    EXPECT_EQ(RunApp({"--headless", "--scene", "tests/NoSuchScene", "--frames", "1"}), 1);
+}
+
+TEST(App, FrameStagesRunInOrder) {
+    Journal().clear();
+    TestHarness h(0.02);
+    h.AddModule(std::make_unique<StageModule>());
+    GameObject* go = GameObject::Create("X");
+    go->AddComponent<GuiRecorder>();
+    Journal().clear();
+    h.Step(1);
+    const std::vector<std::string> expected{
+        "module.BeginFrame", "X.Start",          "X.FixedUpdate",   "module.FixedStep", "X.Update",
+        "module.AfterUpdate", "module.Animate",  "X.LateUpdate",    "module.LateFrame", "module.Render",
+        "module.BeginGUI",   "X.OnGUI",          "module.EndGUI",   "module.EndFrame"};
+    EXPECT_EQ(Journal(), expected);
+}
+
+TEST(App, ModulesHearOfComponentsBeforeAwakeAndOfLoadedScenesAfterCreation) {
+    Journal().clear();
+    TestHarness h;
+    h.AddModule(std::make_unique<StageModule>());
+    ASSERT_TRUE(h.LoadScene("tests/Hooks"));
+    EXPECT_LT(IndexOf("module.Added A"), IndexOf("A.Awake"));
+    EXPECT_LT(IndexOf("C2.Awake"), IndexOf("module.OnSceneLoaded tests/Hooks"));
+}
+
+TEST(App, FixedStepsAreCappedPerFrame) {
+    Journal().clear();
+    TestHarness h(0.2);  // ten steps' worth per frame
+    GameObject::Create("Slow")->AddComponent<scenetest::Recorder>();
+    h.Step(2);
+    EXPECT_EQ(CountOf("Slow.FixedUpdate"), 10) << "at most five per frame; the backlog is dropped";
+}
+
+TEST(App, PlatformFocusAndQuitReachBehaviours) {
+    Journal().clear();
+    App::SetWindowedPlatformFactory([] { return std::make_unique<ScriptedPlatform>(); });
+    EXPECT_EQ(RunApp({"--scene", "tests/Hooks", "--fixed-dt", "0.02", "--frames", "100"}), 0);
+    App::SetWindowedPlatformFactory(nullptr);
+    EXPECT_EQ(CountOf("A.OnFocusFalse"), 1);
+    EXPECT_EQ(CountOf("A.OnFocusTrue"), 1);
+    EXPECT_EQ(CountOf("A.Update"), 4) << "the quit request ends the run after its frame";
+    EXPECT_EQ(CountOf("A.OnApplicationQuit"), 1);
+}
+
+TEST(TestHarness, FeedsScriptedInputByFrame) {
+    struct Clicks : Behaviour {
+        std::vector<long> downFrames;
+        void Update() override {
+            if (Input::GetMouseButtonDown(0)) downFrames.push_back(Time::FrameCount());
+        }
+    };
+    TestHarness h;
+    auto* clicks = GameObject::Create("Clicks")->AddComponent<Clicks>();
+    ASSERT_TRUE(h.SetInputText(R"({"frame": 2, "pointer": "down", "x": 10, "y": 20}
+{"frame": 4, "pointer": "up", "x": 10, "y": 20}
+{"frame": 5, "pointer": "down", "x": 30, "y": 20})"));
+    h.Step(7);
+    EXPECT_EQ(clicks->downFrames, (std::vector<long>{2, 5}));
+    EXPECT_FALSE(h.SetInputText(R"({"frmae": 1})"));
+}
