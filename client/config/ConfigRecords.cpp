@@ -26,14 +26,6 @@ GS_REGISTER_RECORD(WavePointSharedConfig);
 GS_REGISTER_RECORD(CharacterProjectileConfig);
 GS_REGISTER_COMPONENT(SceneData);
 
-int32_t UpgradeConfig::Cost::Get(int level) const {
-    if (level <= 0) return costLevel1;
-    if (level == 1) return costLevel2;
-    if (level == 2) return costLevel3;
-    const int32_t step = level > 9 ? costAddLevel10_Infinity : costAddLevel4_9;
-    return costLevel3 + (level - 2) * step;
-}
-
 int LevelGroupConfig::TotalLevels() const {
     int total = 0;
     for (const Group& g : groups) total += static_cast<int>(g.levels.size());

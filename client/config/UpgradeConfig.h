@@ -17,7 +17,12 @@ struct UpgradeConfig {
         // Level 0 costs costLevel1, 1 costLevel2, 2 costLevel3; from 3 on costLevel3 grows by the
         // increment for every level above 2, with the second increment taking over the whole distance
         // from level 10 (so the price jumps there).
-        int32_t Get(int level) const;
+        int32_t Get(int level) const {
+            if (level <= 0) return costLevel1;  // a negative level (never bought) costs like level 0
+            if (level == 1) return costLevel2;
+            if (level == 2) return costLevel3;
+            return costLevel3 + (level - 2) * (level > 9 ? costAddLevel10_Infinity : costAddLevel4_9);
+        }
 
         template <class V>
         void Reflect(V& v) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "client/config/UpgradeConfig.h"
 #include "shared/Nrbf.h"
 
 namespace Client {
@@ -19,6 +20,22 @@ public:
 
     // The level of upgrade `id`, -1 for an id that is no upgrade.
     int32_t GetLevelWithId(int id) const;
+
+    // Health and damage bonuses of launched units.
+    int32_t GetHpAdd(const UpgradeConfig& config) const { return config.hp.multiplier * hpLevel; }
+    int32_t GetDamageAdd(const UpgradeConfig& config) const { return config.damage.multipler * damageLevel; }
+    // Cost of the next purchase of each upgrade; -1 for an id that is no upgrade.
+    int32_t GetCostUnits(const UpgradeConfig& config) const { return config.units.cost.Get(unitsLevel); }
+    int32_t GetCostHp(const UpgradeConfig& config) const { return config.hp.cost.Get(hpLevel); }
+    int32_t GetCostDamage(const UpgradeConfig& config) const { return config.damage.cost.Get(damageLevel); }
+    int32_t GetCostWithId(int id, const UpgradeConfig& config) const {
+        switch (id) {
+            case 0: return GetCostUnits(config);
+            case 1: return GetCostHp(config);
+            case 2: return GetCostDamage(config);
+            default: return -1;
+        }
+    }
 
     Vortell::Nrbf::ClassObject ToNrbf() const;
     static std::unique_ptr<UpgradeSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph);

@@ -3,6 +3,7 @@
 
 #include "client/config/LevelGroupConfig.h"
 #include "client/config/UpgradeConfig.h"
+#include "client/services/UpgradeSaves.h"
 #include "client/systems/EcsExtension.h"
 
 namespace Client {
@@ -67,6 +68,29 @@ TEST(UpgradeConfig, CostJumpsToTheSecondIncrementAtLevelTen) {
     UpgradeConfig::Cost cost{10, 20, 100, 50, 80};
     const std::pair<int, int> cases[] = {{0, 10}, {1, 20}, {2, 100}, {3, 150}, {9, 450}, {10, 740}, {11, 820}};
     for (auto [level, expected] : cases) EXPECT_EQ(cost.Get(level), expected) << "level " << level;
+}
+
+}  // namespace
+}  // namespace Client
+
+namespace Client {
+namespace {
+
+TEST(UpgradeSaves, BonusesAndCostsFollowThePurchasedLevels) {
+    UpgradeConfig config;
+    config.hp.multiplier = 10;
+    config.damage.multipler = 3;
+    config.units.cost = {100, 200, 300, 50, 80};
+    config.hp.cost = {1, 2, 3, 4, 5};
+    UpgradeSaves saves;
+    saves.unitsLevel = 3;
+    saves.hpLevel = 2;
+    saves.damageLevel = 4;
+    EXPECT_EQ(saves.GetHpAdd(config), 20);
+    EXPECT_EQ(saves.GetDamageAdd(config), 12);
+    EXPECT_EQ(saves.GetCostWithId(0, config), 350);
+    EXPECT_EQ(saves.GetCostWithId(1, config), 3);
+    EXPECT_EQ(saves.GetCostWithId(3, config), -1);
 }
 
 }  // namespace
