@@ -679,8 +679,11 @@ def body(mass):
     return {"type": "Rigidbody", "mass": mass, "drag": 0.05, "angularDrag": 0.6}
 
 
-KNEE = (0, 135)    # a knee bends with positive X only
-ELBOW = (-135, 0)  # an elbow with negative X only
+# A knee bends with positive X only, an elbow with negative X only. The hinge measures its angle
+# the other way round (child turning negatively about the axis counts positive), hence the signs;
+# tests/engine/anim/RagdollTest.cpp checks the bends.
+KNEE = (-135, 0)
+ELBOW = (0, 135)
 
 
 def ragdoll_components():
