@@ -107,20 +107,23 @@ std::optional<MeshKind> MeshKindFromName(std::string_view name) {
     return std::nullopt;
 }
 
-MeshData MakePrimitive(MeshKind kind) {
+MeshData MakePrimitive(MeshKind kind, bool coarse) {
     MeshData m;
-    constexpr int kSeg = 24;
+    // Low segment counts on purpose: hundreds of mannequins of these parts are drawn twice a frame
+    // (shadow and main pass) and a software rasteriser pays per triangle; lighting hides the facets.
+    const int kSeg = coarse ? 8 : 14;
+    const int sphereSteps = coarse ? 3 : 5, capSteps = coarse ? 2 : 3;
     switch (kind) {
         case MeshKind::Box:
             return Box();
         case MeshKind::Sphere:
-            Revolve(m, HemisphereRings(0.5f, 0, true, 8), kSeg);
-            Revolve(m, HemisphereRings(0.5f, 0, false, 8), kSeg);
+            Revolve(m, HemisphereRings(0.5f, 0, true, sphereSteps), kSeg);
+            Revolve(m, HemisphereRings(0.5f, 0, false, sphereSteps), kSeg);
             break;
         case MeshKind::Capsule:
-            Revolve(m, HemisphereRings(0.5f, 0.5f, true, 6), kSeg);
+            Revolve(m, HemisphereRings(0.5f, 0.5f, true, capSteps), kSeg);
             Revolve(m, {{0.5f, 0.5f, {1, 0}}, {0.5f, -0.5f, {1, 0}}}, kSeg);
-            Revolve(m, HemisphereRings(0.5f, -0.5f, false, 6), kSeg);
+            Revolve(m, HemisphereRings(0.5f, -0.5f, false, capSteps), kSeg);
             break;
         case MeshKind::Cylinder:
             Revolve(m, {{0.5f, 1.0f, {1, 0}}, {0.5f, -1.0f, {1, 0}}}, kSeg);

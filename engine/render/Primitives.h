@@ -21,6 +21,7 @@ enum class MeshKind { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad, Count }
 std::string_view MeshKindName(MeshKind kind);                     // "box", "sphere", ...
 std::optional<MeshKind> MeshKindFromName(std::string_view name);  // case-insensitive
 
-MeshData MakePrimitive(MeshKind kind);
+// `coarse` gives the low-detail version (fewer segments) used for shadows and far objects.
+MeshData MakePrimitive(MeshKind kind, bool coarse = false);
 
 }  // namespace engine

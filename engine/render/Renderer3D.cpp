@@ -13,8 +13,8 @@ namespace engine {
 namespace {
 
 // Sort key of a batch: items that compare equal here share one instanced draw.
-auto BatchKey(const Material& m, MeshKind mesh, const Texture* tex) {
-    return std::make_tuple(m.transparent(), static_cast<int>(m.shader), static_cast<int>(mesh), tex,
+auto BatchKey(const Material& m, MeshKind mesh, bool coarse, const Texture* tex) {
+    return std::make_tuple(m.transparent(), static_cast<int>(m.shader), static_cast<int>(mesh), coarse, tex,
                            m.gridSpacing, m.gridColor.r, m.gridColor.g, m.gridColor.b, m.gridColor.a,
                            m.uvScale.x, m.uvScale.y);
 }
@@ -52,6 +52,8 @@ bool Renderer3D::Init(std::string* error) {
     for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
         _meshes[k] = std::make_unique<GpuMesh>();
         _meshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k)), _instanceBuffer);
+        _coarseMeshes[k] = std::make_unique<GpuMesh>();
+        _coarseMeshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k), true), _instanceBuffer);
     }
 
     glGenVertexArrays(1, &_effectVao);
@@ -105,7 +107,7 @@ void Renderer3D::BeginFrame() {
 void Renderer3D::DrawMesh(MeshKind mesh, const Material& material, const Matrix4& model, bool castShadows) {
     if (mesh == MeshKind::Count) return;
     Texture* tex = material.texture.empty() ? nullptr : _textures.Get(material.texture, true);
-    _items.push_back({mesh, &material, tex, model, castShadows && material.castShadows});
+    _items.push_back({mesh, &material, tex, model, castShadows && material.castShadows, false});
 }
 
 void Renderer3D::DrawParticle(const Vector3& position, float size, const Color& color) {
@@ -195,9 +197,12 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+    // Back faces only: half the triangles to rasterise, and the depth stored is the far side of
+    // each caster, which keeps acne off lit surfaces. The light view is not mirrored, so front
+    // faces are counter-clockwise here.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
     _shadow.Use();
     _shadow.Set("uLightViewProj", lightViewProj);
     size_t i = 0;
@@ -205,11 +210,12 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
         const auto mesh = _items[casterStart + i].mesh;
         size_t j = i;
         while (j < casterCount && _items[casterStart + j].mesh == mesh) ++j;
-        _meshes[static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i), static_cast<int>(j - i));
+        _coarseMeshes[static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i),
+                                                            static_cast<int>(j - i));
         ++_stats.drawCalls;
         i = j;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -221,8 +227,14 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
 
     // Main items sorted into batches, then a copy of the shadow casters grouped by mesh; both
     // live in one instance buffer uploaded once.
+    const float coarse2 = kCoarseDistance * kCoarseDistance;
+    for (Item& it : _items) {
+        const Vector3 d = Vector3(it.model[3]) - view.position;
+        it.coarse = it.mesh != MeshKind::Box && it.mesh != MeshKind::Plane && it.mesh != MeshKind::Quad &&
+                    glm::dot(d, d) > coarse2;
+    }
     std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
-        return BatchKey(*a.material, a.mesh, a.texture) < BatchKey(*b.material, b.mesh, b.texture);
+        return BatchKey(*a.material, a.mesh, a.coarse, a.texture) < BatchKey(*b.material, b.mesh, b.coarse, b.texture);
     });
     const size_t mainCount = _items.size();
     const bool shadows = light && light->shadowStrength > 0.0f;
@@ -297,9 +309,11 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
     size_t i = 0;
     while (i < mainCount) {
         const Item& first = _items[i];
-        const auto key = BatchKey(*first.material, first.mesh, first.texture);
+        const auto key = BatchKey(*first.material, first.mesh, first.coarse, first.texture);
         size_t j = i + 1;
-        while (j < mainCount && BatchKey(*_items[j].material, _items[j].mesh, _items[j].texture) == key) ++j;
+        while (j < mainCount &&
+               BatchKey(*_items[j].material, _items[j].mesh, _items[j].coarse, _items[j].texture) == key)
+            ++j;
         const Material& m = *first.material;
         ShaderProgram* prog = m.shader == ShaderKind::Lit ? &_lit : &_unlit;
         if (prog != bound) {
@@ -316,7 +330,8 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         prog->Set("uUvScale", m.uvScale);
         prog->Set("uGridSpacing", m.gridSpacing);
         prog->Set("uGridColor", m.gridColor);
-        _meshes[static_cast<int>(first.mesh)]->DrawInstanced(static_cast<int>(i), static_cast<int>(j - i));
+        const auto& meshes = first.coarse ? _coarseMeshes : _meshes;
+        meshes[static_cast<int>(first.mesh)]->DrawInstanced(static_cast<int>(i), static_cast<int>(j - i));
         ++_stats.drawCalls;
         _stats.instances += static_cast<int>(j - i);
         i = j;

@@ -12,6 +12,8 @@
 //   things do not write depth and are not sorted (they are small and mostly additive looking).
 // - Effects (particle quads, line and trail ribbons) are expanded on the CPU into one vertex
 //   buffer facing the camera: one draw call for all of them.
+// - Level of detail: the shadow pass always uses the low-detail primitives, and so does the main
+//   pass beyond kCoarseDistance; a software rasteriser's cost is mostly per vertex.
 // - The shadow map covers a square around the point the camera looks at; its size follows
 //   LightSetup::shadowDistance, and its centre snaps to whole texels so shadows do not crawl.
 #pragma once
@@ -67,6 +69,8 @@ struct RenderStats {
 
 class Renderer3D {
 public:
+    static constexpr float kCoarseDistance = 16.0f;  // metres from the camera
+
     Renderer3D();
     ~Renderer3D();
     Renderer3D(const Renderer3D&) = delete;
@@ -97,6 +101,7 @@ private:
         Texture* texture;
         Matrix4 model;
         bool castShadows;
+        bool coarse;  // far from the camera: drawn with the low-detail mesh
     };
     struct EffectVertex {
         Vector3 position;
@@ -117,11 +122,12 @@ private:
     bool _ready = false;
     ShaderProgram _lit, _unlit, _shadow, _sky, _effect;
     std::unique_ptr<GpuMesh> _meshes[static_cast<int>(MeshKind::Count)];
+    std::unique_ptr<GpuMesh> _coarseMeshes[static_cast<int>(MeshKind::Count)];
     unsigned _instanceBuffer = 0;
     unsigned _effectVao = 0, _effectVbo = 0;
     unsigned _skyVao = 0;
     unsigned _shadowFbo = 0, _shadowTex = 0;
-    int _shadowSize = 2048;
+    int _shadowSize = 1024;
     TextureCache _textures;
 
     std::vector<Item> _items;

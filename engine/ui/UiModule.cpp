@@ -377,17 +377,21 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
     if (!collectDraws) return;
     state.meshChanged = false;
     if (canvas._hasMesh && hash.h == canvas._lastHash) return;
+    std::vector<uint32_t> generations;
+    for (const Cmd& c : cmds)
+        if (c.text && c.font) generations.push_back(c.font->generation());
     state.mesh.Clear();
     for (const Cmd& c : cmds) {
         if (c.text) state.mesh.AddText(c.label, c.font);
         else state.mesh.AddImage(c.image, c.texture);
     }
-    // Laying out text may have rasterised glyphs into a full atlas and cleared it; the glyphs
-    // placed before that are stale, so such a frame lays out again next time.
-    uint64_t h = hash.h;
+    // Laying out text may have filled an atlas, which clears it: glyphs placed before that are
+    // stale, so such a frame does not count as up to date and lays out again next time.
+    bool atlasCleared = false;
+    size_t g = 0;
     for (const Cmd& c : cmds)
-        if (c.text && c.font) h ^= c.font->generation() * 0x9e3779b97f4a7c15ull;
-    canvas._lastHash = h == hash.h ? h : 0;
+        if (c.text && c.font) atlasCleared = atlasCleared || c.font->generation() != generations[g++];
+    canvas._lastHash = atlasCleared ? 0 : hash.h;
     canvas._hasMesh = true;
     ++canvas._rebuilds;
     state.meshChanged = true;

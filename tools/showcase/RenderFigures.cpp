@@ -2,7 +2,7 @@
 // frame time and draw calls at a given size on whatever GL this machine has (llvmpipe in CI), and
 // how many times the canvas rebuilt its mesh over frames in which nothing on it changed.
 //
-//   render_figures [--mannequins N] [--frames N] [--size WxH]
+//   render_figures [--mannequins N] [--frames N] [--size WxH] [--no-shadows]
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderOptions.h"
@@ -26,6 +27,9 @@ using namespace engine;
 
 int main(int argc, char** argv) {
     int mannequins = 200, frames = 120, width = 540, height = 960;
+    bool shadows = true;
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--no-shadows")) shadows = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--mannequins")) mannequins = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
@@ -66,6 +70,8 @@ int main(int argc, char** argv) {
         const float z = 6.0f + static_cast<float>(i / side) * 1.3f;
         Instantiate(*tmpl, Vector3(x, 0, z), math::Euler({0, 180.0f + 7.0f * (i % 11), 0}));
     }
+    if (!shadows)
+        for (Light* l : FindObjectsOfType<Light>()) l->shadows = false;
     int renderers = 0;
     for (MeshRenderer* m : FindObjectsOfType<MeshRenderer>()) renderers += m->isActiveAndEnabled() ? 1 : 0;
 
