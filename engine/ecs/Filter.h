@@ -25,7 +25,8 @@ class Filter;
 // Item, GetN reads the pool slot cached in the filter: no lookup, the fastest path. Given a plain
 // int entity (`for (int e : filter)`), GetN goes through the pool's sparse index and is get-or-add
 // like World::Get. An Item whose entity lost the component earlier in the same loop yields a
-// scratch value; an Item is only meaningful during the iteration that produced it.
+// scratch value. Like an iterator, an Item is valid only during the iteration (or Lock()) that
+// produced it: it points into the filter's slot cache, which may move once the filter is unlocked.
 template <class... I, class... E>
 class Filter<Inc<I...>, Exc<E...>> final : public FilterBase {
     static_assert(sizeof...(I) > 0, "a filter includes at least one component type");
@@ -34,13 +35,14 @@ public:
     struct Item {
         int entity;
         int index;
+        const int* slots;  // this entity's cached pool slots, valid during the iteration
         operator int() const { return entity; }  // NOLINT(google-explicit-constructor): an item is its entity
     };
     using Iterator = BasicIterator<Item>;
     Iterator begin() { return Iterator(this, 0, true); }
     Iterator end() { return Iterator(this, Count(), false); }
     // The item at `index`, for index loops under Lock().
-    Item ItemAt(int index) const { return Item{Entity(index), index}; }
+    Item ItemAt(int index) const { return MakeItem<Item>(index); }
 
     explicit Filter(World& world)
         : FilterBase(world, {&world.GetPool<I>()...}, {&world.GetPool<E>()...}),
@@ -49,10 +51,7 @@ public:
     // Component N (0-based, in Inc<> order) of the item's entity.
     template <std::size_t N>
     [[gnu::always_inline]] auto& Get(Item item) {
-        // Clamped rather than branched: a stray index lands on the scratch slot, and the loop stays
-        // free of calls the compiler would have to plan for.
-        const std::size_t at = static_cast<std::size_t>(item.index) * sizeof...(I) + N;
-        return std::get<N>(pools_)->AtSlot(at < slots_.size() ? slots_[at] : 0);
+        return std::get<N>(pools_)->AtSlot(item.slots[N]);
     }
     template <std::size_t N>
     auto& Get(int entity) {

@@ -12,6 +12,7 @@ class World;
 struct FilterItem {
     int entity;
     int index;
+    const int* slots;                        // the entity's cached pool slots, valid during the iteration
     operator int() const { return entity; }  // NOLINT(google-explicit-constructor): an item is its entity
 };
 
@@ -71,9 +72,7 @@ public:
         ~BasicIterator() {
             if (ownsLock_) filter_->Unlock();
         }
-        ItemT operator*() const {
-            return ItemT{filter_->entities_[static_cast<std::size_t>(index_)], index_};
-        }
+        ItemT operator*() const { return filter_->MakeItem<ItemT>(index_); }
         BasicIterator& operator++() {
             ++index_;
             return *this;
@@ -92,6 +91,12 @@ public:
 
 protected:
     FilterBase(World& world, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude);
+
+    template <class ItemT>
+    ItemT MakeItem(int index) const {
+        const std::size_t i = static_cast<std::size_t>(index);
+        return ItemT{entities_[i], index, slots_.data() + i * width_};
+    }
 
     // Pool slot of each included component, width_ per member, parallel to entities_; 0 (the
     // pools' scratch slot) once the entity lost that component during the current iteration.
