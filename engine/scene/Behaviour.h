@@ -64,7 +64,7 @@ public:
     void StopAllCoroutines();
 
 protected:
-    Behaviour() = default;
+    Behaviour() { _isBehaviour = true; }
 
 private:
     friend class SceneRuntime;

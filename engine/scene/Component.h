@@ -31,13 +31,18 @@ public:
     template <class T> T* GetComponentInParent() const;
     bool CompareTag(std::string_view tag) const;
 
+    // True for Behaviour and its subclasses (a cheaper test than a dynamic_cast in the hot loops).
+    bool isBehaviour() const { return _isBehaviour; }
+
 protected:
     Component() = default;
 
 private:
     friend class GameObject;
     friend class SceneRuntime;
+    friend class Behaviour;
     GameObject* _gameObject = nullptr;
+    bool _isBehaviour = false;
 };
 
 }  // namespace engine

@@ -51,7 +51,17 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) {
     return it == r.byType.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::Of(const Component& component) { return Find(typeid(component)); }
+const TypeInfo* TypeRegistry::Of(const Component& component) {
+    // Instantiation asks for the same few types over and over; remember the last answer.
+    static const std::type_info* lastType = nullptr;
+    static const TypeInfo* lastInfo = nullptr;
+    const std::type_info& type = typeid(component);
+    if (&type == lastType) return lastInfo;
+    const TypeInfo* info = Find(type);
+    lastType = &type;
+    lastInfo = info;
+    return info;
+}
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;

@@ -23,6 +23,7 @@
 // call engine::RegisterComponent<T>("Name") from a module's registration function.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -53,15 +54,25 @@ struct FieldInfo {
 // tree is remapped to the copy, a reference to anything else is kept as it is.
 class CopyContext {
 public:
-    void Map(const Object* from, Object* to) { _map[from] = to; }
-    Object* Find(const Object* from) const {
-        auto it = _map.find(from);
-        return it == _map.end() ? nullptr : it->second;
+    void Map(const Object* from, Object* to) {
+        _pairs.emplace_back(from, to);
+        _sorted = false;
     }
-    void Reserve(size_t n) { _map.reserve(n); }
+    // A sorted array beats a hash map here: a tree of 50 objects maps some 150 pointers once and
+    // then looks up a few per component.
+    Object* Find(const Object* from) const {
+        if (!_sorted) {
+            std::sort(_pairs.begin(), _pairs.end());
+            _sorted = true;
+        }
+        auto it = std::lower_bound(_pairs.begin(), _pairs.end(), std::make_pair(from, static_cast<Object*>(nullptr)));
+        return it != _pairs.end() && it->first == from ? it->second : nullptr;
+    }
+    void Reserve(size_t n) { _pairs.reserve(n); }
 
 private:
-    std::unordered_map<const Object*, Object*> _map;
+    mutable std::vector<std::pair<const Object*, Object*>> _pairs;
+    mutable bool _sorted = true;
 };
 
 // ---- enum names -----------------------------------------------------------------------------------

@@ -66,8 +66,8 @@ template <class F>
 void ForEachBehaviourOf(const std::vector<GameObject*>& objects, F&& f) {
     std::vector<Ref<Behaviour>> list;
     for (GameObject* go : objects)
-        for (Component* c : go->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c)) list.emplace_back(b);
+        for (const auto& c : SceneRuntime::ComponentList(*go))
+            if (c->isBehaviour()) list.emplace_back(static_cast<Behaviour*>(c.get()));
     for (auto& ref : list)
         if (Behaviour* b = ref.get()) f(*b);
 }
@@ -147,9 +147,10 @@ void SceneRuntime::CompleteConstruction(const std::vector<GameObject*>& roots) {
     for (GameObject* go : objects) go->_constructing = false;
     if (objects.empty() || !IsLive(*objects.front())) return;
     // Modules first, so that colliders and renderers exist when the behaviours' Awake looks for them.
-    for (GameObject* go : objects)
-        for (Component* c : go->components())
-            for (EngineModule* m : EngineModules::All()) m->OnComponentAdded(*c);
+    if (!EngineModules::All().empty())
+        for (GameObject* go : objects)
+            for (const auto& c : go->_components)
+                for (EngineModule* m : EngineModules::All()) m->OnComponentAdded(*c);
     ForEachBehaviourOf(objects, [](Behaviour& b) {
         if (b._awoken || b.gameObject()._constructing || !b.gameObject().activeInHierarchy()) return;
         Ref<Behaviour> ref(&b);
@@ -242,9 +243,10 @@ void SceneRuntime::DestroyObjectNow(GameObject& root) {
         ForEachBehaviourOf(objects, [](Behaviour& b) {
             if (b._awoken) b.OnDestroy();
         });
+        const bool tweens = Tweens::ActiveCount() > 0;
         for (GameObject* go : objects) {
-            Tweens::Kill(*go->_transform);
-            for (Component* c : go->components())
+            if (tweens) Tweens::Kill(*go->_transform);
+            for (const auto& c : go->_components)
                 for (EngineModule* m : EngineModules::All()) m->OnComponentRemoved(*c);
         }
     }
@@ -254,9 +256,10 @@ void SceneRuntime::DestroyObjectNow(GameObject& root) {
     for (GameObject* go : objects)
         if (std::find(now.begin(), now.end(), go) == now.end()) go->_destroying = false;
     for (GameObject* go : now)
-        for (Component* c : go->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
-                detail::StopRoutinesOf(*b);
+        for (const auto& c : go->_components)
+            if (c->isBehaviour()) {
+                auto* b = static_cast<Behaviour*>(c.get());
+                if (b->_awoken) detail::StopRoutinesOf(*b);
                 Unregister(*b, b->_runIndex);
             }
 
@@ -410,4 +413,10 @@ void SceneRuntime::Reset() {
     s.nulls = 0;
 }
 
+}  // namespace engine
+
+namespace engine {
+const std::vector<std::unique_ptr<Component>>& SceneRuntime::ComponentList(const GameObject& object) {
+    return object._components;
+}
 }  // namespace engine

@@ -3,6 +3,7 @@
 // not call it; the app and the test harness do.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ public:
     static void RegisterAwake(Behaviour& behaviour);
     static void MarkStarted(Behaviour& behaviour);
     static void CompactUpdateList();
+    static const std::vector<std::unique_ptr<Component>>& ComponentList(const GameObject& object);
 };
 
 }  // namespace engine
