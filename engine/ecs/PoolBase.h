@@ -80,4 +80,21 @@ private:
     std::vector<Watcher> watchers_;
 };
 
+// Filter members on the add/remove path, inline here where PoolBase is complete.
+inline bool FilterBase::Matches(int entity) const {
+    for (const PoolBase* pool : include_) {
+        if (!pool->Has(entity)) return false;
+    }
+    for (const PoolBase* pool : exclude_) {
+        if (pool->Has(entity)) return false;
+    }
+    return true;
+}
+
+inline void FilterBase::Enter(int entity) {
+    sparse_[static_cast<std::size_t>(entity)] = static_cast<int>(entities_.size());
+    entities_.push_back(entity);
+    for (const PoolBase* pool : include_) slots_.push_back(pool->sparse_[static_cast<std::size_t>(entity)]);
+}
+
 }  // namespace engine::ecs

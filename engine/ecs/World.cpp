@@ -200,16 +200,4 @@ void World::ReportRejected([[maybe_unused]] int entity, [[maybe_unused]] const c
     }
 }
 
-void World::SyncFiltersAfterAdd(int entity, int typeIndex) {
-    for (FilterBase* f : includeFilters_[static_cast<std::size_t>(typeIndex)])
-        f->Sync(entity, f->Matches(entity));
-    for (FilterBase* f : excludeFilters_[static_cast<std::size_t>(typeIndex)]) f->Sync(entity, false);
-}
-
-void World::SyncFiltersAfterRemove(int entity, int typeIndex) {
-    for (FilterBase* f : includeFilters_[static_cast<std::size_t>(typeIndex)]) f->Sync(entity, false);
-    for (FilterBase* f : excludeFilters_[static_cast<std::size_t>(typeIndex)])
-        f->Sync(entity, f->Matches(entity));
-}
-
 }  // namespace engine::ecs

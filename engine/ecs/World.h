@@ -170,6 +170,18 @@ private:
     std::vector<std::vector<FilterBase*>> excludeFilters_;
 };
 
+inline void World::SyncFiltersAfterAdd(int entity, int typeIndex) {
+    for (FilterBase* f : includeFilters_[static_cast<std::size_t>(typeIndex)])
+        f->Sync(entity, f->Matches(entity));
+    for (FilterBase* f : excludeFilters_[static_cast<std::size_t>(typeIndex)]) f->Sync(entity, false);
+}
+
+inline void World::SyncFiltersAfterRemove(int entity, int typeIndex) {
+    for (FilterBase* f : includeFilters_[static_cast<std::size_t>(typeIndex)]) f->Sync(entity, false);
+    for (FilterBase* f : excludeFilters_[static_cast<std::size_t>(typeIndex)])
+        f->Sync(entity, f->Matches(entity));
+}
+
 // Pool members that need the world's bookkeeping.
 template <class T>
 T& Pool<T>::Add(int entity) {
