@@ -168,6 +168,8 @@ UiModule::UiModule() = default;
 UiModule::~UiModule() = default;
 
 void UiModule::Startup() {
+    if (_started) return;
+    _started = true;
     Sprite::RegisterAssetKind();
     Material::RegisterAssetKind();
     auto* render = EngineModules::Get<RenderModule>();
@@ -190,6 +192,7 @@ void UiModule::Startup() {
 }
 
 void UiModule::Shutdown() {
+    _started = false;
     _imgui.Shutdown();
     _renderer.reset();
     _states.clear();
@@ -413,6 +416,7 @@ GameObject* UiModule::HitTest(Vector2 screen) {
 }
 
 void UiModule::BeginFrame() {
+    Startup();
     Layout();
     HandlePointer();
 }
@@ -476,6 +480,7 @@ void UiModule::HandlePointer() {
 }
 
 void UiModule::Render() {
+    Startup();
     _drawCalls = 0;
     const auto canvases = SortedCanvases();
     for (Canvas* c : canvases) LayoutCanvas(StateOf(c), true);

@@ -86,6 +86,7 @@ private:
     std::unique_ptr<UiRenderer> _renderer;
     ImGuiLayer _imgui;
     bool _graphics = false;
+    bool _started = false;  // Startup ran (it also runs lazily for modules added after the app started)
     int _drawCalls = 0;
 
     // Pointer state across frames.

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "UiTestScene.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Screenshot.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+using test::UiTestScene;
+
+// Pixels are probed in screen coordinates with the origin at the top-left (image rows).
+Rgba8 Probe(const Bitmap& b, Vector2 canvasPoint) {
+    const Vector2 px = canvasPoint * 0.5f;
+    return b.At(static_cast<int>(px.x), b.height() - 1 - static_cast<int>(px.y));
+}
+
+TEST(CanvasPixels, BarFillGreyscaleImageAndLabelAreDrawn) {
+    UiTestScene s(/*withRender=*/true);
+    auto* render = EngineModules::Get<RenderModule>();
+    if (!render || !render->hasGraphics()) GTEST_SKIP() << "no GL context (offscreen driver unavailable)";
+
+    GameObject* back = s.Widget("back", {540, 960}, {1080, 1920});
+    back->GetComponent<Image>()->color = Color::Black();
+    GameObject* bar = s.Widget("bar", {540, 1500}, {800, 100});
+    auto* fill = bar->GetComponent<Image>();
+    fill->color = Color(1, 0, 0, 1);
+    fill->type = ImageType::Filled;
+    fill->fillMethod = FillMethod::Horizontal;
+    fill->fillAmount = 0.5f;
+    GameObject* grey = s.Widget("grey", {300, 900}, {200, 200});
+    grey->GetComponent<Image>()->color = Color(0, 1, 0, 1);
+    grey->GetComponent<Image>()->material = Graphic::GreyscaleMaterial();
+    GameObject* label = s.Widget("label", {540, 400}, {800, 200});
+    label->GetComponent<Image>()->SetEnabled(false);
+    auto* text = label->AddComponent<Text>();
+    text->text = "关卡 1";
+    text->fontSize = 120;
+    s.harness->Step(2);
+    const Bitmap shot = Screenshot::Capture(540, 960);
+
+    const Rgba8 filled = Probe(shot, {240, 1500}), empty = Probe(shot, {840, 1500});
+    EXPECT_GT(filled.r, 200);
+    EXPECT_LT(filled.g, 40);
+    EXPECT_LT(empty.r, 40);  // the right half of the bar is not drawn: black backdrop shows
+
+    const Rgba8 g = Probe(shot, {300, 900});
+    EXPECT_NEAR(g.r, 150, 6);  // luminance of pure green
+    EXPECT_NEAR(g.g, 150, 6);
+    EXPECT_NEAR(g.b, 150, 6);
+
+    int bright = 0;
+    for (int y = 400 - 100; y < 400 + 100; y += 2)
+        for (int x = 140; x < 940; x += 2) bright += Probe(shot, {static_cast<float>(x), static_cast<float>(y)}).r > 200;
+    EXPECT_GT(bright, 300) << "the label's glyphs";
+    EXPECT_EQ(s.harness->log().Count("font"), 0);
+}
+
+// The mesh is built with or without GL, so this runs headless.
+TEST(CanvasPixels, UnchangedCanvasIsNotRebuilt) {
+    UiTestScene s;
+    s.Widget("a", {540, 960}, {300, 300});
+    GameObject* b = s.Widget("b", {540, 500}, {300, 100});
+    b->AddComponent<Text>()->text = "等级 3";
+    s.harness->Step(1);
+    const int first = s.canvas->rebuildCount();
+    EXPECT_EQ(first, 1);
+    s.harness->Step(5);
+    EXPECT_EQ(s.canvas->rebuildCount(), first);
+    b->GetComponent<Text>()->text = "等级 4";
+    s.harness->Step(1);
+    EXPECT_EQ(s.canvas->rebuildCount(), first + 1);
+    b->GetComponent<Image>()->color = Color(1, 0, 0, 1);
+    s.harness->Step(2);
+    EXPECT_EQ(s.canvas->rebuildCount(), first + 2);
+}
+
+}  // namespace
+}  // namespace engine
