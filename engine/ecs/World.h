@@ -76,17 +76,10 @@ public:
     }
 
     template <class T>
-    Pool<T>& GetPool() {
-        const int index = detail::ComponentIndex<T>();
-        if (static_cast<std::size_t>(index) < pools_.size() && pools_[static_cast<std::size_t>(index)])
-            [[likely]] {
-            return static_cast<Pool<T>&>(*pools_[static_cast<std::size_t>(index)]);
-        }
-        auto pool = std::make_unique<Pool<T>>(*this, index, detail::TypeName<T>(), config_.poolDenseSize,
-                                              entityCapacity_);
-        Pool<T>& result = *pool;
-        AddPool(index, std::move(pool));
-        return result;
+    [[gnu::always_inline]] Pool<T>& GetPool() {
+        const std::size_t index = static_cast<std::size_t>(detail::ComponentIndex<T>());
+        if (index < pools_.size() && pools_[index]) [[likely]] return static_cast<Pool<T>&>(*pools_[index]);
+        return CreatePool<T>();
     }
 
     // --- Filters ---------------------------------------------------------------------------------
@@ -114,6 +107,16 @@ private:
         std::uint16_t generation = 1;
         bool alive = false;
     };
+
+    template <class T>
+    [[gnu::noinline]] Pool<T>& CreatePool() {
+        const int index = detail::ComponentIndex<T>();
+        auto pool = std::make_unique<Pool<T>>(*this, index, detail::TypeName<T>(), config_.poolDenseSize,
+                                              entityCapacity_);
+        Pool<T>& result = *pool;
+        AddPool(index, std::move(pool));
+        return result;
+    }
 
     const PoolBase* FindPool(int index) const {
         return static_cast<std::size_t>(index) < pools_.size() ? pools_[static_cast<std::size_t>(index)].get()
