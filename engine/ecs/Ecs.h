@@ -42,7 +42,8 @@
 //     implementation). Objects are keyed by run-time type: injecting a second object of the same
 //     type replaces the first in place. A field nothing satisfies makes Systems::Init throw
 //     std::runtime_error naming the system and the field type. Leave a field out of Fields, or list
-//     it as v(NoInject(_field)), to exclude it.
+//     it as v(NoInject(_field)), to exclude it. Fields() must be public: a private one cannot be
+//     seen and the system would get nothing. Init hooks run after every system has been filled.
 //   - Capacities (WorldConfig): 4 components per entity and 8 entities per filter initially, the
 //     rest configurable; everything doubles on demand.
 //   - UI add-on (engine/ecs/ui): event components (click, pointer-down, drag, slider change, ...),

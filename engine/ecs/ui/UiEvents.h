@@ -1,8 +1,8 @@
 #pragma once
 // Event components posted by the UI (see UiEmitter). Each lives on an entity of its own, carries
 // the name of the widget that raised it, and is a one-frame component removed at the end of the
-// pipeline (InjectUi registers the removals). Positions and deltas are in canvas pixels, origin at
-// the canvas's bottom-left corner, y up.
+// pipeline (InjectUi registers the removals). Positions and deltas are in canvas pixels, in the
+// canvas's own convention.
 
 #include <string>
 
