@@ -54,8 +54,10 @@ void Revolve(MeshData& m, const std::vector<Ring>& rings, int segments) {
     for (uint32_t r = 0; r + 1 < rings.size(); ++r) {
         for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
             const uint32_t a = base + r * stride + s, b = a + stride;
-            // rings run top to bottom, so (a, a+1, b) winds counter-clockwise from outside
-            m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+            // Rings run top to bottom, so (a, a+1, b) winds counter-clockwise from outside. At a
+            // pole (radius 0) one of the two triangles collapses and is left out.
+            if (rings[r].radius > 1e-6f) m.indices.insert(m.indices.end(), {a, a + 1, b});
+            if (rings[r + 1].radius > 1e-6f) m.indices.insert(m.indices.end(), {a + 1, b + 1, b});
         }
     }
 }

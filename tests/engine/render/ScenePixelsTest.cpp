@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/TestHarness.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderOptions.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Screenshot.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+namespace {
+
+class ScenePixels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::SetSize(540, 960);
+        RenderOptions::Get().forceGraphics = true;
+        EngineModules::Register(std::make_unique<RenderModule>());
+        harness = std::make_unique<TestHarness>();
+        render = EngineModules::Get<RenderModule>();
+        if (!render || !render->hasGraphics()) GTEST_SKIP() << "no GL context (offscreen driver unavailable)";
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        camera = cam->AddComponent<Camera>();
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform().SetRotation(math::Euler({50, -30, 0}));
+        sun->AddComponent<Light>();
+    }
+    MeshRenderer* Box(Vector3 position, Color color) {
+        GameObject* o = GameObject::Create("box");
+        o->transform().SetPosition(position);
+        auto* r = o->AddComponent<MeshRenderer>();
+        Material m;
+        m.shader = ShaderKind::Unlit;
+        m.color = color;
+        r->SetMaterial(m);
+        return r;
+    }
+    Rgba8 At(const Bitmap& b, Vector3 screen) {
+        return b.At(static_cast<int>(screen.x), b.height() - 1 - static_cast<int>(screen.y));
+    }
+    std::unique_ptr<TestHarness> harness;
+    RenderModule* render = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(ScenePixels, CubeAppearsWhereTheCameraProjectsIt) {
+    Box({1.5f, 0, 6}, Color(1, 0, 0, 1));
+    Box({-1.5f, 0, 6}, Color(0, 0, 1, 1));
+    harness->Step(1);
+    const Bitmap shot = Screenshot::Capture(540, 960);
+    const Rgba8 red = At(shot, camera->WorldToScreenPoint({1.5f, 0, 6}));
+    const Rgba8 blue = At(shot, camera->WorldToScreenPoint({-1.5f, 0, 6}));
+    EXPECT_GT(red.r, 180);
+    EXPECT_LT(red.b, 60);
+    EXPECT_GT(blue.b, 180);
+    EXPECT_LT(blue.r, 60);
+    EXPECT_GT(camera->WorldToScreenPoint({1.5f, 0, 6}).x, 270);  // the red one on the right
+    const Rgba8 sky = shot.At(270, 20);
+    EXPECT_GT(sky.b, sky.r);  // gradient sky above
+    // Two materials of one mesh kind: still one instanced batch each, no per-object draws.
+    EXPECT_LE(render->stats().drawCalls, 5);
+}
+
+TEST_F(ScenePixels, ManyRenderersShareFewDrawCalls) {
+    for (int i = 0; i < 300; ++i)
+        Box({static_cast<float>(i % 20) - 10, 0, 8 + static_cast<float>(i / 20)},
+            i % 2 ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1));
+    harness->Step(1);
+    const RenderStats& s = render->stats();
+    EXPECT_EQ(s.instances, 300);
+    EXPECT_LE(s.drawCalls, 4);  // sky, one batch, one shadow batch (and nothing per object)
+}
+
+}  // namespace
+}  // namespace engine
