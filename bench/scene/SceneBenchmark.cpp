@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -43,7 +42,9 @@ nlohmann::json Tree(int count, const std::string& prefix) {
         nlohmann::json* parent = &root;
         std::string parentId = prefix;
         for (int depth = 0; depth < 10 && made < count; ++depth, ++made) {
-            const std::string id = prefix + "_" + std::to_string(chain) + "_" + std::to_string(depth);
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained operator+.
+            std::string id = prefix;
+            id.append("_").append(std::to_string(chain)).append("_").append(std::to_string(depth));
             nlohmann::json child = {{"name", id},
                                     {"id", id},
                                     {"transform", {{"position", {depth, 0, chain}}}},
@@ -99,7 +100,7 @@ void BM_LoadScene300(benchmark::State& state) {
     const auto root = std::filesystem::temp_directory_path() / "gs_bench_scene";
     std::filesystem::create_directories(root / "scenes");
     nlohmann::json scene = {{"objects", nlohmann::json::array()}};
-    for (int i = 0; i < 6; ++i) scene["objects"].push_back(Tree(50, "g" + std::to_string(i)));
+    for (int i = 0; i < 6; ++i) scene["objects"].push_back(Tree(50, std::string("g").append(std::to_string(i))));
     std::ofstream(root / "scenes" / "Bench300.json") << scene.dump();
     const auto oldRoot = Paths::AssetsRoot();
     Paths::SetAssetsRoot(root);

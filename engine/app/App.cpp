@@ -3,10 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/app/Options.h"
 #include "engine/core/Input.h"
@@ -46,30 +45,41 @@ struct App::InputState {
     std::optional<InputRecorder> recorder;
 };
 
-App::App() : _input(std::make_unique<InputState>()) { g_current = this; }
+App::App() : _input(std::make_unique<InputState>()) {
+    g_current = this;
+}
 
 App::~App() {
     if (_started) Stop();
     if (g_current == this) g_current = nullptr;
 }
 
-App* App::Current() { return g_current; }
+App* App::Current() {
+    return g_current;
+}
 
-void App::AddModule(std::unique_ptr<EngineModule> module) { EngineModules::Register(std::move(module)); }
+void App::AddModule(std::unique_ptr<EngineModule> module) {
+    EngineModules::Register(std::move(module));
+}
 
-void App::SetWindowedPlatformFactory(PlatformFactory factory) { WindowedFactory() = std::move(factory); }
+void App::SetWindowedPlatformFactory(PlatformFactory factory) {
+    WindowedFactory() = std::move(factory);
+}
 
 void App::Quit() {
     if (g_current != nullptr) g_current->_quit = true;
 }
 
-void App::SetInputScript(InputScript script) { _input->script.emplace(std::move(script)); }
+void App::SetInputScript(InputScript script) {
+    _input->script.emplace(std::move(script));
+}
 
 void App::RegisterEngineOptions(AppSettings& s) {
-    Options::Register({"headless", "", "off", "run without a window", [&s](std::string_view) -> std::optional<std::string> {
-                           s.headless = true;
-                           return std::nullopt;
-                       }});
+    Options::Register(
+        {"headless", "", "off", "run without a window", [&s](std::string_view) -> std::optional<std::string> {
+             s.headless = true;
+             return std::nullopt;
+         }});
     Options::Register({"frames", "N", "0 (until quit)", "stop after N frames",
                        [&s](std::string_view v) { return Options::ParseInt(v, 1, 1L << 40, s.frames); }});
     Options::Register({"fixed-dt", "SECONDS", "off (real clock)",
@@ -94,13 +104,16 @@ void App::RegisterEngineOptions(AppSettings& s) {
             return std::nullopt;
         };
     };
-    Options::Register({"data-dir", "DIR", "$XDG_DATA_HOME/gatesling", "directory of the save file and other data",
-                       text(s.dataDir, "a directory")});
+    Options::Register({"data-dir", "DIR", "$XDG_DATA_HOME/gatesling",
+                       "directory of the save file and other data", text(s.dataDir, "a directory")});
     Options::Register({"scene", "NAME", "firstScene of assets/settings.json", "first scene to load",
                        text(s.scene, "a scene name")});
-    Options::Register({"log-file", "FILE", "none", "also write the log to FILE", text(s.logFile, "a file name")});
-    Options::Register({"input", "FILE", "none", "play scripted input from FILE", text(s.inputFile, "a file name")});
-    Options::Register({"record", "FILE", "none", "record the input of this run to FILE", text(s.recordFile, "a file name")});
+    Options::Register(
+        {"log-file", "FILE", "none", "also write the log to FILE", text(s.logFile, "a file name")});
+    Options::Register(
+        {"input", "FILE", "none", "play scripted input from FILE", text(s.inputFile, "a file name")});
+    Options::Register({"record", "FILE", "none", "record the input of this run to FILE",
+                       text(s.recordFile, "a file name")});
 }
 
 std::string App::FirstSceneFromSettings() {
@@ -115,7 +128,8 @@ std::string App::FirstSceneFromSettings() {
             }
         auto it = j.find("firstScene");
         LoadContext::Scope scope(ctx, "firstScene");
-        if (it == j.end() || !it->is_string() || it->get<std::string>().empty()) ctx.Fail("expected a scene name");
+        if (it == j.end() || !it->is_string() || it->get<std::string>().empty())
+            ctx.Fail("expected a scene name");
         return it->get<std::string>();
     } catch (const AssetError& e) {
         Log::Error(e.what());
@@ -143,7 +157,8 @@ bool App::Start(const AppSettings& settings, std::string& error, bool loadFirstS
     if (!settings.headless && WindowedFactory()) {
         _platform = WindowedFactory()();
     } else {
-        if (!settings.headless) Log::Info("App: no window platform is linked into this program; running headless");
+        if (!settings.headless)
+            Log::Info("App: no window platform is linked into this program; running headless");
         _platform = std::make_unique<HeadlessPlatform>();
     }
     if (!_platform->Init(_settings, error)) return false;

@@ -36,12 +36,12 @@ class EngineModule;
 
 struct AppSettings {
     bool headless = false;
-    long frames = 0;          // 0: until quit
-    double fixedDt = 0;       // seconds per frame; 0: real clock
+    long frames = 0;     // 0: until quit
+    double fixedDt = 0;  // seconds per frame; 0: real clock
     bool seedGiven = false;
     uint32_t seed = 0;
-    std::string dataDir;      // "" : the default persistent data path
-    std::string scene;        // "" : firstScene of assets/settings.json
+    std::string dataDir;  // "" : the default persistent data path
+    std::string scene;    // "" : firstScene of assets/settings.json
     std::string logFile;
     std::string inputFile;
     std::string recordFile;

@@ -23,7 +23,9 @@ void Options::Register(OptionSpec spec) {
     Specs().push_back(std::move(spec));
 }
 
-const std::vector<OptionSpec>& Options::All() { return Specs(); }
+const std::vector<OptionSpec>& Options::All() {
+    return Specs();
+}
 
 const OptionSpec* Options::Find(std::string_view name) {
     for (const OptionSpec& s : Specs())
@@ -31,11 +33,14 @@ const OptionSpec* Options::Find(std::string_view name) {
     return nullptr;
 }
 
-void Options::Clear() { Specs().clear(); }
+void Options::Clear() {
+    Specs().clear();
+}
 
 Options::ParseResult Options::Parse(int argc, const char* const* argv) {
     ParseResult result;
-    const std::string program = argc > 0 ? std::string(argv[0]).substr(std::string(argv[0]).find_last_of('/') + 1) : "gatesling";
+    const std::string program =
+        argc > 0 ? std::string(argv[0]).substr(std::string(argv[0]).find_last_of('/') + 1) : "gatesling";
     auto fail = [&](std::string message) {
         result.ok = false;
         result.error = program + ": " + message;
@@ -47,7 +52,8 @@ Options::ParseResult Options::Parse(int argc, const char* const* argv) {
             result.helpRequested = true;
             continue;
         }
-        if (arg.size() < 3 || arg.substr(0, 2) != "--") return fail("unexpected argument \"" + std::string(arg) + "\" (see --help)");
+        if (arg.size() < 3 || arg.substr(0, 2) != "--")
+            return fail("unexpected argument \"" + std::string(arg) + "\" (see --help)");
         arg.remove_prefix(2);
         std::string_view name = arg, value;
         bool hasValue = false;
@@ -74,7 +80,9 @@ Options::ParseResult Options::Parse(int argc, const char* const* argv) {
 std::string Options::HelpText(std::string_view program) {
     std::string text = "usage: " + std::string(program) + " [options]\n\noptions:\n";
     size_t width = 0;
-    auto left = [](const OptionSpec& s) { return "  --" + s.name + (s.valueHelp.empty() ? "" : " " + s.valueHelp); };
+    auto left = [](const OptionSpec& s) {
+        return "  --" + s.name + (s.valueHelp.empty() ? "" : " " + s.valueHelp);
+    };
     for (const OptionSpec& s : Specs()) width = std::max(width, left(s).size());
     for (const OptionSpec& s : Specs()) {
         std::string l = left(s);
@@ -87,14 +95,15 @@ std::string Options::HelpText(std::string_view program) {
     return text;
 }
 
-std::optional<std::string> Options::ParseInt(std::string_view value, long minValue, long maxValue, long& out) {
+std::optional<std::string> Options::ParseInt(std::string_view value, long minValue, long maxValue,
+                                             long& out) {
     const std::string s(value);
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(s.c_str(), &end, 10);
     if (s.empty() || end != s.c_str() + s.size() || errno == ERANGE || v < minValue || v > maxValue)
-        return "expected a whole number from " + std::to_string(minValue) + " to " + std::to_string(maxValue) + ", got \"" +
-               s + "\"";
+        return "expected a whole number from " + std::to_string(minValue) + " to " +
+               std::to_string(maxValue) + ", got \"" + s + "\"";
     out = v;
     return std::nullopt;
 }
@@ -104,8 +113,8 @@ std::optional<std::string> Options::ParseDouble(std::string_view value, double m
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v) || !(v > minExclusive))
-    {
+    if (s.empty() || end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v) ||
+        !(v > minExclusive)) {
         char bound[32];
         std::snprintf(bound, sizeof bound, "%g", minExclusive);
         return "expected a number greater than " + std::string(bound) + ", got \"" + s + "\"";

@@ -13,10 +13,10 @@
 namespace engine {
 
 struct OptionSpec {
-    std::string name;          // without dashes: "frames"
-    std::string valueHelp;     // "N", "FILE", "WxH"; empty for a flag (takes no value)
-    std::string defaultText;   // shown by --help: "0 (run until quit)"
-    std::string help;          // one line
+    std::string name;         // without dashes: "frames"
+    std::string valueHelp;    // "N", "FILE", "WxH"; empty for a flag (takes no value)
+    std::string defaultText;  // shown by --help: "0 (run until quit)"
+    std::string help;         // one line
     // Receives the value ("" for a flag); returns an error text, or nullopt when accepted.
     std::function<std::optional<std::string>(std::string_view value)> parse;
 };
@@ -39,7 +39,8 @@ public:
     static void Clear();  // tests
 
     // Helpers for common parsers.
-    static std::optional<std::string> ParseInt(std::string_view value, long minValue, long maxValue, long& out);
+    static std::optional<std::string> ParseInt(std::string_view value, long minValue, long maxValue,
+                                               long& out);
     static std::optional<std::string> ParseDouble(std::string_view value, double minExclusive, double& out);
 };
 

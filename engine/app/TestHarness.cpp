@@ -36,9 +36,13 @@ TestHarness::~TestHarness() {
     Time::SetTargetFrameRate(-1);
 }
 
-bool TestHarness::LoadScene(std::string_view name) { return SceneManager::LoadSceneNow(name); }
+bool TestHarness::LoadScene(std::string_view name) {
+    return SceneManager::LoadSceneNow(name);
+}
 
-void TestHarness::SetInput(InputScript script) { _app->SetInputScript(std::move(script)); }
+void TestHarness::SetInput(InputScript script) {
+    _app->SetInputScript(std::move(script));
+}
 
 bool TestHarness::SetInputText(std::string_view text) {
     auto parsed = InputScript::Parse(text, "test input");
@@ -50,7 +54,9 @@ bool TestHarness::SetInputText(std::string_view text) {
     return true;
 }
 
-void TestHarness::AddModule(std::unique_ptr<EngineModule> module) { EngineModules::Register(std::move(module)); }
+void TestHarness::AddModule(std::unique_ptr<EngineModule> module) {
+    EngineModules::Register(std::move(module));
+}
 
 void TestHarness::Step(int frames) {
     for (int i = 0; i < frames; ++i) _app->Frame();
@@ -61,6 +67,8 @@ void TestHarness::StepSeconds(double seconds) {
     while (Time::UnscaledTimeSinceStart() < end) _app->Frame();
 }
 
-long TestHarness::frame() const { return Time::FrameCount(); }
+long TestHarness::frame() const {
+    return Time::FrameCount();
+}
 
 }  // namespace engine

@@ -2,11 +2,10 @@
 
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <unordered_map>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -41,13 +40,19 @@ std::string LoadContext::pointer() const {
     return p;
 }
 
-void LoadContext::Push(std::string_view key) { _path.emplace_back(key); }
-void LoadContext::Push(size_t index) { _path.push_back(std::to_string(index)); }
+void LoadContext::Push(std::string_view key) {
+    _path.emplace_back(key);
+}
+void LoadContext::Push(size_t index) {
+    _path.push_back(std::to_string(index));
+}
 void LoadContext::Pop() {
     if (!_path.empty()) _path.pop_back();
 }
 
-void LoadContext::Fail(std::string_view expectation) const { throw AssetError(_file, pointer(), std::string(expectation)); }
+void LoadContext::Fail(std::string_view expectation) const {
+    throw AssetError(_file, pointer(), std::string(expectation));
+}
 
 void LoadContext::DeferReference(std::string id, std::string expected, std::function<bool(Object*)> bind) {
     _pending.push_back({std::move(id), pointer(), std::move(expected), std::move(bind)});
@@ -98,7 +103,8 @@ std::string Assets::Normalize(std::string_view path) {
     std::string in(path);
     for (char& ch : in)
         if (ch == '\\') ch = '/';
-    if (!in.empty() && in[0] == '/') throw AssetError(in, "", "asset paths are relative to the assets folder");
+    if (!in.empty() && in[0] == '/')
+        throw AssetError(in, "", "asset paths are relative to the assets folder");
     std::string out;
     size_t start = 0;
     while (start <= in.size()) {
@@ -146,7 +152,8 @@ nlohmann::json Assets::ReadJson(std::string_view path) {
                 ++column;
             }
         }
-        throw AssetError(rel, "", "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column));
+        throw AssetError(
+            rel, "", "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column));
     }
 }
 
@@ -157,8 +164,10 @@ std::shared_ptr<void> Assets::LoadErased(std::type_index type, std::string_view 
     const auto key = std::make_pair(type, rel);
     if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
     auto kind = s.kinds.find(type);
-    if (kind == s.kinds.end()) throw AssetError(rel, "", "no asset kind is registered for the requested type");
-    if (s.loading.count(key) != 0) throw AssetError(rel, "", "the asset refers to itself (directly or through others)");
+    if (kind == s.kinds.end())
+        throw AssetError(rel, "", "no asset kind is registered for the requested type");
+    if (s.loading.count(key) != 0)
+        throw AssetError(rel, "", "the asset refers to itself (directly or through others)");
     s.loading.insert(key);
     struct Unmark {
         AssetState& s;

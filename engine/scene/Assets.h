@@ -10,14 +10,13 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -88,7 +87,8 @@ template <class T>
 class AssetRef {
 public:
     AssetRef() = default;
-    AssetRef(std::string path, std::shared_ptr<const T> asset) : _path(std::move(path)), _asset(std::move(asset)) {}
+    AssetRef(std::string path, std::shared_ptr<const T> asset)
+        : _path(std::move(path)), _asset(std::move(asset)) {}
 
     const T* get() const { return _asset.get(); }
     const T* operator->() const { return _asset.get(); }
@@ -111,13 +111,16 @@ public:
     // Registers (or replaces) how files become T. `kind` names it in messages ("material").
     template <class T>
     static void RegisterKind(std::string kind, Loader<T> loader) {
-        RegisterErased(typeid(T), std::move(kind),
-                       [loader = std::move(loader)](const nlohmann::json& j, LoadContext& ctx) -> std::shared_ptr<void> {
-                           return loader(j, ctx);
-                       });
+        RegisterErased(
+            typeid(T), std::move(kind),
+            [loader = std::move(loader)](const nlohmann::json& j, LoadContext& ctx) -> std::shared_ptr<void> {
+                return loader(j, ctx);
+            });
     }
     template <class T>
-    static bool HasKind() { return KindName(typeid(T)) != nullptr; }
+    static bool HasKind() {
+        return KindName(typeid(T)) != nullptr;
+    }
 
     // Loads (or returns the cached) asset at `path`. Throws AssetError on a missing or bad file or
     // when no kind is registered for T.
@@ -153,7 +156,8 @@ public:
     using ErasedLoader = std::function<std::shared_ptr<void>(const nlohmann::json&, LoadContext&)>;
     static void RegisterErased(std::type_index type, std::string kind, ErasedLoader loader);
     static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path);
-    static std::shared_ptr<void> TryLoadErased(std::type_index type, std::string_view path, std::string* error);
+    static std::shared_ptr<void> TryLoadErased(std::type_index type, std::string_view path,
+                                               std::string* error);
 };
 
 }  // namespace engine

@@ -30,6 +30,8 @@ void Behaviour::StopCoroutine(CoroutineId id) {
     if (id) detail::StopRoutine(*this, id);
 }
 
-void Behaviour::StopAllCoroutines() { detail::StopRoutinesOf(*this); }
+void Behaviour::StopAllCoroutines() {
+    detail::StopRoutinesOf(*this);
+}
 
 }  // namespace engine

@@ -77,10 +77,14 @@ bool WaitOver(const detail::CoroutineTask& t) {
     if (Time::FrameCount() <= t.waitFrame) return false;
     switch (t.wait.kind) {
         case Coroutine::Wait::None:
-        case Coroutine::Wait::NextFrame: return true;
-        case Coroutine::Wait::ScaledUntil: return Time::TimeSinceStart() >= t.wait.until - kTimeTolerance;
-        case Coroutine::Wait::RealUntil: return Time::RealtimeSinceStartup() >= t.wait.until - kTimeTolerance;
-        case Coroutine::Wait::Condition: return !t.wait.condition || t.wait.condition();
+        case Coroutine::Wait::NextFrame:
+            return true;
+        case Coroutine::Wait::ScaledUntil:
+            return Time::TimeSinceStart() >= t.wait.until - kTimeTolerance;
+        case Coroutine::Wait::RealUntil:
+            return Time::RealtimeSinceStartup() >= t.wait.until - kTimeTolerance;
+        case Coroutine::Wait::Condition:
+            return !t.wait.condition || t.wait.condition();
     }
     return true;
 }

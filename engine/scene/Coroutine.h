@@ -52,8 +52,8 @@ public:
     };
 
     struct promise_type {
-        detail::CoroutineTask* task = nullptr;   // set when started or awaited
-        std::coroutine_handle<> parent;          // routine awaiting this one, if nested
+        detail::CoroutineTask* task = nullptr;  // set when started or awaited
+        std::coroutine_handle<> parent;         // routine awaiting this one, if nested
 
         Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

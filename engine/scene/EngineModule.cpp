@@ -46,7 +46,9 @@ EngineModule* EngineModules::Find(std::string_view name) {
     return nullptr;
 }
 
-const std::vector<EngineModule*>& EngineModules::All() { return State().all; }
+const std::vector<EngineModule*>& EngineModules::All() {
+    return State().all;
+}
 
 void EngineModules::Clear() {
     auto& s = State();

@@ -18,8 +18,8 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name, Scene* scene) {
-    return SceneRuntime::NewObject(std::move(name), scene != nullptr ? *scene : SceneManager::ActiveScene(), nullptr,
-                                   false);
+    return SceneRuntime::NewObject(std::move(name), scene != nullptr ? *scene : SceneManager::ActiveScene(),
+                                   nullptr, false);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -36,12 +36,15 @@ void GameObject::SetActive(bool active) {
     SceneRuntime::OnHierarchyActiveChanged(*this);
 }
 
-bool GameObject::isPersistent() const { return _scene == &SceneManager::PersistentScene(); }
+bool GameObject::isPersistent() const {
+    return _scene == &SceneManager::PersistentScene();
+}
 
 Component* GameObject::AddComponent(std::string_view typeName) {
     const TypeInfo* info = TypeRegistry::Find(typeName);
     if (info == nullptr || !info->isComponent) {
-        Log::Error("GameObject.AddComponent: unknown component type \"" + std::string(typeName) + "\"", _name);
+        Log::Error("GameObject.AddComponent: unknown component type \"" + std::string(typeName) + "\"",
+                   _name);
         return nullptr;
     }
     return info->add(*this);
@@ -90,7 +93,8 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
         for (Scene* scene : SceneManager::LiveScenes())
             for (GameObject* root : scene->rootObjects()) {
                 if (root->name() != rootName || !root->activeInHierarchy()) continue;
-                if (Transform* t = root->transform().Find(rest); t != nullptr && t->gameObject().activeInHierarchy())
+                if (Transform* t = root->transform().Find(rest);
+                    t != nullptr && t->gameObject().activeInHierarchy())
                     return &t->gameObject();
             }
         return nullptr;
@@ -110,7 +114,8 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 
 void DontDestroyOnLoad(GameObject& object) {
     GameObject* root = &object.transform().root().gameObject();
-    if (root != &object) Log::Warning("DontDestroyOnLoad: applied to the root of this child object", object.name());
+    if (root != &object)
+        Log::Warning("DontDestroyOnLoad: applied to the root of this child object", object.name());
     if (root->scene() == nullptr || !root->scene()->isLive()) {
         Log::Error("DontDestroyOnLoad: the object is not in a live scene", object.name());
         return;

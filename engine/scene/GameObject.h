@@ -35,7 +35,7 @@ public:
     void SetName(std::string name) { _name = std::move(name); }
 
     int layer() const { return _layer; }
-    void SetLayer(int layer);  // 0..31; out of range is an error and is ignored
+    void SetLayer(int layer);                        // 0..31; out of range is an error and is ignored
     const std::string& tag() const { return _tag; }  // empty: untagged
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
@@ -121,7 +121,8 @@ private:
         if (!includeInactive && !_activeInHierarchy) return;
         for (const auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (Transform* child : _transform->children()) child->gameObject().CollectInChildren(out, includeInactive);
+        for (Transform* child : _transform->children())
+            child->gameObject().CollectInChildren(out, includeInactive);
     }
 
     std::string _name;
@@ -150,18 +151,35 @@ T* FindObjectOfType(bool includeInactive = false) {
 }
 
 // ---- Component shortcuts ------------------------------------------------------------------------
-inline Transform& Component::transform() const { return _gameObject->transform(); }
-inline const std::string& Component::name() const { return _gameObject->name(); }
-inline bool Component::CompareTag(std::string_view tag) const { return _gameObject->CompareTag(tag); }
-template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
-template <class T> std::vector<T*> Component::GetComponents() const { return _gameObject->GetComponents<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+inline Transform& Component::transform() const {
+    return _gameObject->transform();
+}
+inline const std::string& Component::name() const {
+    return _gameObject->name();
+}
+inline bool Component::CompareTag(std::string_view tag) const {
+    return _gameObject->CompareTag(tag);
+}
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return _gameObject->GetComponents<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
     return _gameObject->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return _gameObject->GetComponentsInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const { return _gameObject->GetComponentInParent<T>(); }
+template <class T>
+T* Component::GetComponentInParent() const {
+    return _gameObject->GetComponentInParent<T>();
+}
 
 }  // namespace engine
 

@@ -15,8 +15,8 @@ namespace engine::detail {
 namespace {
 
 const std::vector<std::string_view> kComponentReserved{"type", "id", "enabled"};
-constexpr std::string_view kObjectKeys[] = {"name", "id", "layer", "tag", "active", "transform", "components", "children",
-                                            "template"};
+constexpr std::string_view kObjectKeys[] = {"name",      "id",         "layer",    "tag",     "active",
+                                            "transform", "components", "children", "template"};
 
 void RegisterId(BuildState& st, const nlohmann::json& entry, Object* object) {
     auto it = entry.find("id");
@@ -85,8 +85,9 @@ void FillObject(GameObject& go, const nlohmann::json& entry, Scene& scene, Build
     for (auto it = entry.begin(); it != entry.end(); ++it)
         if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys)) {
             LoadContext::Scope scope(ctx, it.key());
-            ctx.Fail("no object field of this name (fields: name, id, layer, tag, active, transform, components, "
-                     "children, template)");
+            ctx.Fail(
+                "no object field of this name (fields: name, id, layer, tag, active, transform, components, "
+                "children, template)");
         }
     RegisterId(st, entry, &go);
     if (auto it = entry.find("name"); it != entry.end()) {
@@ -215,7 +216,8 @@ GameObject* CloneNode(const GameObject& src, Scene& scene, Transform* parent, Co
             continue;
         }
         Component* copy = info->add(*go);
-        if (auto* b = dynamic_cast<const Behaviour*>(c)) SceneRuntime::SetEnabledSilently(*static_cast<Behaviour*>(copy), b->enabled());
+        if (auto* b = dynamic_cast<const Behaviour*>(c))
+            SceneRuntime::SetEnabledSilently(*static_cast<Behaviour*>(copy), b->enabled());
         map.Map(c, copy);
         pairs.push_back({info, c, copy});
     }
@@ -232,7 +234,8 @@ GameObject* CloneTree(const GameObject& source, Scene& scene, Transform* parent)
     pairs.reserve(32);
     GameObject* root = CloneNode(source, scene, parent, map, pairs);
     for (const ClonePair& p : pairs)
-        p.info->copy(p.info->fromComponent(p.copy), p.info->fromComponent(const_cast<Component*>(p.source)), map);
+        p.info->copy(p.info->fromComponent(p.copy), p.info->fromComponent(const_cast<Component*>(p.source)),
+                     map);
     SceneRuntime::OnHierarchyActiveChanged(*root);  // flags only: the copy is still constructing
     return root;
 }

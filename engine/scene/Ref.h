@@ -22,8 +22,8 @@ public:
     Ref(T& target) { Assign(&target); }
 
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) : _ptr(other.rawPointer()), _slot(other.slot()), _generation(other.generationValue()) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
+        : _ptr(other.rawPointer()), _slot(other.slot()), _generation(other.generationValue()) {}
 
     // The target, or null when none was set or it has been destroyed.
     T* get() const { return (_ptr != nullptr && detail::IsAlive(_slot, _generation)) ? _ptr : nullptr; }

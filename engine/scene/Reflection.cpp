@@ -30,7 +30,8 @@ const TypeInfo* TypeRegistry::Register(TypeInfo info) {
     if (r.byName.count(info.name) != 0) {
         const TypeInfo& existing = r.byName.at(info.name);
         if (existing.type == info.type) return &existing;  // the same type registered twice: harmless
-        Log::Error("TypeRegistry: the type name \"" + info.name + "\" is already registered for another type");
+        Log::Error("TypeRegistry: the type name \"" + info.name +
+                   "\" is already registered for another type");
         return nullptr;
     }
     const std::type_index type = info.type;
@@ -74,7 +75,9 @@ std::string_view RegisteredTypeName(std::type_index type) {
     return info != nullptr ? std::string_view(info->name) : std::string_view();
 }
 
-std::string_view Component::typeName() const { return RegisteredTypeName(typeid(*this)); }
+std::string_view Component::typeName() const {
+    return RegisteredTypeName(typeid(*this));
+}
 
 std::vector<FieldInfo> InspectComponent(const Component& component) {
     std::vector<FieldInfo> out;
@@ -92,7 +95,8 @@ void CheckRecordType(std::type_index type, const nlohmann::json& j, LoadContext&
     if (it == j.end()) return;
     LoadContext::Scope scope(ctx, "$type");
     const std::string_view expected = RegisteredTypeName(type);
-    if (!it->is_string() || it->get<std::string>() != expected) ctx.Fail("expected \"" + std::string(expected) + "\"");
+    if (!it->is_string() || it->get<std::string>() != expected)
+        ctx.Fail("expected \"" + std::string(expected) + "\"");
 }
 
 namespace detail {
@@ -103,7 +107,9 @@ const EnumTable* FindEnumTable(std::type_index type) {
     return it == e.end() ? nullptr : &it->second;
 }
 
-void RegisterEnumTable(std::type_index type, EnumTable table) { Reg().enums[type] = std::move(table); }
+void RegisterEnumTable(std::type_index type, EnumTable table) {
+    Reg().enums[type] = std::move(table);
+}
 
 std::string FormatFloat(double v) {
     char buf[32];
@@ -111,19 +117,29 @@ std::string FormatFloat(double v) {
     return buf;
 }
 
-std::string QuoteString(std::string_view s) { return nlohmann::json(std::string(s)).dump(); }
+std::string QuoteString(std::string_view s) {
+    return nlohmann::json(std::string(s)).dump();
+}
 
 const char* JsonTypeName(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::object: return "an object";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "an integer";
-        case nlohmann::json::value_t::number_float: return "a number";
-        default: return "something else";
+        case nlohmann::json::value_t::number_unsigned:
+            return "an integer";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        default:
+            return "something else";
     }
 }
 
@@ -132,11 +148,13 @@ std::string_view StripNamespaces(std::string_view qualified) {
     return colon == std::string_view::npos ? qualified : qualified.substr(colon + 2);
 }
 
-void JsonLoadVisitor::CheckUnknown(std::string_view typeName, const std::vector<std::string_view>* reserved) const {
+void JsonLoadVisitor::CheckUnknown(std::string_view typeName,
+                                   const std::vector<std::string_view>* reserved) const {
     for (auto it = _object.begin(); it != _object.end(); ++it) {
         const std::string& key = it.key();
         if (std::find(_names.begin(), _names.end(), key) != _names.end()) continue;
-        if (reserved != nullptr && std::find(reserved->begin(), reserved->end(), key) != reserved->end()) continue;
+        if (reserved != nullptr && std::find(reserved->begin(), reserved->end(), key) != reserved->end())
+            continue;
         std::string known;
         for (std::string_view n : _names) known += (known.empty() ? "" : ", ") + std::string(n);
         LoadContext::Scope scope(_ctx, key);
@@ -157,14 +175,16 @@ void LoadNoFields(const nlohmann::json& j, LoadContext& ctx, const std::vector<s
     LoadFields(none, j, ctx, reserved);
 }
 
-void LoadFloats(float* out, int minCount, int maxCount, const nlohmann::json& j, LoadContext& ctx, const char* what) {
+void LoadFloats(float* out, int minCount, int maxCount, const nlohmann::json& j, LoadContext& ctx,
+                const char* what) {
     const auto count = static_cast<int>(j.is_array() ? j.size() : 0);
     auto expectation = [&] {
         std::string n = std::to_string(minCount);
         if (maxCount != minCount) n += " or " + std::to_string(maxCount);
         return "expected an array of " + n + " " + what;
     };
-    if (!j.is_array() || count < minCount || count > maxCount) ctx.Fail(expectation() + ", got " + JsonTypeName(j));
+    if (!j.is_array() || count < minCount || count > maxCount)
+        ctx.Fail(expectation() + ", got " + JsonTypeName(j));
     for (int i = 0; i < count; ++i) {
         const auto& e = j[static_cast<size_t>(i)];
         if (!e.is_number()) {
@@ -191,8 +211,8 @@ void FieldTraits<Quaternion>::Load(Quaternion& q, const nlohmann::json& j, LoadC
 }
 
 std::string FieldTraits<Quaternion>::Text(const Quaternion& q) {
-    return "(" + detail::FormatFloat(q.x) + ", " + detail::FormatFloat(q.y) + ", " + detail::FormatFloat(q.z) + ", " +
-           detail::FormatFloat(q.w) + ")";
+    return "(" + detail::FormatFloat(q.x) + ", " + detail::FormatFloat(q.y) + ", " +
+           detail::FormatFloat(q.z) + ", " + detail::FormatFloat(q.w) + ")";
 }
 
 void FieldTraits<Color>::Load(Color& c, const nlohmann::json& j, LoadContext& ctx) {
@@ -220,8 +240,8 @@ void FieldTraits<Color>::Load(Color& c, const nlohmann::json& j, LoadContext& ct
 }
 
 std::string FieldTraits<Color>::Text(const Color& c) {
-    return "(" + detail::FormatFloat(c.r) + ", " + detail::FormatFloat(c.g) + ", " + detail::FormatFloat(c.b) + ", " +
-           detail::FormatFloat(c.a) + ")";
+    return "(" + detail::FormatFloat(c.r) + ", " + detail::FormatFloat(c.g) + ", " +
+           detail::FormatFloat(c.b) + ", " + detail::FormatFloat(c.a) + ")";
 }
 
 }  // namespace engine

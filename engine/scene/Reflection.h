@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -33,8 +34,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Assets.h"
@@ -65,7 +64,8 @@ public:
             std::sort(_pairs.begin(), _pairs.end());
             _sorted = true;
         }
-        auto it = std::lower_bound(_pairs.begin(), _pairs.end(), std::make_pair(from, static_cast<Object*>(nullptr)));
+        auto it = std::lower_bound(_pairs.begin(), _pairs.end(),
+                                   std::make_pair(from, static_cast<Object*>(nullptr)));
         return it != _pairs.end() && it->first == from ? it->second : nullptr;
     }
     void Reserve(size_t n) { _pairs.reserve(n); }
@@ -97,8 +97,9 @@ bool RegisterEnumNames(std::initializer_list<std::pair<const char*, E>> names) {
 #define GS_CONCAT_INNER(a, b) a##b
 #define GS_CONCAT(a, b) GS_CONCAT_INNER(a, b)
 // GS_REGISTER_ENUM(Team, {{"Player", Team::Player}, {"Enemy", Team::Enemy}})
-#define GS_REGISTER_ENUM(Enum, ...) \
-    static const bool GS_CONCAT(gs_enum_registered_, __LINE__) = ::engine::RegisterEnumNames<Enum>(__VA_ARGS__)
+#define GS_REGISTER_ENUM(Enum, ...)                              \
+    static const bool GS_CONCAT(gs_enum_registered_, __LINE__) = \
+        ::engine::RegisterEnumNames<Enum>(__VA_ARGS__)
 
 // ---- field traits --------------------------------------------------------------------------------
 // For each supported T: TypeName(), Load(T&, json, ctx), Copy(T& dst, const T& src, ctx), Text(T).
@@ -114,9 +115,13 @@ struct ReflectProbe {
 }  // namespace detail
 
 template <class T>
-concept HasMemberReflect = requires(T& t, detail::ReflectProbe& v) { t.Reflect(v); };
+concept HasMemberReflect = requires(T& t, detail::ReflectProbe& v) {
+    t.Reflect(v);
+};
 template <class T>
-concept HasFreeReflect = requires(T& t, detail::ReflectProbe& v) { Reflect(v, t); };
+concept HasFreeReflect = requires(T& t, detail::ReflectProbe& v) {
+    Reflect(v, t);
+};
 template <class T>
 concept Reflectable = HasMemberReflect<T> || HasFreeReflect<T>;
 
@@ -156,7 +161,9 @@ private:
 struct FieldPointerCollector {
     std::vector<const void*> pointers;
     template <class F>
-    void operator()(const char*, F& field) { pointers.push_back(&field); }
+    void operator()(const char*, F& field) {
+        pointers.push_back(&field);
+    }
 };
 
 // Visits the destination; field i of the destination takes the value of field i of the source
@@ -220,14 +227,19 @@ struct FieldTraits<bool> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static std::string TypeName() {
-        if constexpr (std::is_same_v<T, int>) return "int";
-        else return std::is_signed_v<T> ? "int" + std::to_string(sizeof(T) * 8) : "uint" + std::to_string(sizeof(T) * 8);
+        if constexpr (std::is_same_v<T, int>)
+            return "int";
+        else
+            return std::is_signed_v<T> ? "int" + std::to_string(sizeof(T) * 8)
+                                       : "uint" + std::to_string(sizeof(T) * 8);
     }
     static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_number_integer()) ctx.Fail(std::string("expected an integer, got ") + detail::JsonTypeName(j));
+        if (!j.is_number_integer())
+            ctx.Fail(std::string("expected an integer, got ") + detail::JsonTypeName(j));
         if (j.is_number_unsigned()) {
             const auto u = j.get<uint64_t>();
-            if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) ctx.Fail("expected an integer in range of " + TypeName());
+            if (u > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+                ctx.Fail("expected an integer in range of " + TypeName());
             v = static_cast<T>(u);
         } else {
             const auto s = j.get<int64_t>();
@@ -300,7 +312,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 
 namespace detail {
-void LoadFloats(float* out, int minCount, int maxCount, const nlohmann::json& j, LoadContext& ctx, const char* what);
+void LoadFloats(float* out, int minCount, int maxCount, const nlohmann::json& j, LoadContext& ctx,
+                const char* what);
 }
 
 template <int N>
@@ -363,6 +376,28 @@ struct FieldTraits<std::vector<T, A>> {
     }
 };
 
+// std::vector<bool> packs its bits, so it cannot hand out bool& to the element loader.
+template <class A>
+struct FieldTraits<std::vector<bool, A>> {
+    static std::string TypeName() { return "vector<bool>"; }
+    static void Load(std::vector<bool, A>& v, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_array()) ctx.Fail(std::string("expected an array, got ") + detail::JsonTypeName(j));
+        v.assign(j.size(), false);
+        for (size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope scope(ctx, i);
+            bool b = false;
+            FieldTraits<bool>::Load(b, j[i], ctx);
+            v[i] = b;
+        }
+    }
+    static void Copy(std::vector<bool, A>& d, const std::vector<bool, A>& s, CopyContext&) { d = s; }
+    static std::string Text(const std::vector<bool, A>& v) {
+        std::string s = "[";
+        for (size_t i = 0; i < v.size(); ++i) s += std::string(i ? ", " : "") + (v[i] ? "true" : "false");
+        return s + "]";
+    }
+};
+
 // Embedded records (plain structs with Reflect that are not scene objects).
 template <class T>
 struct FieldTraits<T, std::enable_if_t<Reflectable<T> && !std::is_base_of_v<Object, T>>> {
@@ -389,8 +424,10 @@ struct FieldTraits<T, std::enable_if_t<Reflectable<T> && !std::is_base_of_v<Obje
 template <class T>
 struct FieldTraits<Ref<T>> {
     static std::string TypeName() {
-        if constexpr (std::is_same_v<T, GameObject>) return "Ref<GameObject>";
-        else if constexpr (std::is_same_v<T, Transform>) return "Ref<Transform>";
+        if constexpr (std::is_same_v<T, GameObject>)
+            return "Ref<GameObject>";
+        else if constexpr (std::is_same_v<T, Transform>)
+            return "Ref<Transform>";
         else {
             std::string_view n = RegisteredTypeName(typeid(T));
             return "Ref<" + (n.empty() ? std::string("Component") : std::string(n)) + ">";
@@ -401,9 +438,11 @@ struct FieldTraits<Ref<T>> {
             ref.reset();
             return;
         }
-        if (!j.is_string()) ctx.Fail(std::string("expected an object id (string) or null, got ") + detail::JsonTypeName(j));
+        if (!j.is_string())
+            ctx.Fail(std::string("expected an object id (string) or null, got ") + detail::JsonTypeName(j));
         if (!ctx.allowsReferences()) ctx.Fail("object references are allowed only in scenes and templates");
-        ctx.DeferReference(j.get<std::string>(), "a reference to " + TypeName().substr(4, TypeName().size() - 5),
+        ctx.DeferReference(j.get<std::string>(),
+                           "a reference to " + TypeName().substr(4, TypeName().size() - 5),
                            [&ref](Object* target) { return Bind(ref, target); });
     }
     static void Copy(Ref<T>& d, const Ref<T>& s, CopyContext& ctx) {
@@ -451,7 +490,8 @@ struct FieldTraits<AssetRef<T>> {
             ref = AssetRef<T>();
             return;
         }
-        if (!j.is_string()) ctx.Fail(std::string("expected an asset path (string) or null, got ") + detail::JsonTypeName(j));
+        if (!j.is_string())
+            ctx.Fail(std::string("expected an asset path (string) or null, got ") + detail::JsonTypeName(j));
         const std::string path = j.get<std::string>();
         try {
             ref = Assets::LoadRef<T>(path);
@@ -508,22 +548,32 @@ bool RegisterComponent(std::string_view name) {
     info.isComponent = true;
     info.add = [](GameObject& owner) -> Component* { return owner.AddComponent<T>(); };
     info.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
-    info.load = [](void* o, const nlohmann::json& j, LoadContext& ctx, const std::vector<std::string_view>* reserved) {
-        if constexpr (Reflectable<T>) LoadFields(*static_cast<T*>(o), j, ctx, reserved);
+    info.load = [](void* o, const nlohmann::json& j, LoadContext& ctx,
+                   const std::vector<std::string_view>* reserved) {
+        if constexpr (Reflectable<T>)
+            LoadFields(*static_cast<T*>(o), j, ctx, reserved);
         else {
             (void)o;
             detail::LoadNoFields(j, ctx, reserved);
         }
     };
     info.copy = [](void* d, const void* s, CopyContext& ctx) {
-        if constexpr (Reflectable<T>) CopyFields(*static_cast<T*>(d), *static_cast<const T*>(s), ctx);
-        else { (void)d; (void)s; (void)ctx; }
+        if constexpr (Reflectable<T>)
+            CopyFields(*static_cast<T*>(d), *static_cast<const T*>(s), ctx);
+        else {
+            (void)d;
+            (void)s;
+            (void)ctx;
+        }
     };
     info.inspect = [](const void* o, std::vector<FieldInfo>& out) {
         if constexpr (Reflectable<T>) {
             auto fields = InspectFields(*static_cast<const T*>(o));
             out.insert(out.end(), fields.begin(), fields.end());
-        } else { (void)o; (void)out; }
+        } else {
+            (void)o;
+            (void)out;
+        }
     };
     return TypeRegistry::Register(std::move(info)) != nullptr;
 }
@@ -536,10 +586,13 @@ bool RegisterRecord(std::string_view name) {
     TypeInfo info;
     info.name = std::string(detail::StripNamespaces(name));
     info.type = typeid(T);
-    info.load = [](void* o, const nlohmann::json& j, LoadContext& ctx, const std::vector<std::string_view>* reserved) {
+    info.load = [](void* o, const nlohmann::json& j, LoadContext& ctx,
+                   const std::vector<std::string_view>* reserved) {
         LoadFields(*static_cast<T*>(o), j, ctx, reserved);
     };
-    info.copy = [](void* d, const void* s, CopyContext& ctx) { CopyFields(*static_cast<T*>(d), *static_cast<const T*>(s), ctx); };
+    info.copy = [](void* d, const void* s, CopyContext& ctx) {
+        CopyFields(*static_cast<T*>(d), *static_cast<const T*>(s), ctx);
+    };
     info.inspect = [](const void* o, std::vector<FieldInfo>& out) {
         auto fields = InspectFields(*static_cast<const T*>(o));
         out.insert(out.end(), fields.begin(), fields.end());

@@ -8,7 +8,9 @@
 namespace engine {
 
 Scene::Scene(std::string name, SceneKind kind)
-    : _name(std::move(name)), _kind(kind), _settings(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+    : _name(std::move(name)),
+      _kind(kind),
+      _settings(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
 
 // Live scenes are emptied (with hooks) by the SceneManager before they go; whatever is left here
 // is freed without hooks.
@@ -21,6 +23,8 @@ Scene::~Scene() {
     }
 }
 
-const nlohmann::json& Scene::settings() const { return *_settings; }
+const nlohmann::json& Scene::settings() const {
+    return *_settings;
+}
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -49,9 +48,13 @@ void Unload(std::unique_ptr<Scene> scene) {
 
 }  // namespace
 
-std::string SceneManager::ScenePath(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
+std::string SceneManager::ScenePath(std::string_view name) {
+    return "scenes/" + std::string(name) + ".json";
+}
 
-bool SceneManager::SceneExists(std::string_view name) { return !name.empty() && Assets::Exists(ScenePath(name)); }
+bool SceneManager::SceneExists(std::string_view name) {
+    return !name.empty() && Assets::Exists(ScenePath(name));
+}
 
 Scene& SceneManager::ActiveScene() {
     auto& s = State();
@@ -73,16 +76,21 @@ std::vector<Scene*> SceneManager::LiveScenes() {
     return out;
 }
 
-bool SceneManager::HasPendingLoad() { return State().hasPending; }
-const std::string& SceneManager::PendingLoad() { return State().pending; }
+bool SceneManager::HasPendingLoad() {
+    return State().hasPending;
+}
+const std::string& SceneManager::PendingLoad() {
+    return State().pending;
+}
 
 bool SceneManager::LoadScene(std::string_view name) {
     char line[64];
-    std::snprintf(line, sizeof line, ") frame=%ld time=%.3f", Time::FrameCount(), Time::RealtimeSinceStartup());
+    std::snprintf(line, sizeof line, ") frame=%ld time=%.3f", Time::FrameCount(),
+                  Time::RealtimeSinceStartup());
     Log::Info("SceneManager.LoadScene(" + std::string(name) + line);
     if (!SceneExists(name)) {
-        Log::Error("SceneManager.LoadScene: no scene named \"" + std::string(name) + "\" (" + ScenePath(name) +
-                   " not found); nothing is replaced");
+        Log::Error("SceneManager.LoadScene: no scene named \"" + std::string(name) + "\" (" +
+                   ScenePath(name) + " not found); nothing is replaced");
         return false;
     }
     auto& s = State();
@@ -103,7 +111,8 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     try {
         root = Assets::ReadJson(path);
         LoadContext check(path);
-        if (!root.is_object()) check.Fail("expected an object with \"objects\" (and optionally \"settings\")");
+        if (!root.is_object())
+            check.Fail("expected an object with \"objects\" (and optionally \"settings\")");
         for (auto it = root.begin(); it != root.end(); ++it) {
             LoadContext::Scope scope(check, it.key());
             if (it.key() == "objects") {

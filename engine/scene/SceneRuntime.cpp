@@ -31,7 +31,9 @@ RuntimeState& State() {
     return *state;
 }
 
-bool IsLive(const GameObject& go) { return go.scene() != nullptr && go.scene()->isLive(); }
+bool IsLive(const GameObject& go) {
+    return go.scene() != nullptr && go.scene()->isLive();
+}
 
 void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
@@ -40,7 +42,8 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 
 void Unregister(Behaviour& b, int& index) {
     auto& s = State();
-    if (index >= 0 && static_cast<size_t>(index) < s.behaviours.size() && s.behaviours[static_cast<size_t>(index)] == &b) {
+    if (index >= 0 && static_cast<size_t>(index) < s.behaviours.size() &&
+        s.behaviours[static_cast<size_t>(index)] == &b) {
         s.behaviours[static_cast<size_t>(index)] = nullptr;
         ++s.nulls;
     }
@@ -101,7 +104,9 @@ void SceneRuntime::OnBehaviourEnabledChanged(Behaviour& b) {
     }
 }
 
-void SceneRuntime::SetEnabledSilently(Behaviour& b, bool enabled) { b._enabled = enabled; }
+void SceneRuntime::SetEnabledSilently(Behaviour& b, bool enabled) {
+    b._enabled = enabled;
+}
 
 GameObject* SceneRuntime::NewObject(std::string name, Scene& scene, Transform* parent, bool constructing) {
     auto* go = new GameObject();
@@ -123,7 +128,9 @@ GameObject* SceneRuntime::NewObject(std::string name, Scene& scene, Transform* p
     return go;
 }
 
-std::vector<GameObject*>& SceneRuntime::RootList(Scene& scene) { return scene._roots; }
+std::vector<GameObject*>& SceneRuntime::RootList(Scene& scene) {
+    return scene._roots;
+}
 
 void SceneRuntime::SetSceneOfTree(GameObject& root, Scene& scene) {
     root._scene = &scene;
@@ -164,7 +171,8 @@ void SceneRuntime::OnHierarchyActiveChanged(GameObject& root) {
     // Recompute the flags first, then run hooks over the objects whose state flipped.
     std::vector<GameObject*> activated, deactivated;
     struct Walk {
-        static void Run(GameObject& go, bool parentActive, std::vector<GameObject*>& on, std::vector<GameObject*>& off) {
+        static void Run(GameObject& go, bool parentActive, std::vector<GameObject*>& on,
+                        std::vector<GameObject*>& off) {
             const bool now = parentActive && go._activeSelf;
             if (now != go._activeInHierarchy) (now ? on : off).push_back(&go);
             go._activeInHierarchy = now;
@@ -285,7 +293,8 @@ void SceneRuntime::DestroyObjectNow(GameObject& root) {
 void Destroy(Object* object) {
     if (object == nullptr || object->_destroyPending || object->_destroying) return;
     if (dynamic_cast<Transform*>(object) != nullptr) {
-        Log::Error("Destroy: a Transform cannot be destroyed on its own; destroy its GameObject", object->name());
+        Log::Error("Destroy: a Transform cannot be destroyed on its own; destroy its GameObject",
+                   object->name());
         return;
     }
     object->_destroyPending = true;
@@ -325,13 +334,17 @@ void SceneRuntime::CompactUpdateList() {
     s.nulls = 0;
 }
 
-int SceneRuntime::PendingDestroyCount() { return static_cast<int>(State().destroyQueue.size()); }
+int SceneRuntime::PendingDestroyCount() {
+    return static_cast<int>(State().destroyQueue.size());
+}
 
 // ---- frame stages -----------------------------------------------------------------------------------
 
 namespace {
 
-bool Runs(const Behaviour* b) { return b != nullptr && b->hasStarted() && b->isActiveAndEnabled(); }
+bool Runs(const Behaviour* b) {
+    return b != nullptr && b->hasStarted() && b->isActiveAndEnabled();
+}
 
 }  // namespace
 
@@ -348,7 +361,9 @@ struct SceneRuntimeStarter {
     }
 };
 
-void SceneRuntime::MarkStarted(Behaviour& b) { b._started = true; }
+void SceneRuntime::MarkStarted(Behaviour& b) {
+    b._started = true;
+}
 
 void SceneRuntime::FixedUpdate() {
     SceneRuntimeStarter::RunPendingStarts();
@@ -389,7 +404,8 @@ void SceneRuntime::BroadcastFocus(bool hasFocus) {
     auto& s = State();
     const size_t n = s.behaviours.size();
     for (size_t i = 0; i < n; ++i)
-        if (Behaviour* b = s.behaviours[i]; b != nullptr && b->isActiveAndEnabled()) b->OnApplicationFocus(hasFocus);
+        if (Behaviour* b = s.behaviours[i]; b != nullptr && b->isActiveAndEnabled())
+            b->OnApplicationFocus(hasFocus);
 }
 
 void SceneRuntime::BroadcastQuit() {
@@ -399,7 +415,9 @@ void SceneRuntime::BroadcastQuit() {
         if (Behaviour* b = s.behaviours[i]; b != nullptr && b->isActiveAndEnabled()) b->OnApplicationQuit();
 }
 
-int SceneRuntime::BehaviourCount() { return static_cast<int>(State().behaviours.size() - State().nulls); }
+int SceneRuntime::BehaviourCount() {
+    return static_cast<int>(State().behaviours.size() - State().nulls);
+}
 
 void SceneRuntime::Reset() {
     SceneManager::UnloadAll();

@@ -66,7 +66,8 @@ GameObject* InstantiateTree(const GameObject& source, Transform* parent, const V
 GameObject* Instantiate(const Template& source, Transform* parent) {
     return InstantiateTree(source.root(), parent, nullptr, nullptr);
 }
-GameObject* Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+GameObject* Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
     return InstantiateTree(source.root(), parent, &position, &rotation);
 }
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
@@ -79,9 +80,8 @@ GameObject* Instantiate(const GameObject& original, const Vector3& position, con
 
 namespace detail {
 void RegisterBuiltinAssetKinds() {
-    Assets::RegisterKind<Template>("template", [](const nlohmann::json& j, LoadContext& ctx) {
-        return Template::FromJson(j, ctx);
-    });
+    Assets::RegisterKind<Template>(
+        "template", [](const nlohmann::json& j, LoadContext& ctx) { return Template::FromJson(j, ctx); });
 }
 }  // namespace detail
 

@@ -8,9 +8,10 @@
 //     "components": [ { "type": "Mover", "id": "mover", "enabled": true, "speed": 3, "target": "head" } ],
 //     "children": [ { "name": "Head", "id": "head" },
 //                   { "template": "templates/hat.json", "name": "Hat", "transform": {...} } ] }
-// Everything but "name" is optional (defaults: layer 0, active, identity transform). Ids are local
-// to the file. A child entry with "template" nests another template file; it may override name,
-// id, layer, tag, active and transform, and add "components" and "children" of its own.
+// Every key is optional (defaults: name "GameObject", layer 0, untagged, active, identity
+// transform, no components, no children). Ids are local to the file. A child entry with "template" nests
+// another template file; it may override name, id, layer, tag, active and transform, and add "components" and
+// "children" of its own.
 #pragma once
 
 #include <memory>

@@ -76,8 +76,12 @@ void Transform::SetLocalScale(const Vector3& s) {
     _localScale = s;
     MarkDirty();
 }
-Vector3 Transform::localEulerAngles() const { return ToEulerDegrees(_localRotation); }
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+Vector3 Transform::localEulerAngles() const {
+    return ToEulerDegrees(_localRotation);
+}
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    SetLocalRotation(math::Euler(degrees));
+}
 
 Vector3 Transform::position() const {
     UpdateWorld();
@@ -100,8 +104,12 @@ void Transform::SetPosition(const Vector3& p) {
 void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(_parent != nullptr ? glm::inverse(_parent->rotation()) * q : q);
 }
-Vector3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
-void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(math::Euler(degrees)); }
+Vector3 Transform::eulerAngles() const {
+    return ToEulerDegrees(rotation());
+}
+void Transform::SetEulerAngles(const Vector3& degrees) {
+    SetRotation(math::Euler(degrees));
+}
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
     SetRotation(q);
@@ -110,11 +118,19 @@ const Matrix4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return _world;
 }
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vector3 Transform::forward() const { return rotation() * math::kForward; }
-Vector3 Transform::right() const { return rotation() * math::kRight; }
-Vector3 Transform::up() const { return rotation() * math::kUp; }
+Vector3 Transform::forward() const {
+    return rotation() * math::kForward;
+}
+Vector3 Transform::right() const {
+    return rotation() * math::kRight;
+}
+Vector3 Transform::up() const {
+    return rotation() * math::kUp;
+}
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
     return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
@@ -122,7 +138,9 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
 }
-Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
+Vector3 Transform::TransformDirection(const Vector3& local) const {
+    return rotation() * local;
+}
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
     return glm::inverse(rotation()) * world;
 }
@@ -148,7 +166,9 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
     if (glm::length(dir) < 1e-6f) return;
     SetRotation(math::LookRotation(dir, worldUp));
 }
-void Transform::LookAt(const Transform& target, const Vector3& worldUp) { LookAt(target.position(), worldUp); }
+void Transform::LookAt(const Transform& target, const Vector3& worldUp) {
+    LookAt(target.position(), worldUp);
+}
 
 Transform& Transform::root() {
     Transform* t = this;
@@ -184,8 +204,12 @@ void Transform::SetSiblingIndex(int index) {
     else if (Scene* scene = gameObject().scene())
         move(SceneRuntime::RootList(*scene), &gameObject());
 }
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t != nullptr; t = t->_parent)
@@ -196,7 +220,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     if (parent != nullptr && parent->IsChildOf(*this)) {
-        Log::Error("Transform.SetParent: cannot parent an object to itself or to one of its descendants", name());
+        Log::Error("Transform.SetParent: cannot parent an object to itself or to one of its descendants",
+                   name());
         return;
     }
     Scene* from = gameObject().scene();

@@ -27,7 +27,7 @@ public:
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);  // normalised on the way in
     void SetLocalScale(const Vector3& s);
-    Vector3 localEulerAngles() const;             // degrees
+    Vector3 localEulerAngles() const;  // degrees
     void SetLocalEulerAngles(const Vector3& degrees);
 
     // ---- world values -------------------------------------------------------------------------
@@ -36,7 +36,7 @@ public:
     Vector3 lossyScale() const;
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& q);
-    Vector3 eulerAngles() const;                  // degrees
+    Vector3 eulerAngles() const;  // degrees
     void SetEulerAngles(const Vector3& degrees);
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
     const Matrix4& localToWorldMatrix() const;
@@ -47,11 +47,11 @@ public:
     Vector3 right() const;
     Vector3 up() const;
 
-    Vector3 TransformPoint(const Vector3& local) const;       // local point -> world point
+    Vector3 TransformPoint(const Vector3& local) const;  // local point -> world point
     Vector3 InverseTransformPoint(const Vector3& world) const;
-    Vector3 TransformDirection(const Vector3& local) const;   // rotation only, length kept
+    Vector3 TransformDirection(const Vector3& local) const;  // rotation only, length kept
     Vector3 InverseTransformDirection(const Vector3& world) const;
-    Vector3 TransformVector(const Vector3& local) const;      // rotation and scale
+    Vector3 TransformVector(const Vector3& local) const;  // rotation and scale
 
     void Translate(const Vector3& delta, Space space = Space::Self);
     void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);

@@ -11,9 +11,12 @@ namespace engine {
 float Evaluate(Ease ease, float t) {
     t = math::Clamp01(t);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InCubic: return math::EaseInCubic(t);
-        case Ease::OutCubic: return math::EaseOutCubic(t);
+        case Ease::Linear:
+            return t;
+        case Ease::InCubic:
+            return math::EaseInCubic(t);
+        case Ease::OutCubic:
+            return math::EaseOutCubic(t);
         case Ease::InOutCubic: {
             if (t < 0.5f) return 4.0f * t * t * t;
             const float u = -2.0f * t + 2.0f;
@@ -31,7 +34,7 @@ struct TweenRecord {
     uint64_t id = 0;
     Kind kind = Kind::Move;
     Ref<Transform> target;
-    Ref<Object> owner;       // Value tweens: dies with it when set
+    Ref<Object> owner;  // Value tweens: dies with it when set
     bool hasOwner = false;
     Vector3 from{0}, to{0};  // Value tweens use x
     float duration = 0;
@@ -39,7 +42,7 @@ struct TweenRecord {
     float elapsed = 0;
     Ease ease = Ease::Linear;
     bool unscaled = false;
-    bool started = false;    // `from` captured (after the delay)
+    bool started = false;  // `from` captured (after the delay)
     bool dead = false;
     std::function<void()> onComplete;
     std::function<void(float)> setter;
@@ -64,10 +67,14 @@ TweenRecord* FindRecord(uint64_t id) {
 Vector3 Current(const TweenRecord& t) {
     Transform* tr = t.target.get();
     switch (t.kind) {
-        case Kind::Move: return tr->position();
-        case Kind::LocalMove: return tr->localPosition();
-        case Kind::Scale: return tr->localScale();
-        case Kind::Value: return t.from;
+        case Kind::Move:
+            return tr->position();
+        case Kind::LocalMove:
+            return tr->localPosition();
+        case Kind::Scale:
+            return tr->localScale();
+        case Kind::Value:
+            return t.from;
     }
     return {};
 }
@@ -80,9 +87,15 @@ bool Alive(const TweenRecord& t) {
 void Apply(TweenRecord& t, float k) {
     const Vector3 v = t.from + (t.to - t.from) * k;
     switch (t.kind) {
-        case Kind::Move: t.target->SetPosition(v); break;
-        case Kind::LocalMove: t.target->SetLocalPosition(v); break;
-        case Kind::Scale: t.target->SetLocalScale(v); break;
+        case Kind::Move:
+            t.target->SetPosition(v);
+            break;
+        case Kind::LocalMove:
+            t.target->SetLocalPosition(v);
+            break;
+        case Kind::Scale:
+            t.target->SetLocalScale(v);
+            break;
         case Kind::Value:
             if (t.setter) t.setter(v.x);
             break;
@@ -114,7 +127,9 @@ void Complete(size_t index) {
 
 }  // namespace
 
-bool Tween::isActive() const { return FindRecord(_id) != nullptr; }
+bool Tween::isActive() const {
+    return FindRecord(_id) != nullptr;
+}
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
     if (TweenRecord* t = FindRecord(_id)) t->onComplete = std::move(callback);
@@ -226,7 +241,7 @@ void Tweens::Advance(float scaledDt, float unscaledDt) {
         }
         const float run = t.elapsed - t.delay;
         if (run >= t.duration - 1e-5f) {  // a float sum of frame times may fall just short
-            Complete(i);  // may append to `tweens`; index access stays valid
+            Complete(i);                  // may append to `tweens`; index access stays valid
             continue;
         }
         Apply(t, Evaluate(t.ease, run / t.duration));
@@ -234,10 +249,14 @@ void Tweens::Advance(float scaledDt, float unscaledDt) {
     std::erase_if(tweens, [](const TweenRecord& t) { return t.dead; });
 }
 
-void Tweens::Clear() { State().tweens.clear(); }
+void Tweens::Clear() {
+    State().tweens.clear();
+}
 
 namespace detail {
-void ClearTweens() { Tweens::Clear(); }
+void ClearTweens() {
+    Tweens::Clear();
+}
 }  // namespace detail
 
 }  // namespace engine

@@ -43,7 +43,8 @@ public:
     static Tween Move(Transform& target, const Vector3& to, float duration, Ease ease = Ease::Linear);
     static Tween LocalMove(Transform& target, const Vector3& to, float duration, Ease ease = Ease::Linear);
     static Tween Move(Transform& target, const Vector3& to, float duration, Ease ease, Space space) {
-        return space == Space::World ? Move(target, to, duration, ease) : LocalMove(target, to, duration, ease);
+        return space == Space::World ? Move(target, to, duration, ease)
+                                     : LocalMove(target, to, duration, ease);
     }
     static Tween Scale(Transform& target, const Vector3& to, float duration, Ease ease = Ease::Linear);
     // A float from `from` to `to`, written through `setter`; dies with `owner` when one is given.

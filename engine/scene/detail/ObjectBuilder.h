@@ -1,11 +1,10 @@
 // Building object trees from JSON entries and copying trees: shared by templates and scenes.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/scene/Assets.h"
 

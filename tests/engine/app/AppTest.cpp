@@ -98,12 +98,14 @@ TEST(CommandLine, BadOptionsAreOneLineErrorsWithStatus2) {
 }
 
 TEST(CommandLine, HelpListsEngineAndModuleOptionsWithDefaults) {
-    Options::Register({"size", "WxH", "1280x720", "window size", [](std::string_view) { return std::nullopt; }});
+    Options::Register(
+        {"size", "WxH", "1280x720", "window size", [](std::string_view) { return std::nullopt; }});
     std::string out;
     EXPECT_EQ(RunApp({"--help"}, nullptr, &out), 0);
-    for (const char* expected : {"--headless", "--frames N", "--fixed-dt SECONDS", "--seed N", "--data-dir DIR",
-                                 "--scene NAME", "--log-file FILE", "--input FILE", "--record FILE", "--size WxH",
-                                 "(default: 1280x720)", "(default: 0 (until quit))"})
+    for (const char* expected :
+         {"--headless", "--frames N", "--fixed-dt SECONDS", "--seed N", "--data-dir DIR", "--scene NAME",
+          "--log-file FILE", "--input FILE", "--record FILE", "--size WxH", "(default: 1280x720)",
+          "(default: 0 (until quit))"})
         EXPECT_NE(out.find(expected), std::string::npos) << expected;
     // A module option parses like the engine's own.
     EXPECT_EQ(RunApp({"--size=640x480", "--bogus"}), 2);
@@ -112,7 +114,10 @@ TEST(CommandLine, HelpListsEngineAndModuleOptionsWithDefaults) {
 TEST(App, RunsAHeadlessSceneForTheGivenFramesThenQuits) {
     Journal().clear();
     std::string err;
-    EXPECT_EQ(RunApp({"--headless", "--scene", "tests/Hooks", "--frames", "10", "--fixed-dt", "0.02", "--seed", "7"}, &err), 0)
+    EXPECT_EQ(RunApp({"--headless", "--scene", "tests/Hooks", "--frames", "10", "--fixed-dt", "0.02",
+                      "--seed", "7"},
+                     &err),
+              0)
         << err;
     EXPECT_EQ(CountOf("A.Update"), 10);
     EXPECT_EQ(CountOf("A.FixedUpdate"), 10);
@@ -132,9 +137,9 @@ TEST(App, FrameStagesRunInOrder) {
     Journal().clear();
     h.Step(1);
     const std::vector<std::string> expected{
-        "module.BeginFrame", "X.Start",          "X.FixedUpdate",   "module.FixedStep", "X.Update",
-        "module.AfterUpdate", "module.Animate",  "X.LateUpdate",    "module.LateFrame", "module.Render",
-        "module.BeginGUI",   "X.OnGUI",          "module.EndGUI",   "module.EndFrame"};
+        "module.BeginFrame",  "X.Start",        "X.FixedUpdate", "module.FixedStep", "X.Update",
+        "module.AfterUpdate", "module.Animate", "X.LateUpdate",  "module.LateFrame", "module.Render",
+        "module.BeginGUI",    "X.OnGUI",        "module.EndGUI", "module.EndFrame"};
     EXPECT_EQ(Journal(), expected);
 }
 

@@ -75,7 +75,8 @@ TEST_F(AssetsTest, LoadsEveryFieldKind) {
     ASSERT_EQ(f->waves.size(), 2u);
     EXPECT_EQ(f->waves[1].armor, 2.0f);
     EXPECT_EQ(f->waves[1].hp, 10) << "defaults stay for what the file omits";
-    GameObject* child = root.transform().Find("Child") ? &root.transform().Find("Child")->gameObject() : nullptr;
+    GameObject* child =
+        root.transform().Find("Child") ? &root.transform().Find("Child")->gameObject() : nullptr;
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(f->target.get(), &root);
     EXPECT_EQ(f->anchor.get(), &child->transform());
@@ -140,7 +141,8 @@ TEST_F(AssetsTest, InstantiateCopiesAndRemapsReferencesInsideTheTree) {
 }
 
 TEST_F(AssetsTest, NestedTemplatesTakeOverrides) {
-    Write("hat.json", R"({"name": "Hat", "id": "hat", "components": [{"type": "AllFields", "target": "hat"}]})");
+    Write("hat.json",
+          R"({"name": "Hat", "id": "hat", "components": [{"type": "AllFields", "target": "hat"}]})");
     Write("guy.json", R"({"name": "Guy", "children": [
         {"template": "hat.json", "name": "Cap", "id": "cap", "transform": {"position": [0, 2, 0]},
          "components": [{"type": "Recorder"}]}],
@@ -162,17 +164,26 @@ TEST_F(AssetsTest, ErrorsNameTheFileThePointerAndTheExpectation) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"components": [{"type": "AllFields", "speed": "fast"}]})", "/components/0/speed", "expected a number"},
-        {R"({"components": [{"type": "AllFields", "sped": 1}]})", "/components/0/sped", "no field of this name in AllFields"},
+        {R"({"components": [{"type": "AllFields", "speed": "fast"}]})", "/components/0/speed",
+         "expected a number"},
+        {R"({"components": [{"type": "AllFields", "sped": 1}]})", "/components/0/sped",
+         "no field of this name in AllFields"},
         {R"({"components": [{"type": "Nope"}]})", "/components/0/type", "unknown component type \"Nope\""},
-        {R"({"components": [{"type": "AllFields", "target": "ghost"}]})", "/components/0/target", "no object or component has the id \"ghost\""},
-        {R"({"components": [{"type": "AllFields", "recorder": "me"}], "id": "me"})", "/components/0/recorder", "expected a reference to Recorder"},
-        {R"({"components": [{"type": "AllFields", "mood": "Furious"}]})", "/components/0/mood", "expected one of Calm, Angry, Sleepy"},
+        {R"({"components": [{"type": "AllFields", "target": "ghost"}]})", "/components/0/target",
+         "no object or component has the id \"ghost\""},
+        {R"({"components": [{"type": "AllFields", "recorder": "me"}], "id": "me"})", "/components/0/recorder",
+         "expected a reference to Recorder"},
+        {R"({"components": [{"type": "AllFields", "mood": "Furious"}]})", "/components/0/mood",
+         "expected one of Calm, Angry, Sleepy"},
         {R"({"components": [{"type": "AllFields", "color": "#12345"}]})", "/components/0/color", "#rrggbb"},
-        {R"({"components": [{"type": "AllFields", "small": 300}]})", "/components/0/small", "in range of uint8"},
-        {R"({"components": [{"type": "AllFields", "v3": [1, 2]}]})", "/components/0/v3", "array of 3 numbers"},
-        {R"({"components": [{"type": "AllFields", "waves": [{"hp": 1}, {"hp": "x"}]}]})", "/components/0/waves/1/hp", "expected an integer"},
-        {R"({"components": [{"type": "AllFields", "prefab": "missing.json"}]})", "/components/0/prefab", "missing.json: file not found"},
+        {R"({"components": [{"type": "AllFields", "small": 300}]})", "/components/0/small",
+         "in range of uint8"},
+        {R"({"components": [{"type": "AllFields", "v3": [1, 2]}]})", "/components/0/v3",
+         "array of 3 numbers"},
+        {R"({"components": [{"type": "AllFields", "waves": [{"hp": 1}, {"hp": "x"}]}]})",
+         "/components/0/waves/1/hp", "expected an integer"},
+        {R"({"components": [{"type": "AllFields", "prefab": "missing.json"}]})", "/components/0/prefab",
+         "missing.json: file not found"},
         {R"({"components": [{"type": "Marker", "speed": 1}]})", "/components/0/speed", "it has no fields"},
         {R"({"children": [{"name": "x", "layer": 40}]})", "/children/0/layer", "0..31"},
         {R"({"colour": "red"})", "/colour", "no object field of this name"},
@@ -219,7 +230,8 @@ TEST_F(AssetsTest, SceneWithABadObjectStillLoadsTheRest) {
     EXPECT_EQ(scene.rootCount(), 2);
     EXPECT_EQ(scene.loadErrors(), 2) << "the bad object and the reference to it";
     EXPECT_EQ(scene.settings().at("gravity").get<double>(), -9.81);
-    EXPECT_TRUE(h.log().Contains("scenes/Mixed.json: /objects/1/components/1/type: unknown component type", LogLevel::Error));
+    EXPECT_TRUE(h.log().Contains("scenes/Mixed.json: /objects/1/components/1/type: unknown component type",
+                                 LogLevel::Error));
     EXPECT_TRUE(h.log().Contains("scenes/Mixed.json: /objects/2/components/0/target", LogLevel::Error));
     EXPECT_EQ(scenetest::CountOf("Bad.Awake"), 0) << "a failed object runs no hooks";
     EXPECT_EQ(scenetest::CountOf("Good.Awake"), 1);

@@ -105,7 +105,8 @@ TEST(GameObject, FindsComponentsByBaseClassAndAlongTheHierarchy) {
     auto* mid = child->AddComponent<scenetest::Marker>();
 
     EXPECT_EQ(root->GetComponentInChildren<scenetest::Recorder>(), deep);
-    EXPECT_EQ(root->GetComponentInChildren<Behaviour>(), mid) << "depth-first: the child comes before the grandchild";
+    EXPECT_EQ(root->GetComponentInChildren<Behaviour>(), mid)
+        << "depth-first: the child comes before the grandchild";
     EXPECT_EQ(grandchild->GetComponentInParent<scenetest::Marker>(), mid);
     EXPECT_EQ(root->GetComponentsInChildren<Behaviour>().size(), 2u);
     EXPECT_EQ(grandchild->GetComponent<Transform>(), &grandchild->transform());

@@ -59,7 +59,8 @@ TEST(Coroutines, NestedRoutineRunsToItsEndBeforeTheCallerContinues) {
     TestHarness h;
     auto* w = GameObject::Create("W")->AddComponent<Waiter>();
     w->StartCoroutine(w->Outer());
-    EXPECT_EQ(w->events, std::vector<std::string>{"inner-begin"}) << "runs synchronously up to the first wait";
+    EXPECT_EQ(w->events, std::vector<std::string>{"inner-begin"})
+        << "runs synchronously up to the first wait";
     // Started between frames, as if during frame 0: the wait for the next frame ends in frame 1.
     h.Step(1);
     EXPECT_EQ(w->events.size(), 1u);

@@ -45,7 +45,8 @@ TEST(SceneManager, ReplacesTheSceneAfterTheFrameAndKeepsPersistentObjects) {
     EXPECT_EQ(CountOf("Services.Awake"), awakeBefore) << "persistent behaviours are not created again";
     EXPECT_EQ(CountOf("Services.OnDestroy"), 0);
     EXPECT_EQ(CountOf("A.OnDestroy"), 1);
-    EXPECT_LT(IndexOf("A.OnDestroy"), IndexOf("Newcomer.Awake")) << "the old scene goes before the new one is built";
+    EXPECT_LT(IndexOf("A.OnDestroy"), IndexOf("Newcomer.Awake"))
+        << "the old scene goes before the new one is built";
     EXPECT_TRUE(h.log().Contains("SceneManager.LoadScene(tests/Second) frame=2 time=0.750", LogLevel::Info));
 
     h.Step(1);
@@ -58,7 +59,8 @@ TEST(SceneManager, UnknownSceneIsAnErrorAndReplacesNothing) {
     TestHarness h;
     ASSERT_TRUE(h.LoadScene("tests/Hooks"));
     EXPECT_FALSE(SceneManager::LoadScene("tests/NoSuchScene"));
-    EXPECT_TRUE(h.log().Contains("SceneManager.LoadScene(tests/NoSuchScene) frame=0 time=0.000", LogLevel::Info));
+    EXPECT_TRUE(
+        h.log().Contains("SceneManager.LoadScene(tests/NoSuchScene) frame=0 time=0.000", LogLevel::Info));
     EXPECT_TRUE(h.log().Contains("no scene named \"tests/NoSuchScene\"", LogLevel::Error));
     h.Step(1);
     EXPECT_EQ(SceneManager::ActiveScene().name(), "tests/Hooks");
