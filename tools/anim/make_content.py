@@ -301,7 +301,8 @@ def mannequin_melee():
 def mannequin_bow():
     L = 1.5
     release = 1.0
-    nock_upper, nock_lower = (-60, 0, 20), (-60, 0, 0)
+    # The draw hand: at the bow, grabs the string, then its elbow swings through the front of the
+    # chest to the back and the hand comes to the chin; after the release it falls back round.
     rot = {
         m("Hips"): [(0, (0, 45, 0))],
         m("Spine"): [(0, (2, 10, 0))],
@@ -310,10 +311,10 @@ def mannequin_bow():
         m("UpperArm.L"): [(0, (0, 20, -85)), (0.8, (0, 22, -88)), (release, (0, 22, -88)), (1.1, (-4, 18, -84))],
         m("LowerArm.L"): [(0, (-5, 0, 0))],
         m("Hand.L"): [(0, (0, 0, 0))],
-        m("UpperArm.R"): [(0, nock_upper), (0.3, (-70, 0, 40)), (0.8, (0, -10, 85)), (release, (0, -10, 86)),
-                          (1.1, (0, -20, 96)), (1.35, (-40, 0, 40))],
-        m("LowerArm.R"): [(0, nock_lower), (0.3, (-110, 0, 0)), (0.8, (-150, 0, 0)), (release, (-150, 0, 0)),
-                          (1.1, (-110, 0, 0)), (1.35, (-70, 0, 0))],
+        m("UpperArm.R"): [(0, (-30, 0, -70)), (0.3, (0, 30, -80)), (0.55, (-90, 0, 0)), (0.8, (0, -10, 85)),
+                          (release, (0, -10, 86)), (1.1, (0, -20, 96)), (1.3, (-90, 0, 0))],
+        m("LowerArm.R"): [(0, (-40, 0, 0)), (0.3, (-15, 0, 0)), (0.55, (-110, 0, 0)), (0.8, (-150, 0, 0)),
+                          (release, (-150, 0, 0)), (1.1, (-110, 0, 0)), (1.3, (-90, 0, 0))],
         m("UpperLeg.L"): [(0, (-10, 0, -12))],
         m("UpperLeg.R"): [(0, (10, 0, 12))],
         m("LowerLeg.L"): [(0, (8, 0, 0))],
@@ -723,6 +724,38 @@ def ragdoll_template():
             "children": [tree]}
 
 
+# ---- demo scene --------------------------------------------------------------------------------
+
+RAGDOLL_DROPS = [  # (name, position, rotation): dropped from rest, in varied poses
+    ("Ragdoll1", (-3, 1.5, 2), (0, 0, 0)),
+    ("Ragdoll2", (-1, 3.0, 2.5), (90, 0, 0)),
+    ("Ragdoll3", (1, 4.5, 2), (-60, 45, 0)),
+    ("Ragdoll4", (3, 2.5, 3), (0, 90, 80)),
+    ("Ragdoll5", (0, 6.0, 4.5), (180, 30, 0)),
+    ("Ragdoll6", (2.2, 3.5, 5.5), (30, 0, 120)),
+]
+
+
+def physics_demo_scene():
+    objects = [
+        {"name": "Main Camera", "tag": "MainCamera",
+         "transform": {"position": [0, 6, -9], "rotation": [28, 0, 0]},
+         "components": [{"type": "Camera", "fieldOfView": 60}]},
+        {"name": "Sun", "transform": {"rotation": [50, -30, 0]},
+         "components": [{"type": "Light", "intensity": 0.9, "shadows": True}]},
+        {"name": "Ground", "transform": {"position": [0, -0.5, 5], "scale": [30, 1, 30]},
+         "components": [{"type": "BoxCollider"},
+                        {"type": "MeshRenderer", "mesh": "box", "sharedMaterial": "materials/showcase/ground.json"}]},
+    ]
+    for name, p, r in RAGDOLL_DROPS:
+        objects.append({"template": "characters/MannequinRagdoll.json", "name": name, "id": name,
+                        "transform": {"position": list(p), "rotation": list(r)}})
+    objects.append({"name": "Report",
+                    "components": [{"type": "DemoPositionLog", "label": "PhysicsDemo", "childPath": "Hips",
+                                    "targets": [n for n, _, _ in RAGDOLL_DROPS]}]})
+    return {"objects": objects}
+
+
 def main():
     for rel, mat in MATERIALS.items():
         write(rel, mat)
@@ -745,6 +778,7 @@ def main():
     write("anim/Bard.controller.json", bard_controller())
     write("anim/Ragdoll.controller.json", ragdoll_controller())
     write("anim/Mount.controller.json", mount_controller())
+    write("scenes/PhysicsDemo.json", physics_demo_scene())
 
 
 if __name__ == "__main__":

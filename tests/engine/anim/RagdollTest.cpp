@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/AnimationModule.h"
+#include "engine/anim/demo/DemoPositionLog.h"
 #include "engine/app/TestHarness.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
@@ -115,9 +116,27 @@ INSTANTIATE_TEST_SUITE_P(Throws, RagdollThrow,
                          ::testing::Values(Throw{"slingshot arc", {0, 30, 0}, {2, 6, 9}, {0, 0, 0}},
                                            Throw{"spinning sideways", {0, 90, 20}, {7, 3, 0}, {0, 4, 8}},
                                            Throw{"head first", {180, 0, 0}, {0, -4, 1}, {3, 0, 0}}),
-                         [](const ::testing::TestParamInfo<Throw>& info) {
-                             std::string n = info.param.what;
+                         [](const ::testing::TestParamInfo<Throw>& p) {
+                             std::string n = p.param.what;
                              for (char& ch : n)
                                  if (ch == ' ') ch = '_';
                              return n;
                          });
+
+TEST(PhysicsDemo, RagdollsDroppedInTheDemoSceneEndUpLyingStill) {
+    Material::RegisterAssetKind();
+    physics::RegisterPhysicsModule();
+    RegisterAnimationModule();
+    TestHarness h(1.0 / 60.0);
+    ASSERT_TRUE(h.LoadScene("PhysicsDemo"));
+    h.StepSeconds(6);
+    auto* report = FindObjectOfType<DemoPositionLog>();
+    ASSERT_NE(report, nullptr);
+    const auto lines = report->Report();
+    ASSERT_EQ(lines.size(), 6u);
+    for (const auto& line : lines) {
+        EXPECT_NE(line.find(", lying"), std::string::npos) << line;
+        EXPECT_NE(line.find("speed 0.0"), std::string::npos) << line;
+    }
+    for (const auto& line : h.log().Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
