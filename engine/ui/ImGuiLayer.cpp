@@ -1,6 +1,7 @@
 #include "engine/ui/ImGuiLayer.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
@@ -75,6 +76,17 @@ void ImGuiLayer::EndFrame() {
     if (_graphics) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-bool ImGuiLayer::WantsPointer() const { return _active && ImGui::GetIO().WantCaptureMouse; }
+bool ImGuiLayer::WantsPointer(float x, float y, int screenHeight) const {
+    if (!_active) return false;
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (g.ActiveId != 0) return true;
+    const ImVec2 p(x, static_cast<float>(screenHeight) - y);
+    for (const ImGuiWindow* w : g.Windows) {
+        if (!w->WasActive || w->Hidden || (w->Flags & ImGuiWindowFlags_NoMouseInputs)) continue;
+        if (p.x >= w->Pos.x && p.y >= w->Pos.y && p.x < w->Pos.x + w->Size.x && p.y < w->Pos.y + w->Size.y)
+            return true;
+    }
+    return false;
+}
 
 }  // namespace engine

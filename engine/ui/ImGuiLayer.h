@@ -17,8 +17,11 @@ public:
     void NewFrame(int width, int height);
     // Ends the frame; draws it when there is a window.
     void EndFrame();
-    // ImGui wants the pointer (it is over one of its windows or dragging one).
-    bool WantsPointer() const;
+    // ImGui wants the pointer at `position` (engine pixels, origin bottom-left): it is over one of
+    // the windows of the last GUI frame, or a GUI widget is being held. Judged from the position
+    // itself rather than from the last frame's hover, so a tap that jumps from a window to the
+    // canvas within one frame reaches the canvas.
+    bool WantsPointer(float x, float y, int screenHeight) const;
 
 private:
     bool _active = false;

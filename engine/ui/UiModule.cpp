@@ -423,7 +423,7 @@ void UiModule::BeginFrame() {
 
 void UiModule::HandlePointer() {
     const Vector2 pos = Input::MousePosition();
-    const bool guiWants = _imgui.WantsPointer();
+    const bool guiWants = _imgui.WantsPointer(pos.x, pos.y, Screen::height());
     GameObject* hit = guiWants ? nullptr : HitTest(pos);
     GameObject* widget = hit ? WidgetOf(hit) : nullptr;
     auto canvasPos = [&](GameObject* w) {
