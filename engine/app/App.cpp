@@ -218,6 +218,7 @@ void App::Frame() {
     _accumulator += Time::DeltaTime();
     const double step = Time::kFixedDeltaTime;
     int steps = 0;
+    SceneRuntime::RunPendingStarts();
     while (_accumulator + 1e-7 >= step && steps < kMaxFixedStepsPerFrame) {
         Time::SetInFixedStep(true);
         SceneRuntime::FixedUpdate();

@@ -3,8 +3,9 @@
 // The frame, in order (each stage's callee in brackets):
 //   1. Input::BeginFrame; platform events into Input; the --input script's due events; focus and
 //      quit [Platform::PollEvents, SceneRuntime::BroadcastFocus]; modules [BeginFrame].
-//   2. Fixed steps of 0.02 s, as many as the accumulated frame time allows, at most 5 per frame
-//      (the rest of the backlog is dropped): [SceneRuntime::FixedUpdate], [module FixedStep].
+//   2. Start for behaviours that have not started [SceneRuntime::RunPendingStarts]; then fixed
+//      steps of 0.02 s, as many as the accumulated scaled time allows, at most 5 per frame (the
+//      rest of the backlog is dropped): [SceneRuntime::FixedUpdate], then [module FixedStep].
 //   3. Start, then Update [SceneRuntime::Update].
 //   4. Coroutines and tweens [SceneRuntime::AdvanceRoutines].
 //   5. [module AfterUpdate] (navigation), then [module Animate] (animators, events).

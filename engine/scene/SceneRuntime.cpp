@@ -348,25 +348,23 @@ bool Runs(const Behaviour* b) {
 
 }  // namespace
 
-struct SceneRuntimeStarter {
-    static void RunPendingStarts() {
-        auto& s = State();
-        // Index loop: behaviours created by a Start are appended and start in the same pass.
-        for (size_t i = 0; i < s.behaviours.size(); ++i) {
-            Behaviour* b = s.behaviours[i];
-            if (b == nullptr || b->hasStarted() || !b->isActiveAndEnabled()) continue;
-            SceneRuntime::MarkStarted(*b);
-            b->Start();
-        }
+void SceneRuntime::RunPendingStarts() {
+    auto& s = State();
+    // Index loop: behaviours created by a Start are appended and start in the same pass.
+    for (size_t i = 0; i < s.behaviours.size(); ++i) {
+        Behaviour* b = s.behaviours[i];
+        if (b == nullptr || b->_started || !b->isActiveAndEnabled()) continue;
+        b->_started = true;
+        b->Start();
     }
-};
+}
 
 void SceneRuntime::MarkStarted(Behaviour& b) {
     b._started = true;
 }
 
 void SceneRuntime::FixedUpdate() {
-    SceneRuntimeStarter::RunPendingStarts();
+    RunPendingStarts();
     auto& s = State();
     const size_t n = s.behaviours.size();
     for (size_t i = 0; i < n; ++i)
@@ -374,7 +372,7 @@ void SceneRuntime::FixedUpdate() {
 }
 
 void SceneRuntime::Update() {
-    SceneRuntimeStarter::RunPendingStarts();
+    RunPendingStarts();
     auto& s = State();
     const size_t n = s.behaviours.size();  // behaviours created during Update start next frame
     for (size_t i = 0; i < n; ++i)

@@ -18,7 +18,11 @@ class Scene;
 
 class SceneRuntime {
 public:
-    // Step 2, once per fixed step: Start for behaviours that have not started, then FixedUpdate.
+    // Start for every active and enabled behaviour that has not started yet, including ones that a
+    // Start creates. The app calls it before the fixed steps (outside them, so DeltaTime inside
+    // Start is the frame's); FixedUpdate and Update call it too.
+    static void RunPendingStarts();
+    // Step 2, once per fixed step: FixedUpdate on every started behaviour.
     static void FixedUpdate();
     // Step 3: Start for every behaviour that has not started (repeatedly, for ones created by
     // Start), then Update on every started behaviour in creation order.

@@ -187,6 +187,7 @@ TEST_F(AssetsTest, ErrorsNameTheFileThePointerAndTheExpectation) {
         {R"({"components": [{"type": "Marker", "speed": 1}]})", "/components/0/speed", "it has no fields"},
         {R"({"children": [{"name": "x", "layer": 40}]})", "/children/0/layer", "0..31"},
         {R"({"colour": "red"})", "/colour", "no object field of this name"},
+        {R"({"children": [{"template": "bad.json"}]})", "/children/0/template", "refers to itself"},
         {R"({"transform": {"positon": [0, 0, 0]}})", "/transform/positon", "no transform field"},
         {R"({"components": [{"type": "AllFields",)", "", "invalid JSON at line 1"},
     };
