@@ -36,27 +36,28 @@ void RegisterAnimAssetKinds() {
         anim_detail::JsonReader r(ctx.file());
         return Finish(Avatar::FromJson(j, r), r, ctx);
     });
-    Assets::RegisterKind<AnimatorController>("animatorController", [](const nlohmann::json& j, LoadContext& ctx) {
-        anim_detail::JsonReader r(ctx.file());
-        AnimatorController::Resolvers res;
-        res.clip = [](const std::string& path, std::string& err) -> std::shared_ptr<const AnimationClip> {
-            try {
-                return Assets::Load<AnimationClip>(path);
-            } catch (const AssetError& e) {
-                err = e.what();
-                return nullptr;
-            }
-        };
-        res.avatar = [](const std::string& path, std::string& err) -> std::shared_ptr<const Avatar> {
-            try {
-                return Assets::Load<Avatar>(path);
-            } catch (const AssetError& e) {
-                err = e.what();
-                return nullptr;
-            }
-        };
-        return Finish(AnimatorController::FromJson(j, r, res), r, ctx);
-    });
+    Assets::RegisterKind<AnimatorController>(
+        "animatorController", [](const nlohmann::json& j, LoadContext& ctx) {
+            anim_detail::JsonReader r(ctx.file());
+            AnimatorController::Resolvers res;
+            res.clip = [](const std::string& path, std::string& err) -> std::shared_ptr<const AnimationClip> {
+                try {
+                    return Assets::Load<AnimationClip>(path);
+                } catch (const AssetError& e) {
+                    err = e.what();
+                    return nullptr;
+                }
+            };
+            res.avatar = [](const std::string& path, std::string& err) -> std::shared_ptr<const Avatar> {
+                try {
+                    return Assets::Load<Avatar>(path);
+                } catch (const AssetError& e) {
+                    err = e.what();
+                    return nullptr;
+                }
+            };
+            return Finish(AnimatorController::FromJson(j, r, res), r, ctx);
+        });
 }
 
 namespace {

@@ -1,8 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/detail/JsonReader.h"
 
@@ -13,11 +12,16 @@ using anim_detail::JsonReader;
 namespace {
 
 bool ParseInterpolation(const std::string& s, KeyInterpolation& out) {
-    if (s == "smooth") out = KeyInterpolation::Smooth;
-    else if (s == "ease") out = KeyInterpolation::Ease;
-    else if (s == "linear") out = KeyInterpolation::Linear;
-    else if (s == "step") out = KeyInterpolation::Step;
-    else return false;
+    if (s == "smooth")
+        out = KeyInterpolation::Smooth;
+    else if (s == "ease")
+        out = KeyInterpolation::Ease;
+    else if (s == "linear")
+        out = KeyInterpolation::Linear;
+    else if (s == "step")
+        out = KeyInterpolation::Step;
+    else
+        return false;
     return true;
 }
 
@@ -28,14 +32,20 @@ void SortKeys(std::vector<Key>& keys) {
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
     std::vector<Key> out;
     for (const auto& k : keys) {
-        if (!out.empty() && out.back().time == k.time) out.back() = k;
-        else out.push_back(k);
+        if (!out.empty() && out.back().time == k.time)
+            out.back() = k;
+        else
+            out.push_back(k);
     }
     keys.swap(out);
 }
 
-Vector4 AsVec(const Quaternion& q) { return Vector4(q.x, q.y, q.z, q.w); }
-Vector4 AsVec(const Vector3& v) { return Vector4(v, 0); }
+Vector4 AsVec(const Quaternion& q) {
+    return Vector4(q.x, q.y, q.z, q.w);
+}
+Vector4 AsVec(const Vector3& v) {
+    return Vector4(v, 0);
+}
 
 }  // namespace
 
@@ -53,7 +63,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
     }
     r.Bool(j, "", "loop", clip->loop);
     std::string interp;
-    if (r.String(j, "", "interpolation", interp) && !interp.empty() && !ParseInterpolation(interp, clip->interpolation))
+    if (r.String(j, "", "interpolation", interp) && !interp.empty() &&
+        !ParseInterpolation(interp, clip->interpolation))
         r.Error("/interpolation", "expected one of smooth, ease, linear, step (got '" + interp + "')");
 
     if (const auto* curves = r.Array(j, "", "curves")) {
@@ -80,7 +91,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
                         if (!r.Vec3(key["euler"], JsonReader::Join(kp, "euler"), e)) continue;
                         rk.value = math::Euler(e);
                     } else if (key.contains("quaternion")) {
-                        if (!r.Quat(key["quaternion"], JsonReader::Join(kp, "quaternion"), rk.value)) continue;
+                        if (!r.Quat(key["quaternion"], JsonReader::Join(kp, "quaternion"), rk.value))
+                            continue;
                     } else {
                         r.Error(kp, "expected \"euler\" (degrees) or \"quaternion\" ([x, y, z, w])");
                         continue;
@@ -129,10 +141,12 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
                 continue;
             }
             AnimationEvent ev;
-            if (!r.Float(e, ep, "time", ev.time, true) || !r.String(e, ep, "functionName", ev.functionName, true))
+            if (!r.Float(e, ep, "time", ev.time, true) ||
+                !r.String(e, ep, "functionName", ev.functionName, true))
                 continue;
             if (ev.time < 0 || ev.time > clip->length) {
-                r.Error(JsonReader::Join(ep, "time"), "expected a time within 0.." + std::to_string(clip->length));
+                r.Error(JsonReader::Join(ep, "time"),
+                        "expected a time within 0.." + std::to_string(clip->length));
                 continue;
             }
             if (ev.functionName.empty()) {
@@ -206,13 +220,16 @@ Value AnimationClip::Sample(const std::vector<Key>& keys, float t, Blend blend) 
     const float s = span > 1e-6f ? std::clamp((t - t0) / span, 0.0f, 1.0f) : 1.0f;
 
     switch (interpolation) {
-        case KeyInterpolation::Step: return p0;
-        case KeyInterpolation::Linear: return blend(AsVec(p0), AsVec(p1), AsVec(p0), AsVec(p1), s, 0, 0, true);
+        case KeyInterpolation::Step:
+            return p0;
+        case KeyInterpolation::Linear:
+            return blend(AsVec(p0), AsVec(p1), AsVec(p0), AsVec(p1), s, 0, 0, true);
         case KeyInterpolation::Ease: {
             const float e = s * s * (3.0f - 2.0f * s);
             return blend(AsVec(p0), AsVec(p1), AsVec(p0), AsVec(p1), e, 0, 0, true);
         }
-        case KeyInterpolation::Smooth: break;
+        case KeyInterpolation::Smooth:
+            break;
     }
     // Catmull-Rom tangents scaled by the uneven key spacing; the ends of a clamped clip get flat
     // tangents so the motion settles into its first and last keys.
@@ -237,7 +254,9 @@ Vector4 Hermite(Vector4 a, Vector4 b, Vector4 c, Vector4 dd, float s, float d0, 
     return (2 * s3 - 3 * s2 + 1) * b + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * c + (s3 - s2) * m1;
 }
 
-Vector4 Align(const Vector4& ref, Vector4 v) { return glm::dot(ref, v) < 0 ? -v : v; }
+Vector4 Align(const Vector4& ref, Vector4 v) {
+    return glm::dot(ref, v) < 0 ? -v : v;
+}
 
 }  // namespace
 

@@ -19,9 +19,8 @@
 //   event's time, however many loop wraps a single step spans (bounded, see kMaxEventPasses).
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

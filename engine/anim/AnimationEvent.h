@@ -6,9 +6,9 @@
 namespace engine {
 
 struct AnimationEvent {
-    float time = 0;                // seconds from the clip start, 0..length
-    std::string functionName;      // e.g. "OnAttack"
-    std::string stringParameter;   // optional payload
+    float time = 0;               // seconds from the clip start, 0..length
+    std::string functionName;     // e.g. "OnAttack"
+    std::string stringParameter;  // optional payload
     float floatParameter = 0;
     int intParameter = 0;
 };

@@ -25,8 +25,9 @@ void AnimationModule::Animate() {
         if (a->isActiveAndEnabled()) a->Step(dt);
     }
     if (anyGone)
-        _animators.erase(std::remove_if(_animators.begin(), _animators.end(), [](const Ref<Animator>& r) { return !r; }),
-                         _animators.end());
+        _animators.erase(
+            std::remove_if(_animators.begin(), _animators.end(), [](const Ref<Animator>& r) { return !r; }),
+            _animators.end());
 }
 
 void AnimationModule::OnComponentAdded(Component& component) {
@@ -35,12 +36,14 @@ void AnimationModule::OnComponentAdded(Component& component) {
 
 void AnimationModule::OnComponentRemoved(Component& component) {
     if (auto* a = dynamic_cast<Animator*>(&component))
-        _animators.erase(std::remove(_animators.begin(), _animators.end(), Ref<Animator>(a)), _animators.end());
+        _animators.erase(std::remove(_animators.begin(), _animators.end(), Ref<Animator>(a)),
+                         _animators.end());
 }
 
 void AnimationModule::OnSceneUnloading(Scene&) {
-    _animators.erase(std::remove_if(_animators.begin(), _animators.end(), [](const Ref<Animator>& r) { return !r; }),
-                     _animators.end());
+    _animators.erase(
+        std::remove_if(_animators.begin(), _animators.end(), [](const Ref<Animator>& r) { return !r; }),
+        _animators.end());
 }
 
 void RegisterAnimationModule() {

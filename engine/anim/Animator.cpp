@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
 #include "engine/anim/IAnimationEventReceiver.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
@@ -28,17 +28,23 @@ std::string ClipUsing(const AnimatorController& c, const std::string& path) {
     return "?";
 }
 
-Transform* FindBone(Transform& root, const std::string& path) { return path.empty() ? &root : root.Find(path); }
+Transform* FindBone(Transform& root, const std::string& path) {
+    return path.empty() ? &root : root.Find(path);
+}
 
 }  // namespace
 
-void Animator::Awake() { EnsureBound(); }
+void Animator::Awake() {
+    EnsureBound();
+}
 
 void Animator::EnsureBound() const {
     if (!_bound) const_cast<Animator*>(this)->Bind();
 }
 
-void Animator::Rebind() { Bind(); }
+void Animator::Rebind() {
+    Bind();
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     controller = c ? AssetRef<AnimatorController>(c->assetPath, c) : AssetRef<AnimatorController>();
@@ -172,19 +178,24 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     EnsureBound();
     if (!_sm.Play(stateHash, layer, normalizedTime))
         Log::Error("Animator: " +
-                       (_sm.controller() ? "controller '" + _sm.controller()->assetPath + "'" : std::string("no controller")) +
-                       " has no state with hash " + std::to_string(stateHash) + " in layer " + std::to_string(layer),
+                       (_sm.controller() ? "controller '" + _sm.controller()->assetPath + "'"
+                                         : std::string("no controller")) +
+                       " has no state with hash " + std::to_string(stateHash) + " in layer " +
+                       std::to_string(layer),
                    name());
 }
 
-void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer, float normalizedOffset) {
+void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer,
+                         float normalizedOffset) {
     if (const int h = StateHashOrError(stateName, layer))
         _sm.CrossFadeInFixedTime(h, normalizedDuration * _sm.GetCurrentStateInfo(layer).length, layer,
                                  normalizedOffset);
 }
 
-void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer, float normalizedOffset) {
-    if (const int h = StateHashOrError(stateName, layer)) _sm.CrossFadeInFixedTime(h, seconds, layer, normalizedOffset);
+void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer,
+                                    float normalizedOffset) {
+    if (const int h = StateHashOrError(stateName, layer))
+        _sm.CrossFadeInFixedTime(h, seconds, layer, normalizedOffset);
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {

@@ -76,8 +76,10 @@ public:
     void Play(std::string_view stateName, int layer = 0, float normalizedTime = 0);
     void Play(int stateHash, int layer = 0, float normalizedTime = 0);
     // Cross-fades over a fraction of the current state's length, or over seconds.
-    void CrossFade(std::string_view stateName, float normalizedDuration, int layer = 0, float normalizedOffset = 0);
-    void CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer = 0, float normalizedOffset = 0);
+    void CrossFade(std::string_view stateName, float normalizedDuration, int layer = 0,
+                   float normalizedOffset = 0);
+    void CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer = 0,
+                              float normalizedOffset = 0);
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer = 0) const;
     bool IsInTransition(int layer = 0) const;
@@ -117,7 +119,7 @@ private:
     Pose _pose;
     std::vector<unsigned char> _channels;  // per bone slot: channels any layer animates (bit 1 rot, 2 pos)
     std::vector<AnimatorStateMachine::FiredEvent> _events;
-    mutable std::vector<int> _warned;  // parameter ids already warned about
+    mutable std::vector<int> _warned;      // parameter ids already warned about
     std::vector<std::string> _unreceived;  // event names already reported as unreceived
     bool _bound = false;
 };

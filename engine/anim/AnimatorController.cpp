@@ -13,10 +13,14 @@ namespace {
 
 const char* TypeName(AnimatorParameterType t) {
     switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -30,7 +34,8 @@ bool ModeFits(AnimatorConditionMode m, AnimatorParameterType t) {
         case AnimatorConditionMode::Less:
             return t == AnimatorParameterType::Float || t == AnimatorParameterType::Int;
         case AnimatorConditionMode::Equals:
-        case AnimatorConditionMode::NotEqual: return t == AnimatorParameterType::Int;
+        case AnimatorConditionMode::NotEqual:
+            return t == AnimatorParameterType::Int;
     }
     return false;
 }
@@ -89,12 +94,18 @@ bool ReadTransition(JsonReader& r, const nlohmann::json& t, const std::string& p
                 r.Error(JsonReader::Join(cp, "parameter"), "names missing parameter '" + param + "'");
                 return false;
             }
-            if (mode == "if") cond.mode = AnimatorConditionMode::If;
-            else if (mode == "ifNot") cond.mode = AnimatorConditionMode::IfNot;
-            else if (mode == "greater") cond.mode = AnimatorConditionMode::Greater;
-            else if (mode == "less") cond.mode = AnimatorConditionMode::Less;
-            else if (mode == "equals") cond.mode = AnimatorConditionMode::Equals;
-            else if (mode == "notEqual") cond.mode = AnimatorConditionMode::NotEqual;
+            if (mode == "if")
+                cond.mode = AnimatorConditionMode::If;
+            else if (mode == "ifNot")
+                cond.mode = AnimatorConditionMode::IfNot;
+            else if (mode == "greater")
+                cond.mode = AnimatorConditionMode::Greater;
+            else if (mode == "less")
+                cond.mode = AnimatorConditionMode::Less;
+            else if (mode == "equals")
+                cond.mode = AnimatorConditionMode::Equals;
+            else if (mode == "notEqual")
+                cond.mode = AnimatorConditionMode::NotEqual;
             else {
                 r.Error(JsonReader::Join(cp, "mode"),
                         "expected one of if, ifNot, greater, less, equals, notEqual (got '" + mode + "')");
@@ -165,22 +176,28 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                 r.Error(JsonReader::Join(pp, "name"), "duplicate parameter '" + p.name + "'");
                 continue;
             }
-            if (type == "float") p.type = AnimatorParameterType::Float;
-            else if (type == "int") p.type = AnimatorParameterType::Int;
-            else if (type == "bool") p.type = AnimatorParameterType::Bool;
-            else if (type == "trigger") p.type = AnimatorParameterType::Trigger;
+            if (type == "float")
+                p.type = AnimatorParameterType::Float;
+            else if (type == "int")
+                p.type = AnimatorParameterType::Int;
+            else if (type == "bool")
+                p.type = AnimatorParameterType::Bool;
+            else if (type == "trigger")
+                p.type = AnimatorParameterType::Trigger;
             else {
-                r.Error(JsonReader::Join(pp, "type"), "expected float, int, bool or trigger (got '" + type + "')");
+                r.Error(JsonReader::Join(pp, "type"),
+                        "expected float, int, bool or trigger (got '" + type + "')");
                 continue;
             }
             if (pj.contains("default")) {
                 const auto& d = pj["default"];
                 const bool fits = (p.type == AnimatorParameterType::Float && d.is_number()) ||
                                   (p.type == AnimatorParameterType::Int && d.is_number_integer()) ||
-                                  (p.type != AnimatorParameterType::Float && p.type != AnimatorParameterType::Int &&
-                                   d.is_boolean());
+                                  (p.type != AnimatorParameterType::Float &&
+                                   p.type != AnimatorParameterType::Int && d.is_boolean());
                 if (!fits) {
-                    r.Error(JsonReader::Join(pp, "default"), std::string("expected a ") + TypeName(p.type) + " value");
+                    r.Error(JsonReader::Join(pp, "default"),
+                            std::string("expected a ") + TypeName(p.type) + " value");
                 } else if (p.type == AnimatorParameterType::Float) {
                     p.defaultFloat = d.get<float>();
                 } else if (p.type == AnimatorParameterType::Int) {
@@ -197,9 +214,12 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         const auto& a = j["avatar"];
         if (a.is_string()) {
             std::string err;
-            if (resolvers.avatar) c->avatar = resolvers.avatar(a.get<std::string>(), err);
-            else err = "no avatar loader";
-            if (!c->avatar) r.Error("/avatar", "avatar '" + a.get<std::string>() + "' could not be loaded: " + err);
+            if (resolvers.avatar)
+                c->avatar = resolvers.avatar(a.get<std::string>(), err);
+            else
+                err = "no avatar loader";
+            if (!c->avatar)
+                r.Error("/avatar", "avatar '" + a.get<std::string>() + "' could not be loaded: " + err);
         } else if (a.is_object()) {
             JsonReader sub(r.asset() + "#/avatar");
             c->avatar = Avatar::FromJson(a, sub);
@@ -240,14 +260,16 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
             bool duplicate = false;
             for (const auto& other : layer.states) duplicate |= other.name == st.name;
             if (duplicate) {
-                r.Error(JsonReader::Join(sp, "name"), "duplicate state '" + st.name + "' in layer '" + layer.name + "'");
+                r.Error(JsonReader::Join(sp, "name"),
+                        "duplicate state '" + st.name + "' in layer '" + layer.name + "'");
                 continue;
             }
             r.Float(sj, sp, "speed", st.speed);
             std::string speedParam;
             if (r.String(sj, sp, "speedParameter", speedParam) && !speedParam.empty()) {
                 st.speedParameter = c->FindParameter(AnimStringToHash(speedParam));
-                if (st.speedParameter < 0 || c->parameters[st.speedParameter].type != AnimatorParameterType::Float) {
+                if (st.speedParameter < 0 ||
+                    c->parameters[st.speedParameter].type != AnimatorParameterType::Float) {
                     r.Error(JsonReader::Join(sp, "speedParameter"),
                             "state '" + st.name + "' names missing float parameter '" + speedParam + "'");
                     st.speedParameter = -1;
@@ -258,8 +280,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                 const std::string cp = JsonReader::Join(sp, "clip");
                 if (cj.is_string()) {
                     std::string err;
-                    if (resolvers.clip) st.clip = resolvers.clip(cj.get<std::string>(), err);
-                    else err = "no clip loader";
+                    if (resolvers.clip)
+                        st.clip = resolvers.clip(cj.get<std::string>(), err);
+                    else
+                        err = "no clip loader";
                     if (!st.clip)
                         r.Error(cp, "state '" + st.name + "': clip '" + cj.get<std::string>() +
                                         "' could not be loaded: " + err);
@@ -284,8 +308,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
             for (size_t i = 0; i < layer.states.size(); ++i)
                 if (layer.states[i].name == def) layer.defaultState = static_cast<int>(i);
             if (layer.defaultState < 0) {
-                r.Error(JsonReader::Join(lp, "defaultState"), "names missing state '" + def + "'; using '" +
-                                                                  layer.states[0].name + "'");
+                r.Error(JsonReader::Join(lp, "defaultState"),
+                        "names missing state '" + def + "'; using '" + layer.states[0].name + "'");
                 layer.defaultState = 0;
             }
         }
@@ -297,8 +321,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
             if (const auto* ts = r.Array(sj, sp, "transitions")) {
                 for (size_t ti = 0; ti < ts->size(); ++ti) {
                     AnimatorTransition t;
-                    if (ReadTransition(r, (*ts)[ti], JsonReader::Join(JsonReader::Join(sp, "transitions"), ti), *c,
-                                       layer, layer.states[si].name, t))
+                    if (ReadTransition(r, (*ts)[ti],
+                                       JsonReader::Join(JsonReader::Join(sp, "transitions"), ti), *c, layer,
+                                       layer.states[si].name, t))
                         layer.states[si].transitions.push_back(std::move(t));
                 }
             }
@@ -306,8 +331,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         if (const auto* ts = r.Array(lj, lp, "anyStateTransitions")) {
             for (size_t ti = 0; ti < ts->size(); ++ti) {
                 AnimatorTransition t;
-                if (ReadTransition(r, (*ts)[ti], JsonReader::Join(JsonReader::Join(lp, "anyStateTransitions"), ti),
-                                   *c, layer, "Any State", t))
+                if (ReadTransition(r, (*ts)[ti],
+                                   JsonReader::Join(JsonReader::Join(lp, "anyStateTransitions"), ti), *c,
+                                   layer, "Any State", t))
                     layer.anyStateTransitions.push_back(std::move(t));
             }
         }

@@ -24,10 +24,9 @@
 // - Any-state transitions do not re-enter the state they lead to unless canTransitionToSelf.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -60,13 +59,13 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-    int destination = -1;  // state index in the layer
+    int destination = -1;                       // state index in the layer
     std::vector<AnimatorCondition> conditions;  // all must hold
     bool hasExitTime = false;
-    float exitTime = 1;             // normalised source time; below 1 on a loop it applies every cycle
-    float duration = 0.25f;         // cross-fade length
-    bool hasFixedDuration = true;   // duration in seconds, else a fraction of the source state's length
-    float offset = 0;               // normalised start time in the destination, 0..1
+    float exitTime = 1;                // normalised source time; below 1 on a loop it applies every cycle
+    float duration = 0.25f;            // cross-fade length
+    bool hasFixedDuration = true;      // duration in seconds, else a fraction of the source state's length
+    float offset = 0;                  // normalised start time in the destination, 0..1
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
@@ -77,7 +76,7 @@ struct AnimatorState {
     float speed = 1;                            // playback rate; negative plays backwards
     int speedParameter = -1;                    // float parameter multiplying speed, or -1
     std::vector<AnimatorTransition> transitions;
-    std::vector<int> curveSlots;                // per clip curve: its bone slot
+    std::vector<int> curveSlots;  // per clip curve: its bone slot
     float Length() const { return clip ? clip->length : 1.0f; }
 };
 
@@ -106,11 +105,12 @@ public:
 
     // Builds a controller; every problem is added to the reader's errors. nullptr only when the
     // file is not a controller at all (no usable layer).
-    static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j, anim_detail::JsonReader& reader,
+    static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j,
+                                                        anim_detail::JsonReader& reader,
                                                         const Resolvers& resolvers);
 
-    int FindParameter(int nameHash) const;            // index or -1
-    int FindState(int layer, int nameHash) const;     // index or -1
+    int FindParameter(int nameHash) const;         // index or -1
+    int FindState(int layer, int nameHash) const;  // index or -1
 };
 
 }  // namespace engine

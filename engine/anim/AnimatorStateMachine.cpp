@@ -16,10 +16,16 @@ void AnimatorStateMachine::Init(std::shared_ptr<const AnimatorController> contro
     for (const auto& p : _controller->parameters) {
         Value v{};
         switch (p.type) {
-            case AnimatorParameterType::Float: v.f = p.defaultFloat; break;
-            case AnimatorParameterType::Int: v.i = p.defaultInt; break;
+            case AnimatorParameterType::Float:
+                v.f = p.defaultFloat;
+                break;
+            case AnimatorParameterType::Int:
+                v.i = p.defaultInt;
+                break;
             case AnimatorParameterType::Bool:
-            case AnimatorParameterType::Trigger: v.b = p.defaultBool; break;
+            case AnimatorParameterType::Trigger:
+                v.b = p.defaultBool;
+                break;
         }
         _values.push_back(v);
     }
@@ -105,7 +111,8 @@ bool AnimatorStateMachine::Play(int stateHash, int layer, float normalizedTime) 
     return true;
 }
 
-bool AnimatorStateMachine::CrossFadeInFixedTime(int stateHash, float seconds, int layer, float normalizedOffset) {
+bool AnimatorStateMachine::CrossFadeInFixedTime(int stateHash, float seconds, int layer,
+                                                float normalizedOffset) {
     const int s = _controller ? _controller->FindState(layer, stateHash) : -1;
     if (s < 0) return false;
     StartTransition(layer, s, std::isfinite(seconds) ? seconds : 0.0f, math::Clamp01(normalizedOffset));
@@ -164,8 +171,9 @@ void AnimatorStateMachine::Advance(int layer, int state, double& time, bool& ent
     const double from = time;
     time += double(dt) * StateSpeed(st);
     if (st.clip)
-        st.clip->ForEachEventPassed(from, time, entered,
-                                    [&](const AnimationEvent& e) { events.push_back({&e, layer, state}); });
+        st.clip->ForEachEventPassed(from, time, entered, [&](const AnimationEvent& e) {
+            events.push_back({&e, layer, state});
+        });
     // A zero step (paused animator) keeps the start-time event pending.
     if (time != from) entered = false;
 }
@@ -177,19 +185,32 @@ bool AnimatorStateMachine::ConditionsHold(const AnimatorTransition& t) const {
         const float num = type == AnimatorParameterType::Int ? float(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-            case AnimatorConditionMode::If: ok = v.b; break;
-            case AnimatorConditionMode::IfNot: ok = !v.b; break;
-            case AnimatorConditionMode::Greater: ok = num > c.threshold; break;
-            case AnimatorConditionMode::Less: ok = num < c.threshold; break;
-            case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
-            case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+            case AnimatorConditionMode::If:
+                ok = v.b;
+                break;
+            case AnimatorConditionMode::IfNot:
+                ok = !v.b;
+                break;
+            case AnimatorConditionMode::Greater:
+                ok = num > c.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                ok = num < c.threshold;
+                break;
+            case AnimatorConditionMode::Equals:
+                ok = v.i == static_cast<int>(std::lround(c.threshold));
+                break;
+            case AnimatorConditionMode::NotEqual:
+                ok = v.i != static_cast<int>(std::lround(c.threshold));
+                break;
         }
         if (!ok) return false;
     }
     return true;
 }
 
-bool AnimatorStateMachine::ExitTimeReached(const AnimatorTransition& t, const AnimatorState& s, double time) const {
+bool AnimatorStateMachine::ExitTimeReached(const AnimatorTransition& t, const AnimatorState& s,
+                                           double time) const {
     if (!t.hasExitTime) return true;
     const double n = time / s.Length();
     if (t.exitTime < 1.0f && s.clip && s.clip->loop) return n - std::floor(n) >= t.exitTime;

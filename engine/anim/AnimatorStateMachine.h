@@ -91,7 +91,8 @@ private:
 
     int Param(int id, AnimatorParameterType a, AnimatorParameterType b) const;
     float StateSpeed(const AnimatorState& s) const;
-    void Advance(int layer, int state, double& time, bool& entered, float dt, std::vector<FiredEvent>& events);
+    void Advance(int layer, int state, double& time, bool& entered, float dt,
+                 std::vector<FiredEvent>& events);
     bool ConditionsHold(const AnimatorTransition& t) const;
     bool ExitTimeReached(const AnimatorTransition& t, const AnimatorState& s, double time) const;
     void ConsumeTriggers(const AnimatorTransition& t);

@@ -4,10 +4,9 @@
 // prop (arrows stick to the hips of a human figure).
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <array>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/anim/HumanBodyBones.h"

@@ -4,10 +4,10 @@ namespace engine {
 
 namespace {
 constexpr std::string_view kNames[kHumanBoneCount] = {
-    "Hips",          "Spine",        "Chest",         "Neck",          "Head",         "LeftShoulder",
-    "RightShoulder", "LeftUpperArm", "RightUpperArm", "LeftLowerArm",  "RightLowerArm", "LeftHand",
-    "RightHand",     "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg",  "RightLowerLeg", "LeftFoot",
-    "RightFoot"};
+    "Hips",          "Spine",         "Chest",        "Neck",          "Head",
+    "LeftShoulder",  "RightShoulder", "LeftUpperArm", "RightUpperArm", "LeftLowerArm",
+    "RightLowerArm", "LeftHand",      "RightHand",    "LeftUpperLeg",  "RightUpperLeg",
+    "LeftLowerLeg",  "RightLowerLeg", "LeftFoot",     "RightFoot"};
 }
 
 std::string_view HumanBoneName(HumanBodyBones bone) {

@@ -10,8 +10,8 @@ namespace engine {
 
 class DemoPlayState final : public Behaviour {
 public:
-    std::string state;          // state name in the animator's controller
-    float normalizedTime = 0;   // where to start, 0..1 of the clip
+    std::string state;         // state name in the animator's controller
+    float normalizedTime = 0;  // where to start, 0..1 of the clip
     int layer = 0;
 
     template <class V>

@@ -56,8 +56,8 @@ std::vector<std::string> DemoPositionLog::Report() const {
         const Vector3 p = Tracked(i)->position();
         const float speed = i < _speed.size() ? _speed[i] : 0.0f;
         char buf[160];
-        std::snprintf(buf, sizeof buf, ": %s at (%.2f, %.2f, %.2f), speed %.2f m/s, %s", root->name().c_str(), p.x,
-                      p.y, p.z, speed, p.y < lyingHeight ? "lying" : "upright");
+        std::snprintf(buf, sizeof buf, ": %s at (%.2f, %.2f, %.2f), speed %.2f m/s, %s", root->name().c_str(),
+                      p.x, p.y, p.z, speed, p.y < lyingHeight ? "lying" : "upright");
         lines.push_back(label + buf);
     }
     return lines;

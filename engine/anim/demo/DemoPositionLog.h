@@ -16,11 +16,11 @@ namespace engine {
 
 class DemoPositionLog final : public Behaviour {
 public:
-    std::string label = "Demo";            // prefix of every line
-    std::vector<Ref<Transform>> targets;   // objects to report
-    std::string childPath;                 // optional child of each target to report instead
-    int logEveryFrames = 0;                // 0: only at the end of the run
-    float lyingHeight = 0.4f;              // metres: below this the tracked point counts as lying
+    std::string label = "Demo";           // prefix of every line
+    std::vector<Ref<Transform>> targets;  // objects to report
+    std::string childPath;                // optional child of each target to report instead
+    int logEveryFrames = 0;               // 0: only at the end of the run
+    float lyingHeight = 0.4f;             // metres: below this the tracked point counts as lying
 
     template <class V>
     void Reflect(V& v) {

@@ -13,9 +13,9 @@ class Animator;
 
 class DemoWalkDriver final : public Behaviour {
 public:
-    Ref<Animator> animator;     // none: the first Animator on this object or below
-    float startSpeed = 0.3f;    // m/s: walking starts above this
-    float stopSpeed = 0.1f;     // m/s: and stops below this
+    Ref<Animator> animator;   // none: the first Animator on this object or below
+    float startSpeed = 0.3f;  // m/s: walking starts above this
+    float stopSpeed = 0.1f;   // m/s: and stops below this
 
     template <class V>
     void Reflect(V& v) {

@@ -1,6 +1,5 @@
 #include "engine/anim/detail/JsonReader.h"
 
-
 namespace engine::anim_detail {
 
 void JsonReader::Error(const std::string& pointer, std::string_view what) {
@@ -8,20 +7,26 @@ void JsonReader::Error(const std::string& pointer, std::string_view what) {
         _firstPointer = pointer;
         _firstMessage = std::string(what);
     }
-    _errors.push_back(_asset + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " + std::string(what));
+    _errors.push_back(_asset + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " +
+                      std::string(what));
 }
 
 std::string JsonReader::Join(const std::string& ptr, std::string_view key) {
     std::string k;
     for (char c : key) {
-        if (c == '~') k += "~0";
-        else if (c == '/') k += "~1";
-        else k += c;
+        if (c == '~')
+            k += "~0";
+        else if (c == '/')
+            k += "~1";
+        else
+            k += c;
     }
     return ptr + "/" + k;
 }
 
-std::string JsonReader::Join(const std::string& ptr, size_t index) { return ptr + "/" + std::to_string(index); }
+std::string JsonReader::Join(const std::string& ptr, size_t index) {
+    return ptr + "/" + std::to_string(index);
+}
 
 namespace {
 template <class T, class Check>
@@ -48,22 +53,27 @@ bool JsonReader::Float(const nlohmann::json& obj, const std::string& ptr, const 
         Error(Join(ptr, key), "expected a finite number");
         return false;
     }
-    return Get(*this, obj, ptr, key, out, required, [](const nlohmann::json& j) { return j.is_number(); },
-               "a number");
+    return Get(
+        *this, obj, ptr, key, out, required, [](const nlohmann::json& j) { return j.is_number(); },
+        "a number");
 }
-bool JsonReader::Int(const nlohmann::json& obj, const std::string& ptr, const char* key, int& out, bool required) {
-    return Get(*this, obj, ptr, key, out, required,
-               [](const nlohmann::json& j) { return j.is_number_integer(); }, "an integer");
+bool JsonReader::Int(const nlohmann::json& obj, const std::string& ptr, const char* key, int& out,
+                     bool required) {
+    return Get(
+        *this, obj, ptr, key, out, required, [](const nlohmann::json& j) { return j.is_number_integer(); },
+        "an integer");
 }
 bool JsonReader::Bool(const nlohmann::json& obj, const std::string& ptr, const char* key, bool& out,
                       bool required) {
-    return Get(*this, obj, ptr, key, out, required, [](const nlohmann::json& j) { return j.is_boolean(); },
-               "true or false");
+    return Get(
+        *this, obj, ptr, key, out, required, [](const nlohmann::json& j) { return j.is_boolean(); },
+        "true or false");
 }
 bool JsonReader::String(const nlohmann::json& obj, const std::string& ptr, const char* key, std::string& out,
                         bool required) {
-    return Get(*this, obj, ptr, key, out, required, [](const nlohmann::json& j) { return j.is_string(); },
-               "a string");
+    return Get(
+        *this, obj, ptr, key, out, required, [](const nlohmann::json& j) { return j.is_string(); },
+        "a string");
 }
 
 namespace {

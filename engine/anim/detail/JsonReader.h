@@ -4,7 +4,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +27,12 @@ public:
 
     // Each getter returns false (and records an error) when the member is present but of the
     // wrong kind; a missing optional member leaves `out` untouched and returns true.
-    bool Float(const nlohmann::json& obj, const std::string& ptr, const char* key, float& out, bool required = false);
-    bool Int(const nlohmann::json& obj, const std::string& ptr, const char* key, int& out, bool required = false);
-    bool Bool(const nlohmann::json& obj, const std::string& ptr, const char* key, bool& out, bool required = false);
+    bool Float(const nlohmann::json& obj, const std::string& ptr, const char* key, float& out,
+               bool required = false);
+    bool Int(const nlohmann::json& obj, const std::string& ptr, const char* key, int& out,
+             bool required = false);
+    bool Bool(const nlohmann::json& obj, const std::string& ptr, const char* key, bool& out,
+              bool required = false);
     bool String(const nlohmann::json& obj, const std::string& ptr, const char* key, std::string& out,
                 bool required = false);
     // Arrays of numbers of a fixed length.

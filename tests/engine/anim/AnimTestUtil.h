@@ -2,10 +2,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/anim/AnimatorController.h"
@@ -13,7 +13,8 @@
 
 namespace anim_test {
 
-inline std::shared_ptr<engine::AnimationClip> MakeClip(const nlohmann::json& j, const std::string& name = "test.clip") {
+inline std::shared_ptr<engine::AnimationClip> MakeClip(const nlohmann::json& j,
+                                                       const std::string& name = "test.clip") {
     engine::anim_detail::JsonReader r(name);
     auto clip = engine::AnimationClip::FromJson(j, r);
     EXPECT_TRUE(r.ok()) << (r.errors().empty() ? "" : r.errors().front());
@@ -27,7 +28,8 @@ inline nlohmann::json Swing(float length, float from, float to, bool loop, const
             {"interpolation", interp},
             {"curves",
              {{{"path", "Bone"},
-               {"rotation", {{{"time", 0}, {"euler", {from, 0, 0}}}, {{"time", length}, {"euler", {to, 0, 0}}}}}}}}};
+               {"rotation",
+                {{{"time", 0}, {"euler", {from, 0, 0}}}, {{"time", length}, {"euler", {to, 0, 0}}}}}}}}};
 }
 
 struct ControllerBuild {
@@ -41,7 +43,8 @@ inline ControllerBuild MakeController(const nlohmann::json& j,
                                       const std::string& name = "test.controller") {
     engine::anim_detail::JsonReader r(name);
     engine::AnimatorController::Resolvers res;
-    res.clip = [&clips](const std::string& path, std::string& err) -> std::shared_ptr<const engine::AnimationClip> {
+    res.clip = [&clips](const std::string& path,
+                        std::string& err) -> std::shared_ptr<const engine::AnimationClip> {
         auto it = clips.find(path);
         if (it == clips.end()) {
             err = "no such file";

@@ -33,15 +33,13 @@ TEST(AnimationClip, SamplesKeysAndSegments) {
         float time;
         float pitch;
     } cases[] = {
-        {"linear", false, 0.5f, 45},
-        {"linear", false, 1.5f, 60},
-        {"linear", false, 2.5f, 30},   // past the last key: held
-        {"linear", true, 2.5f, 15},    // loop: last key runs into the first one a length later
-        {"linear", true, 3.5f, 45},    // wrapped time
-        {"linear", true, -0.5f, 15},   // negative time wraps too
-        {"step", false, 1.9f, 90},
-        {"ease", false, 0.25f, 90 * 0.15625f},  // smoothstep(0.25)
-        {"smooth", false, 1.0f, 90},   // a smooth curve still passes through its keys
+        {"linear", false, 0.5f, 45}, {"linear", false, 1.5f, 60},
+        {"linear", false, 2.5f, 30},  // past the last key: held
+        {"linear", true, 2.5f, 15},   // loop: last key runs into the first one a length later
+        {"linear", true, 3.5f, 45},   // wrapped time
+        {"linear", true, -0.5f, 15},  // negative time wraps too
+        {"step", false, 1.9f, 90},   {"ease", false, 0.25f, 90 * 0.15625f},  // smoothstep(0.25)
+        {"smooth", false, 1.0f, 90},  // a smooth curve still passes through its keys
         {"smooth", true, 2.0f, 30},
     };
     for (const auto& c : cases) {
@@ -68,10 +66,11 @@ TEST(AnimationClip, SmoothCurveEasesAtTheEndsOfAClampedClip) {
 
 TEST(AnimationClip, EulerAndQuaternionKeysAgree) {
     const Quaternion q = math::Euler({10, 20, 30});
-    auto clip = MakeClip({{"length", 1},
-                          {"curves",
-                           {{{"path", "A"}, {"rotation", {{{"time", 0}, {"euler", {10, 20, 30}}}}}},
-                            {{"path", "B"}, {"rotation", {{{"time", 0}, {"quaternion", {q.x, q.y, q.z, q.w}}}}}}}}});
+    auto clip =
+        MakeClip({{"length", 1},
+                  {"curves",
+                   {{{"path", "A"}, {"rotation", {{{"time", 0}, {"euler", {10, 20, 30}}}}}},
+                    {{"path", "B"}, {"rotation", {{{"time", 0}, {"quaternion", {q.x, q.y, q.z, q.w}}}}}}}}});
     const Quaternion a = clip->SampleRotation(clip->curves[0], 0.5f);
     const Quaternion b = clip->SampleRotation(clip->curves[1], 0.5f);
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);
@@ -80,9 +79,11 @@ TEST(AnimationClip, EulerAndQuaternionKeysAgree) {
 TEST(AnimationClip, EventsFireOncePerPassThroughTheirTime) {
     // One event at 0.25 s and one at the start (0) of a 1 s clip.
     auto make = [](bool loop) {
-        return MakeClip({{"length", 1},
-                         {"loop", loop},
-                         {"events", {{{"time", 0.25}, {"functionName", "Hit"}}, {{"time", 0}, {"functionName", "Begin"}}}}});
+        return MakeClip(
+            {{"length", 1},
+             {"loop", loop},
+             {"events",
+              {{{"time", 0.25}, {"functionName", "Hit"}}, {{"time", 0}, {"functionName", "Begin"}}}}});
     };
     struct Case {
         bool loop;
@@ -98,8 +99,7 @@ TEST(AnimationClip, EventsFireOncePerPassThroughTheirTime) {
         {true, 0.1, 3.6, false, 4, 3},   // a frame skip over several passes
         {true, 1.3, 0.9, false, 1, 1},   // playing backwards across the wrap
         {false, 0.9, 5.0, false, 0, 0},  // a clamped clip passes its times once
-        {false, 0.0, 5.0, true, 1, 1},
-        {false, 1.0, 2.0, false, 0, 0},  // held at the end: nothing more
+        {false, 0.0, 5.0, true, 1, 1},  {false, 1.0, 2.0, false, 0, 0},  // held at the end: nothing more
     };
     for (const auto& c : cases) {
         auto clip = make(c.loop);
@@ -113,7 +113,8 @@ TEST(AnimationClip, EventsFireOncePerPassThroughTheirTime) {
 }
 
 TEST(AnimationClip, EventsAreNeverLostOverManyUnevenSteps) {
-    auto clip = MakeClip({{"length", 0.7}, {"loop", true}, {"events", {{{"time", 0.35}, {"functionName", "Hit"}}}}});
+    auto clip =
+        MakeClip({{"length", 0.7}, {"loop", true}, {"events", {{{"time", 0.35}, {"functionName", "Hit"}}}}});
     const double steps[] = {0.016, 0.033, 0.1, 0.0, 0.7, 0.35, 1.9, 0.001};
     double t = 0;
     int fired = 0;
@@ -131,14 +132,14 @@ TEST(AnimationClip, EventsAreNeverLostOverManyUnevenSteps) {
 
 TEST(AnimationClip, BadInputIsReportedWithAssetAndPointer) {
     engine::anim_detail::JsonReader r("anim/Broken.json");
-    auto clip = AnimationClip::FromJson(
-        {{"length", 1},
-         {"interpolation", "wobbly"},
-         {"curves",
-          {{{"path", "Good"}, {"rotation", {{{"time", 0}, {"euler", {1, 2, 3}}}}}},
-           {{"path", "Bad"}, {"rotation", {{{"time", 0}, {"euler", {1, 2}}}}}}}},
-         {"events", {{{"time", 2}, {"functionName", "Late"}}}}},
-        r);
+    auto clip =
+        AnimationClip::FromJson({{"length", 1},
+                                 {"interpolation", "wobbly"},
+                                 {"curves",
+                                  {{{"path", "Good"}, {"rotation", {{{"time", 0}, {"euler", {1, 2, 3}}}}}},
+                                   {{"path", "Bad"}, {"rotation", {{{"time", 0}, {"euler", {1, 2}}}}}}}},
+                                 {"events", {{{"time", 2}, {"functionName", "Late"}}}}},
+                                r);
     ASSERT_TRUE(clip);  // the usable parts survive
     EXPECT_EQ(clip->curves.size(), 1u);
     EXPECT_TRUE(clip->events.empty());

@@ -10,7 +10,9 @@ using anim_test::PitchDegrees;
 namespace {
 
 // A constant pose: "Bone" held at `pitch` degrees.
-nlohmann::json Hold(float pitch, bool loop, float length = 1) { return anim_test::Swing(length, pitch, pitch, loop); }
+nlohmann::json Hold(float pitch, bool loop, float length = 1) {
+    return anim_test::Swing(length, pitch, pitch, loop);
+}
 
 const int kIsWalk = AnimStringToHash("isWalk");
 const int kIsAttack = AnimStringToHash("isAttack");
@@ -110,7 +112,7 @@ TEST_F(StateMachineTest, TriggerIsConsumedOnceByTheTransitionThatUsesIt) {
     EXPECT_TRUE(sm.GetNextStateInfo().IsName("Die"));
     sm.GetBool(kDie, value);
     EXPECT_FALSE(value);  // consumed by the any-state transition
-    Step(0.2f);  // the fade ends, and Die's own transition at once takes the waiting "reset"
+    Step(0.2f);           // the fade ends, and Die's own transition at once takes the waiting "reset"
     EXPECT_TRUE(In("Idle"));
     sm.GetBool(kReset, value);
     EXPECT_FALSE(value);
@@ -253,16 +255,20 @@ TEST(AnimatorControllerLoad, BadReferencesAreReportedAndTheRestStillWorks) {
     ASSERT_TRUE(built.controller);
     const std::vector<std::string> expected = {
         "anim/Broken.controller.json: /parameters/2/name: duplicate parameter 'go'",
-        "anim/Broken.controller.json: /layers/0/states/1/clip: state 'B': clip 'lost.json' could not be loaded: "
+        "anim/Broken.controller.json: /layers/0/states/1/clip: state 'B': clip 'lost.json' could not be "
+        "loaded: "
         "no such file",
         "anim/Broken.controller.json: /layers/0/defaultState: names missing state 'Missing'; using 'A'",
-        "anim/Broken.controller.json: /layers/0/states/0/transitions/0/to: transition from 'A' names missing state "
+        "anim/Broken.controller.json: /layers/0/states/0/transitions/0/to: transition from 'A' names missing "
+        "state "
         "'Ghost' in layer 'Layer 0'",
         "anim/Broken.controller.json: /layers/0/states/0/transitions/1/conditions/0/parameter: names missing "
         "parameter 'nothing'",
-        "anim/Broken.controller.json: /layers/0/states/0/transitions/2/conditions/0/mode: mode 'if' does not fit "
+        "anim/Broken.controller.json: /layers/0/states/0/transitions/2/conditions/0/mode: mode 'if' does not "
+        "fit "
         "float parameter 'n'",
-        "anim/Broken.controller.json: /layers/0/states/0/transitions/3: transition from 'A' to 'B' has neither "
+        "anim/Broken.controller.json: /layers/0/states/0/transitions/3: transition from 'A' to 'B' has "
+        "neither "
         "conditions nor an exit time, so it would fire every frame",
     };
     EXPECT_EQ(built.errors, expected);

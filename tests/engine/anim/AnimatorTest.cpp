@@ -60,10 +60,11 @@ protected:
 TEST_F(AnimatorTest, DrivesTheBonesItFindsAndNamesTheOneItDoesNot) {
     ScopedLogCapture capture;
     animator->SetController(controller);
-    EXPECT_TRUE(capture->Contains(
-        "Animator: clip 'anim/Rig.controller.json#/layers/0/states/0/clip' (controller 'anim/Rig.controller.json') "
-        "animates bone 'Hips/Tail', which is not below 'Rig'",
-        LogLevel::Error));
+    EXPECT_TRUE(
+        capture->Contains("Animator: clip 'anim/Rig.controller.json#/layers/0/states/0/clip' (controller "
+                          "'anim/Rig.controller.json') "
+                          "animates bone 'Hips/Tail', which is not below 'Rig'",
+                          LogLevel::Error));
     animator->Step(0.5f);
     EXPECT_NEAR(hips->transform().localPosition().y, 1.5f, 1e-4f);
     EXPECT_NEAR(PitchDegrees(spine->transform().localRotation()), 30, 0.05f);
@@ -77,9 +78,10 @@ TEST_F(AnimatorTest, HumanBoneMapFindsBonesThroughTheAvatar) {
     EXPECT_TRUE(animator->isHuman());
     EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Hips), &hips->transform());
     EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Spine), &spine->transform());
-    EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Head), nullptr);  // mapped, but not in the rig
+    EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Head), nullptr);      // mapped, but not in the rig
     EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::LeftFoot), nullptr);  // not mapped
-    EXPECT_TRUE(capture->Contains("maps Head to 'Hips/Spine/Head', which is not below 'Rig'", LogLevel::Error));
+    EXPECT_TRUE(
+        capture->Contains("maps Head to 'Hips/Spine/Head', which is not below 'Rig'", LogLevel::Error));
 
     // A destroyed bone turns into null rather than a dangling pointer.
     DestroyImmediate(spine);
@@ -103,8 +105,9 @@ TEST_F(AnimatorTest, UnknownStatesAndParametersAreReportedOnceAndChangeNothing) 
     ScopedLogCapture capture;
     animator->SetController(controller);
     animator->Play("Missing");
-    EXPECT_TRUE(capture->Contains("Animator: controller 'anim/Rig.controller.json' has no state 'Missing' in layer 0",
-                                  LogLevel::Error));
+    EXPECT_TRUE(
+        capture->Contains("Animator: controller 'anim/Rig.controller.json' has no state 'Missing' in layer 0",
+                          LogLevel::Error));
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Pose"));
 
     animator->SetBool("isWalk", true);

@@ -109,8 +109,8 @@ TEST_F(ContentTest, StandingClipsKeepTheFeetOnTheGround) {
         const char* controller;
         const char* state;
     } cases[] = {
-        {"anim/Melee.controller.json", "Idle"},   {"anim/Melee.controller.json", "Walk"},
-        {"anim/Melee.controller.json", "Attack"}, {"anim/Bow.controller.json", "Attack"},
+        {"anim/Melee.controller.json", "Idle"},     {"anim/Melee.controller.json", "Walk"},
+        {"anim/Melee.controller.json", "Attack"},   {"anim/Bow.controller.json", "Attack"},
         {"anim/Bard.controller.json", "PlayMusic"},
     };
     for (const auto& c : cases) {

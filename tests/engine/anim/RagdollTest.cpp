@@ -41,7 +41,9 @@ struct Throw {
     Vector3 spin;        // rad/s, given to the hips only
 };
 
-void PrintTo(const Throw& t, std::ostream* os) { *os << t.what; }
+void PrintTo(const Throw& t, std::ostream* os) {
+    *os << t.what;
+}
 
 class RagdollThrow : public ::testing::TestWithParam<Throw> {};
 
@@ -63,7 +65,8 @@ TEST_P(RagdollThrow, LandsAndLiesInOnePiece) {
         ASSERT_NE(j->connectedBody(), nullptr) << j->name();
         Transform& self = j->transform();
         Transform& parent = j->connectedBody()->transform();
-        joints.push_back({&self, &parent, j->anchor(), parent.InverseTransformPoint(self.TransformPoint(j->anchor()))});
+        joints.push_back(
+            {&self, &parent, j->anchor(), parent.InverseTransformPoint(self.TransformPoint(j->anchor()))});
     }
     ASSERT_EQ(joints.size(), 10u);
     auto bodies = body->GetComponentsInChildren<Rigidbody>();
@@ -77,7 +80,8 @@ TEST_P(RagdollThrow, LandsAndLiesInOnePiece) {
     for (int frame = 0; frame < 60 * 8; ++frame) {
         h.Step(1);
         for (const auto& j : joints) {
-            const float gap = glm::length(j.self->TransformPoint(j.anchorSelf) - j.parent->TransformPoint(j.anchorParent));
+            const float gap =
+                glm::length(j.self->TransformPoint(j.anchorSelf) - j.parent->TransformPoint(j.anchorParent));
             worstGap = std::max(worstGap, gap);
             if (frame == 60 * 8 - 1) restingGap = std::max(restingGap, gap);
         }
@@ -85,9 +89,11 @@ TEST_P(RagdollThrow, LandsAndLiesInOnePiece) {
         // push a joint a little past its stop for a moment, but it must not stay there.
         for (const char* side : {"L", "R"}) {
             Transform* hips = &body->transform().Find("Hips")->gameObject().transform();
-            const Quaternion knee = hips->Find(std::string("UpperLeg.") + side + "/LowerLeg." + side)->localRotation();
+            const Quaternion knee =
+                hips->Find(std::string("UpperLeg.") + side + "/LowerLeg." + side)->localRotation();
             const Quaternion elbow =
-                hips->Find(std::string("Spine/Chest/UpperArm.") + side + "/LowerArm." + side)->localRotation();
+                hips->Find(std::string("Spine/Chest/UpperArm.") + side + "/LowerArm." + side)
+                    ->localRotation();
             worstBend = std::max({worstBend, -Pitch(knee), Pitch(elbow)});
             if (frame == 60 * 8 - 1) restingBend = std::max({restingBend, -Pitch(knee), Pitch(elbow)});
         }
@@ -108,7 +114,8 @@ TEST_P(RagdollThrow, LandsAndLiesInOnePiece) {
     EXPECT_GT(lowest, -0.02f) << "a bone sank through the ground";
     const Vector3 hips = body->transform().Find("Hips")->position();
     EXPECT_LT(hips.y, 0.3f) << "lying down";
-    EXPECT_GT(glm::length(Vector3(hips.x, 0, hips.z)), 0.5f * glm::length(Vector3(c.velocity.x, 0, c.velocity.z)))
+    EXPECT_GT(glm::length(Vector3(hips.x, 0, hips.z)),
+              0.5f * glm::length(Vector3(c.velocity.x, 0, c.velocity.z)))
         << "the throw carried it away from the start";
 }
 
