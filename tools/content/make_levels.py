@@ -192,6 +192,7 @@ def init_scene():
              "analyticsReporterPrefab": "config/ads/AnalyticsReporter.json",
              "attributionPrefab": "config/ads/AttributionSdk.json",
              "thirdAnalyticsPrefab": "config/ads/ThirdAnalyticsSdk.json"},
+            {"type": "SdkOverlay"},
         ],
     })
     write("scenes/Init.json", {"objects": [
