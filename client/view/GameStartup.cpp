@@ -38,7 +38,7 @@ void GameStartup::Start() {
     AddLevelSystems(systems);
 
     // The order matters: a field takes the first registered object assignable to its type.
-    systems.Inject(engine::sdk::JsonLinesAnalyticsReporter::Shared());
+    systems.Inject(engine::sdk::AnalyticsReporter());
     systems.Inject(*_poolService);
     systems.Inject(*_trailService);
     SaveService* save = Vortell::Service<SaveService>::Get(false);
