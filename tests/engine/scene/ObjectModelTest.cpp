@@ -46,15 +46,18 @@ TEST(Transform, SetParentKeepsWorldOrLocalValues) {
     struct Case {
         bool worldPositionStays;
         Vector3 expectedWorld;
+        Vector3 expectedLocalScale;  // the parent is scaled by 2
     };
-    for (const Case& c : {Case{true, {1, 2, 3}}, Case{false, {6, 2, 3}}}) {
+    for (const Case& c : {Case{true, {1, 2, 3}, {0.5f, 0.5f, 0.5f}}, Case{false, {7, 4, 6}, {1, 1, 1}}}) {
         TestHarness h;
         GameObject* parent = GameObject::Create("P");
         parent->transform().SetPosition({5, 0, 0});
+        parent->transform().SetLocalScale({2, 2, 2});
         GameObject* child = GameObject::Create("C");
         child->transform().SetPosition({1, 2, 3});
         child->transform().SetParent(&parent->transform(), c.worldPositionStays);
         ExpectNear(child->transform().position(), c.expectedWorld);
+        ExpectNear(child->transform().localScale(), c.expectedLocalScale);
         EXPECT_EQ(parent->transform().childCount(), 1);
         EXPECT_EQ(SceneManager::ActiveScene().rootCount(), 1) << "the child is no longer a root";
     }
