@@ -70,7 +70,9 @@ nav::CrowdAgentParams NavMeshAgent::Params() const {
     return p;
 }
 
-bool NavMeshAgent::OnCrowd() const { return _module && _crowdAgent >= 0 && _module->crowd(); }
+bool NavMeshAgent::OnCrowd() const {
+    return _module && _crowdAgent >= 0 && _module->crowd();
+}
 
 void NavMeshAgent::ParamsChanged() {
     if (OnCrowd()) _module->crowd()->SetParams(_crowdAgent, Params());
@@ -113,7 +115,9 @@ void NavMeshAgent::SetAvoidOthers(bool avoid) {
 
 // ---- state ----------------------------------------------------------------------------------------
 
-bool NavMeshAgent::isOnNavMesh() const { return OnCrowd(); }
+bool NavMeshAgent::isOnNavMesh() const {
+    return OnCrowd();
+}
 
 bool NavMeshAgent::SetDestination(const Vector3& point) {
     if (!OnCrowd()) return false;
@@ -125,7 +129,8 @@ bool NavMeshAgent::SetDestination(const Vector3& point) {
 }
 
 Vector3 NavMeshAgent::destination() const {
-    if (OnCrowd() && _module->crowd()->HasDestination(_crowdAgent)) return _module->crowd()->Destination(_crowdAgent);
+    if (OnCrowd() && _module->crowd()->HasDestination(_crowdAgent))
+        return _module->crowd()->Destination(_crowdAgent);
     return transform().position();
 }
 
@@ -157,13 +162,20 @@ float NavMeshAgent::remainingDistance() const {
 bool NavMeshAgent::hasPath() const {
     if (!OnCrowd()) return false;
     const nav::Crowd& crowd = *_module->crowd();
-    return crowd.HasDestination(_crowdAgent) && !crowd.PathPending(_crowdAgent) && !crowd.PathFailed(_crowdAgent);
+    return crowd.HasDestination(_crowdAgent) && !crowd.PathPending(_crowdAgent) &&
+           !crowd.PathFailed(_crowdAgent);
 }
 
-bool NavMeshAgent::pathPending() const { return OnCrowd() && _module->crowd()->PathPending(_crowdAgent); }
+bool NavMeshAgent::pathPending() const {
+    return OnCrowd() && _module->crowd()->PathPending(_crowdAgent);
+}
 
-Vector3 NavMeshAgent::velocity() const { return OnCrowd() ? _module->crowd()->Velocity(_crowdAgent) : Vector3(0.0f); }
+Vector3 NavMeshAgent::velocity() const {
+    return OnCrowd() ? _module->crowd()->Velocity(_crowdAgent) : Vector3(0.0f);
+}
 
-bool NavMeshAgent::Warp(const Vector3& point) { return _module && _module->Warp(*this, point); }
+bool NavMeshAgent::Warp(const Vector3& point) {
+    return _module && _module->Warp(*this, point);
+}
 
 }  // namespace engine

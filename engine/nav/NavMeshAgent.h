@@ -106,10 +106,10 @@ private:
     bool _avoidOthers = true;
 
     bool _isStopped = false;
-    bool _arrived = false;                // within stoppingDistance: braking, destination kept
-    nav::NavModule* _module = nullptr;    // set while registered; the module clears it when it goes
-    int _crowdAgent = -1;                 // handle in the module's crowd; -1 when off the navmesh
-    Vector3 _placed{0.0f};                // world position last written to the transform
+    bool _arrived = false;              // within stoppingDistance: braking, destination kept
+    nav::NavModule* _module = nullptr;  // set while registered; the module clears it when it goes
+    int _crowdAgent = -1;               // handle in the module's crowd; -1 when off the navmesh
+    Vector3 _placed{0.0f};              // world position last written to the transform
 };
 
 }  // namespace engine

@@ -75,7 +75,9 @@ NavModule::~NavModule() {
     _crowd.reset();
 }
 
-NavModule* NavModule::Find() { return dynamic_cast<NavModule*>(EngineModules::Find(kName)); }
+NavModule* NavModule::Find() {
+    return dynamic_cast<NavModule*>(EngineModules::Find(kName));
+}
 
 NavModule& NavModule::Instance() {
     if (NavModule* m = Find()) return *m;
@@ -97,7 +99,8 @@ void NavModule::Startup() {
     const std::filesystem::path path = Paths::AssetsRoot() / kSettingsAsset;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Error("NavModule: " + std::string(kSettingsAsset) + ": cannot open the file; using default settings");
+        Log::Error("NavModule: " + std::string(kSettingsAsset) +
+                   ": cannot open the file; using default settings");
         return;
     }
     std::stringstream text;
@@ -139,7 +142,8 @@ bool NavModule::BakeScene(Scene& scene) {
     int colliders = 0;
     const NavMeshInput input = CollectGeometry(scene, _settings, &colliders);
     size_t agentsInScene = 0;
-    for (GameObject* root : scene.rootObjects()) agentsInScene += root->GetComponentsInChildren<NavMeshAgent>(true).size();
+    for (GameObject* root : scene.rootObjects())
+        agentsInScene += root->GetComponentsInChildren<NavMeshAgent>(true).size();
     if (colliders == 0 && agentsInScene == 0) return false;  // nothing walks here: no navmesh needed
 
     std::string error;
@@ -208,8 +212,9 @@ bool NavModule::Place(NavMeshAgent& agent, const Vector3& point, bool warnOnFail
         // Quiet before the scene's bake (agents enable while their scene loads, and the bake that
         // follows places them) and after a failed one (its error says why for every agent).
         if (warnOnFailure && _bakedScene && !_bakeFailed)
-            Log::Warning("NavMeshAgent on '" + agent.name() + "': the scene has no navmesh; the agent is not on it",
-                         agent.name());
+            Log::Warning(
+                "NavMeshAgent on '" + agent.name() + "': the scene has no navmesh; the agent is not on it",
+                agent.name());
         return false;
     }
     const int handle = _crowd->Add(point, agent.Params());
@@ -217,10 +222,11 @@ bool NavModule::Place(NavMeshAgent& agent, const Vector3& point, bool warnOnFail
         if (warnOnFailure) {
             const std::string why = _crowd->activeCount() >= kMaxAgents
                                         ? "the crowd is full (" + std::to_string(kMaxAgents) + " agents)"
-                                        : "no navmesh point within " + std::to_string(int(kPlaceDistance)) + " m of " +
-                                              Format(point);
-            Log::Warning("NavMeshAgent on '" + agent.name() + "': " + why + "; the agent is not on the navmesh",
-                         agent.name());
+                                        : "no navmesh point within " + std::to_string(int(kPlaceDistance)) +
+                                              " m of " + Format(point);
+            Log::Warning(
+                "NavMeshAgent on '" + agent.name() + "': " + why + "; the agent is not on the navmesh",
+                agent.name());
         }
         return false;
     }
@@ -294,7 +300,8 @@ void NavModule::AfterUpdate() {
             !_crowd->PathPending(h)) {
             const Vector3 v = _crowd->Velocity(h);
             const float reach = a._stoppingDistance + glm::dot(v, v) / (2.0f * a._acceleration);
-            if (glm::length(_crowd->Destination(h) - p) > reach || _crowd->RemainingDistance(h) > reach) continue;
+            if (glm::length(_crowd->Destination(h) - p) > reach || _crowd->RemainingDistance(h) > reach)
+                continue;
             a._arrived = true;
             _crowd->Stop(h);
         }

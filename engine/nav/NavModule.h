@@ -55,7 +55,8 @@ public:
     // when no navmesh results (the reason logged, unless the scene has nothing to bake).
     bool BakeScene(Scene& scene);
     // Triangles of the scene's static colliders (rules above). `colliders` counts the colliders.
-    static NavMeshInput CollectGeometry(const Scene& scene, const NavMeshSettings& settings, int* colliders = nullptr);
+    static NavMeshInput CollectGeometry(const Scene& scene, const NavMeshSettings& settings,
+                                        int* colliders = nullptr);
 
     const NavMesh* mesh() const { return _mesh.get(); }  // null before a bake or after a failed one
     Crowd* crowd() { return _crowd.get(); }

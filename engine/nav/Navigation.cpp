@@ -14,7 +14,8 @@ bool Navigation::SamplePosition(const Vector3& point, float maxDistance, nav::Na
     return mesh && mesh->SamplePosition(point, maxDistance, hit);
 }
 
-nav::PathStatus Navigation::CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>* corners) {
+nav::PathStatus Navigation::CalculatePath(const Vector3& from, const Vector3& to,
+                                          std::vector<Vector3>* corners) {
     if (corners) corners->clear();
     const nav::NavMesh* mesh = current();
     return mesh ? mesh->CalculatePath(from, to, corners) : nav::PathStatus::Invalid;

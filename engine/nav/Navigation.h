@@ -15,7 +15,8 @@ public:
     // non-finite input finds nothing.
     static bool SamplePosition(const Vector3& point, float maxDistance, nav::NavMeshHit* hit = nullptr);
     // Corners of the shortest path (NavMesh::CalculatePath); Invalid without a navmesh.
-    static nav::PathStatus CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>* corners);
+    static nav::PathStatus CalculatePath(const Vector3& from, const Vector3& to,
+                                         std::vector<Vector3>* corners);
     // The current navmesh, or null.
     static const nav::NavMesh* current();
 };

@@ -29,12 +29,15 @@ NavMeshAgent* AgentOf(std::string_view object) {
     return go ? go->GetComponent<NavMeshAgent>() : nullptr;
 }
 
-float Horizontal(const Vector3& v) { return std::hypot(v.x, v.z); }
+float Horizontal(const Vector3& v) {
+    return std::hypot(v.x, v.z);
+}
 
 TEST(NavAgent, WalksAroundTheWallAsItsRemainingDistanceFallsAndFacesWhereItGoes) {
     TestHarness h;  // no RegisterNavModule: the first agent registers the module and bakes the scene
     ASSERT_TRUE(h.LoadScene("tests/nav/Arena"));
-    EXPECT_EQ(h.log().Count("NavModule: baked scene 'tests/nav/Arena'"), 1) << "baked once, not again on load";
+    EXPECT_EQ(h.log().Count("NavModule: baked scene 'tests/nav/Arena'"), 1)
+        << "baked once, not again on load";
     NavMeshAgent* agent = AgentOf("Walker");
     ASSERT_TRUE(agent);
     EXPECT_FLOAT_EQ(agent->speed(), 4.0f) << "fields come from the scene file";
@@ -161,7 +164,8 @@ TEST(NavAgent, SceneWithoutWalkableGeometryLogsOneErrorAndStillRuns) {
     int errors = 0;
     for (const LogLine& line : h.log().Lines()) errors += line.level == LogLevel::Error;
     EXPECT_EQ(errors, 1);
-    EXPECT_TRUE(h.log().Contains("scene 'tests/nav/NoGround' has no navmesh: no walkable geometry", LogLevel::Error));
+    EXPECT_TRUE(
+        h.log().Contains("scene 'tests/nav/NoGround' has no navmesh: no walkable geometry", LogLevel::Error));
     EXPECT_FALSE(h.log().Contains("NavMeshAgent on 'Walker'")) << "the scene's error covers its agents";
 
     NavMeshAgent* agent = AgentOf("Walker");
