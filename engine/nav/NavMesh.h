@@ -10,6 +10,7 @@
 // - NavMeshAgent and NavModule (NavMeshAgent.h, NavModule.h): the scene component and the engine
 //   module that bakes a scene's static colliders when it loads and moves agents every frame after
 //   Update.
+// - Navigation (Navigation.h): the queries game code asks of the loaded scene's navmesh.
 //
 // Decisions: one tile covers the whole level (arenas are small); positions are metres in world
 // space; every bake failure is a message, never an exception.
