@@ -180,9 +180,16 @@ TEST(NavAgent, SceneWithoutWalkableGeometryLogsOneErrorAndStillRuns) {
     ASSERT_TRUE(clock);
     EXPECT_EQ(clock->GetComponent<NavTestTicker>()->updates, 3);
 
-    // The next scene gets its navmesh; the failed one leaves nothing behind.
+    // The next scene gets its navmesh, and an agent that survives loads joins it.
+    GameObject* guide = GameObject::Create("Guide");
+    guide->transform().SetPosition({3, 0, -5});
+    auto* survivor = guide->AddComponent<NavMeshAgent>();
+    DontDestroyOnLoad(*guide);
+    EXPECT_FALSE(survivor->isOnNavMesh());
     ASSERT_TRUE(h.LoadScene("tests/nav/Arena"));
     EXPECT_TRUE(AgentOf("Walker")->isOnNavMesh());
+    EXPECT_TRUE(survivor->isOnNavMesh());
+    EXPECT_TRUE(survivor->SetDestination({3, 0, -8}));
 }
 
 TEST(NavAgent, DisablingLeavesTheCrowdAndEnablingRejoinsAtTheNearestPoint) {
