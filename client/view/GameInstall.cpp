@@ -2,6 +2,7 @@
 
 #include "client/services/ads/RegisterAdsTypes.h"
 #include "engine/anim/AnimationModule.h"
+#include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/sdk/runtime/SdkModule.h"
 #include "engine/ui/UiModule.h"
@@ -12,6 +13,7 @@ void InstallGame() {
     engine::sdk::InstallSdk();
     RegisterAdsTypes();
     engine::physics::RegisterPhysicsModule();
+    engine::nav::RegisterNavModule();
     engine::RegisterAnimationModule();
     engine::RegisterRenderAndUi();
 }
