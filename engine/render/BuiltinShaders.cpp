@@ -82,12 +82,9 @@ float shadowFactor(float ndl) {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - ndl);
-    // Four bilinear compare taps half a texel apart: a soft 3x3-texel edge for four lookups.
-    float lit = 0.0;
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x)
-            lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * uShadowTexel, p.z - bias));
-    lit *= 0.25;
+    // One bilinear compare tap: the sampler filters 2x2 texels, enough at this map size, and a
+    // software rasteriser pays per tap.
+    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
     return mix(1.0, lit, uShadowStrength);
 }
 void main() {
@@ -121,7 +118,7 @@ const char* const kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in mat4 iModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * (iModel * vec4(aPos, 1.0)); }  // two matrix-vector products, not a matrix product
 )";
 
 const char* const kShadowFragment = R"(#version 330 core
@@ -133,7 +130,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: passes LEQUAL only where nothing was drawn
 }
 )";
 

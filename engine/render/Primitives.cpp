@@ -109,12 +109,13 @@ std::optional<MeshKind> MeshKindFromName(std::string_view name) {
     return std::nullopt;
 }
 
-MeshData MakePrimitive(MeshKind kind, bool coarse) {
+MeshData MakePrimitive(MeshKind kind, MeshDetail detail) {
     MeshData m;
     // Low segment counts on purpose: hundreds of mannequins of these parts are drawn twice a frame
     // (shadow and main pass) and a software rasteriser pays per triangle; lighting hides the facets.
-    const int kSeg = coarse ? 8 : 14;
-    const int sphereSteps = coarse ? 3 : 5, capSteps = coarse ? 2 : 3;
+    const int kSeg = detail == MeshDetail::Full ? 14 : detail == MeshDetail::Coarse ? 8 : 6;
+    const int sphereSteps = detail == MeshDetail::Full ? 5 : detail == MeshDetail::Coarse ? 3 : 2;
+    const int capSteps = detail == MeshDetail::Full ? 3 : detail == MeshDetail::Coarse ? 2 : 1;
     switch (kind) {
         case MeshKind::Box:
             return Box();

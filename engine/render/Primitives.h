@@ -21,7 +21,9 @@ enum class MeshKind { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad, Count }
 std::string_view MeshKindName(MeshKind kind);                     // "box", "sphere", ...
 std::optional<MeshKind> MeshKindFromName(std::string_view name);  // case-insensitive
 
-// `coarse` gives the low-detail version (fewer segments) used for shadows and far objects.
-MeshData MakePrimitive(MeshKind kind, bool coarse = false);
+// Level of detail of round shapes: Full near the camera, Coarse far away, Proxy for shadow maps
+// (a few texels wide per part, where facets do not show).
+enum class MeshDetail { Full, Coarse, Proxy };
+MeshData MakePrimitive(MeshKind kind, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace engine

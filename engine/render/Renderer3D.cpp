@@ -53,7 +53,9 @@ bool Renderer3D::Init(std::string* error) {
         _meshes[k] = std::make_unique<GpuMesh>();
         _meshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k)), _instanceBuffer);
         _coarseMeshes[k] = std::make_unique<GpuMesh>();
-        _coarseMeshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k), true), _instanceBuffer);
+        _coarseMeshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k), MeshDetail::Coarse), _instanceBuffer);
+        _proxyMeshes[k] = std::make_unique<GpuMesh>();
+        _proxyMeshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k), MeshDetail::Proxy), _instanceBuffer);
     }
 
     glGenVertexArrays(1, &_effectVao);
@@ -210,8 +212,8 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
         const auto mesh = _items[casterStart + i].mesh;
         size_t j = i;
         while (j < casterCount && _items[casterStart + j].mesh == mesh) ++j;
-        _coarseMeshes[static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i),
-                                                            static_cast<int>(j - i));
+        _proxyMeshes[static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i),
+                                                           static_cast<int>(j - i));
         ++_stats.drawCalls;
         i = j;
     }
@@ -283,19 +285,6 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
 
-    if (env.sky) {
-        glDepthMask(GL_FALSE);
-        _sky.Use();
-        _sky.Set("uInvViewProj", glm::inverse(view.ViewProjection()));
-        _sky.Set("uSkyTop", env.skyTop);
-        _sky.Set("uSkyHorizon", env.skyHorizon);
-        _sky.Set("uSkyGround", env.skyGround);
-        glBindVertexArray(_skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++_stats.drawCalls;
-        glDepthMask(GL_TRUE);
-    }
-
     // The view mirrors X (see CameraView::ViewMatrix), so front faces are clockwise on screen.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -306,6 +295,27 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
     SetSurfaceUniforms(_unlit, view, light, env, lightViewProj);
 
     ShaderProgram* bound = nullptr;
+    // The sky goes after the opaque surfaces, at the far plane, so it only shades pixels nothing
+    // covered; blended surfaces come after it.
+    bool skyDone = !env.sky;
+    auto drawSky = [&] {
+        if (skyDone) return;
+        skyDone = true;
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        _sky.Use();
+        _sky.Set("uInvViewProj", glm::inverse(view.ViewProjection()));
+        _sky.Set("uSkyTop", env.skyTop);
+        _sky.Set("uSkyHorizon", env.skyHorizon);
+        _sky.Set("uSkyGround", env.skyGround);
+        glBindVertexArray(_skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++_stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        bound = nullptr;
+        glEnable(GL_CULL_FACE);
+    };
     size_t i = 0;
     while (i < mainCount) {
         const Item& first = _items[i];
@@ -321,6 +331,11 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
             bound = prog;
         }
         if (m.transparent()) {
+            drawSky();
+            if (bound != prog) {
+                prog->Use();
+                bound = prog;
+            }
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
@@ -336,6 +351,8 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         _stats.instances += static_cast<int>(j - i);
         i = j;
     }
+
+    drawSky();
 
     BuildEffects(view);
     if (!_effectVertices.empty()) {

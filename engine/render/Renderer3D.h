@@ -12,8 +12,8 @@
 //   things do not write depth and are not sorted (they are small and mostly additive looking).
 // - Effects (particle quads, line and trail ribbons) are expanded on the CPU into one vertex
 //   buffer facing the camera: one draw call for all of them.
-// - Level of detail: the shadow pass always uses the low-detail primitives, and so does the main
-//   pass beyond kCoarseDistance; a software rasteriser's cost is mostly per vertex.
+// - Level of detail: the shadow pass uses proxy primitives (a few segments), the main pass coarse
+//   ones beyond kCoarseDistance; a software rasteriser pays mostly per triangle.
 // - The shadow map covers a square around the point the camera looks at; its size follows
 //   LightSetup::shadowDistance, and its centre snaps to whole texels so shadows do not crawl.
 #pragma once
@@ -123,6 +123,7 @@ private:
     ShaderProgram _lit, _unlit, _shadow, _sky, _effect;
     std::unique_ptr<GpuMesh> _meshes[static_cast<int>(MeshKind::Count)];
     std::unique_ptr<GpuMesh> _coarseMeshes[static_cast<int>(MeshKind::Count)];
+    std::unique_ptr<GpuMesh> _proxyMeshes[static_cast<int>(MeshKind::Count)];
     unsigned _instanceBuffer = 0;
     unsigned _effectVao = 0, _effectVbo = 0;
     unsigned _skyVao = 0;

@@ -17,8 +17,8 @@ TEST(Primitives, WindOutwardsAndHaveTheirDocumentedSize) {
                           {MeshKind::Cone, {1, 1, 1}},     {MeshKind::Plane, {10, 0, 10}},
                           {MeshKind::Quad, {1, 1, 0}}};
     for (const Case& c : cases) {
-        for (bool coarse : {false, true}) {
-            const MeshData m = MakePrimitive(c.kind, coarse);
+        for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Proxy}) {
+            const MeshData m = MakePrimitive(c.kind, detail);
             const std::string name(MeshKindName(c.kind));
             ASSERT_FALSE(m.indices.empty()) << name;
             ASSERT_EQ(m.indices.size() % 3, 0u) << name;
@@ -30,10 +30,10 @@ TEST(Primitives, WindOutwardsAndHaveTheirDocumentedSize) {
                 const Vector3 n = glm::cross(b.position - a.position, d.position - a.position);
                 if (glm::dot(n, a.normal + b.normal + d.normal) <= 0) ++wrong;
             }
-            EXPECT_EQ(wrong, 0) << name << (coarse ? " (coarse)" : "");
+            EXPECT_EQ(wrong, 0) << name << " detail " << static_cast<int>(detail);
             const Vector3 size = m.BoundsMax() - m.BoundsMin();
             // Round shapes are polygons: their extent falls short of the radius between segments.
-            EXPECT_NEAR(glm::distance(size, c.size), 0, 0.05) << name;
+            EXPECT_NEAR(glm::distance(size, c.size), 0, 0.15) << name;
             EXPECT_NEAR(glm::length(m.BoundsMax() + m.BoundsMin()), 0, 1e-3) << name << " is centred";
         }
     }
