@@ -750,10 +750,31 @@ def physics_demo_scene():
     for name, p, r in RAGDOLL_DROPS:
         objects.append({"template": "characters/MannequinRagdoll.json", "name": name, "id": name,
                         "transform": {"position": list(p), "rotation": list(r)}})
+    # A wall between three walkers and their goal: the navmesh bake carves it, so they walk around.
+    objects.append({"name": "Wall", "layer": 12, "transform": {"position": [0, 0.75, 9], "scale": [8, 1.5, 0.6]},
+                    "components": [{"type": "BoxCollider"},
+                                   {"type": "MeshRenderer", "mesh": "box", "sharedMaterial": "materials/level/wall.json"}]})
+    for name, x in WALKERS:
+        objects.append({"name": name + "Goal", "id": name + "Goal",
+                        "transform": {"position": [x * 1.5, 0.05, 14], "scale": [0.8, 0.1, 0.8]},
+                        "components": [{"type": "MeshRenderer", "mesh": "cylinder",
+                                        "sharedMaterial": "materials/level/slingshot_wood.json"}]})
+        objects.append({"template": "characters/Mannequin.json", "name": name, "id": name,
+                        "transform": {"position": [x, 0, 6.5]},
+                        "components": [
+                            {"type": "Animator", "controller": "anim/Melee.controller.json"},
+                            {"type": "NavMeshAgent", "speed": 2.5, "stoppingDistance": 0.3},
+                            {"type": "DemoWalkDriver"},
+                            {"type": "DemoAgentGoal", "goal": name + "Goal"}]})
     objects.append({"name": "Report",
                     "components": [{"type": "DemoPositionLog", "label": "PhysicsDemo", "childPath": "Hips",
-                                    "targets": [n for n, _, _ in RAGDOLL_DROPS]}]})
+                                    "targets": [n for n, _, _ in RAGDOLL_DROPS]},
+                                   {"type": "DemoPositionLog", "label": "PhysicsDemo", "lyingHeight": -1,
+                                    "targets": [n for n, _ in WALKERS]}]})
     return {"objects": objects}
+
+
+WALKERS = [("Walker1", -1.5), ("Walker2", 0.0), ("Walker3", 1.5)]
 
 
 def main():

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/demo/DemoPositionLog.h"
 #include "engine/app/TestHarness.h"
+#include "engine/nav/NavModule.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/HingeJoint.h"
@@ -133,11 +134,12 @@ INSTANTIATE_TEST_SUITE_P(Throws, RagdollThrow,
 TEST(PhysicsDemo, RagdollsDroppedInTheDemoSceneEndUpLyingStill) {
     Material::RegisterAssetKind();
     physics::RegisterPhysicsModule();
+    nav::RegisterNavModule();
     RegisterAnimationModule();
     TestHarness h(1.0 / 60.0);
     ASSERT_TRUE(h.LoadScene("PhysicsDemo"));
     h.StepSeconds(6);
-    auto* report = FindObjectOfType<DemoPositionLog>();
+    auto* report = FindObjectOfType<DemoPositionLog>();  // the first report follows the ragdolls
     ASSERT_NE(report, nullptr);
     const auto lines = report->Report();
     ASSERT_EQ(lines.size(), 6u);
