@@ -8,7 +8,8 @@
 namespace engine {
 
 Bitmap::Bitmap(int width, int height, Rgba8 fill)
-    : _width(std::max(0, width)), _height(std::max(0, height)),
+    : _width(std::max(0, width)),
+      _height(std::max(0, height)),
       _pixels(static_cast<size_t>(_width) * static_cast<size_t>(_height), fill) {}
 
 Rgba8 Bitmap::At(int x, int y) const {
@@ -41,7 +42,9 @@ Bitmap Bitmap::Load(const std::string& path, std::string* error) {
     int w = 0, h = 0, n = 0;
     stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!px) {
-        if (error) *error = "cannot read image '" + path + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        if (error)
+            *error = "cannot read image '" + path +
+                     "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return {};
     }
     Bitmap b(w, h);

@@ -10,8 +10,8 @@ namespace engine {
 
 class Camera : public Behaviour {
 public:
-    float fieldOfView = 60.0f;  // vertical, degrees
-    float nearClipPlane = 0.3f; // metres
+    float fieldOfView = 60.0f;   // vertical, degrees
+    float nearClipPlane = 0.3f;  // metres
     float farClipPlane = 500.0f;
     Color backgroundColor{0.45f, 0.65f, 0.9f, 1.0f};  // clear colour when the scene has no sky
     int depth = 0;  // among several enabled cameras the highest depth is drawn last (on top)

@@ -30,7 +30,9 @@ public:
 
     int positionCount() const { return static_cast<int>(positions.size()); }
     // New points start at the origin; shrinking drops the tail.
-    void SetPositionCount(int count) { positions.resize(static_cast<size_t>(std::max(0, count)), Vector3(0)); }
+    void SetPositionCount(int count) {
+        positions.resize(static_cast<size_t>(std::max(0, count)), Vector3(0));
+    }
     void SetPosition(int index, const Vector3& p) {
         if (index >= 0 && index < positionCount()) positions[static_cast<size_t>(index)] = p;
     }

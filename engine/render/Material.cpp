@@ -1,8 +1,7 @@
 #include "engine/render/Material.h"
 
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 
@@ -33,6 +32,9 @@ bool ReadColor(const nlohmann::json& j, Color* out, std::string* error, const ch
     return true;
 }
 
+// Registered at load time too, so code that loads materials through Assets directly finds the kind.
+const bool g_kindRegistered = (Material::RegisterAssetKind(), true);
+
 }  // namespace
 
 std::shared_ptr<Material> Material::Parse(const std::string& jsonText, const std::string& name,
@@ -45,7 +47,8 @@ std::shared_ptr<Material> Material::Parse(const std::string& jsonText, const std
     return FromJson(j, name, error);
 }
 
-std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std::string& name, std::string* error) {
+std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std::string& name,
+                                             std::string* error) {
     std::string err;
     auto fail = [&](const std::string& e) -> std::shared_ptr<Material> {
         if (error) *error = e;
@@ -59,10 +62,14 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
         const auto& v = it.value();
         if (key == "shader") {
             const std::string s = v.is_string() ? v.get<std::string>() : "";
-            if (s == "lit") m->shader = ShaderKind::Lit;
-            else if (s == "unlit") m->shader = ShaderKind::Unlit;
-            else if (s == "greyscale") m->shader = ShaderKind::Greyscale;
-            else return fail("/shader: expected \"lit\", \"unlit\" or \"greyscale\"");
+            if (s == "lit")
+                m->shader = ShaderKind::Lit;
+            else if (s == "unlit")
+                m->shader = ShaderKind::Unlit;
+            else if (s == "greyscale")
+                m->shader = ShaderKind::Greyscale;
+            else
+                return fail("/shader: expected \"lit\", \"unlit\" or \"greyscale\"");
         } else if (key == "color") {
             if (!ReadColor(v, &m->color, &err, "color")) return fail(err);
         } else if (key == "gridColor") {
@@ -129,6 +136,8 @@ std::shared_ptr<Material> Material::Greyscale() {
     return m;
 }
 
-void Material::ClearCache() { Cache().clear(); }
+void Material::ClearCache() {
+    Cache().clear();
+}
 
 }  // namespace engine

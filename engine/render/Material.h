@@ -27,7 +27,7 @@ public:
     float gridSpacing = 0.0f;  // metres between grid lines drawn in world space; 0 = no grid
     Color gridColor{0, 0, 0, 0.25f};
     bool castShadows = true;
-    std::string name;          // asset path it came from, or a description for copies
+    std::string name;  // asset path it came from, or a description for copies
 
     // True when drawn with blending (colour alpha below 1).
     bool transparent() const { return color.a < 0.999f; }
@@ -35,7 +35,8 @@ public:
     // Parses the JSON text of a material file; null with `error` naming the bad field.
     static std::shared_ptr<Material> Parse(const std::string& jsonText, const std::string& name,
                                            std::string* error);
-    static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const std::string& name, std::string* error);
+    static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const std::string& name,
+                                              std::string* error);
     // Loads assets/<path> through the asset cache; on failure logs ONE error naming the asset
     // (per path and run) and returns the magenta placeholder, so a broken reference shows
     // instead of crashing.

@@ -19,7 +19,9 @@ Material& MeshRenderer::material() {
     return *_instance;
 }
 
-void MeshRenderer::SetMaterial(const Material& m) { _instance = std::make_shared<Material>(m); }
+void MeshRenderer::SetMaterial(const Material& m) {
+    _instance = std::make_shared<Material>(m);
+}
 
 void MeshRenderer::SetSharedMaterial(AssetRef<Material> m) {
     sharedMaterial = std::move(m);

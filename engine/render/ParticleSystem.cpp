@@ -98,7 +98,9 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(Time::DeltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::DeltaTime());
+}
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
     return worldSpace ? p.position : transform().TransformPoint(p.position);

@@ -40,20 +40,20 @@ class ParticleSystem : public Behaviour {
 public:
     bool playOnAwake = true;
     bool looping = true;
-    float duration = 1.0f;        // seconds per cycle
-    float emissionRate = 10.0f;   // particles per second
+    float duration = 1.0f;       // seconds per cycle
+    float emissionRate = 10.0f;  // particles per second
     std::vector<ParticleBurst> bursts;
     Vector2 startLifetime{1, 1};  // seconds, random between x and y
     Vector2 startSpeed{2, 2};     // m/s (canvas units/s on a canvas)
     Vector2 startSize{0.3f, 0.3f};
-    float endSizeFactor = 1.0f;   // size at the end of life, times the start size
+    float endSizeFactor = 1.0f;  // size at the end of life, times the start size
     Color startColor = Color::White();
     Color endColor{1, 1, 1, 0};
     ParticleShape shape = ParticleShape::Cone;
-    float coneAngle = 25.0f;      // degrees from +Z
-    float radius = 0.0f;          // start positions within this distance of the emitter
+    float coneAngle = 25.0f;  // degrees from +Z
+    float radius = 0.0f;      // start positions within this distance of the emitter
     float gravityModifier = 0.0f;
-    float drag = 0.0f;            // 1/s
+    float drag = 0.0f;  // 1/s
     bool worldSpace = true;
     int maxParticles = 1000;
     // Set by the canvas for systems below it: the 3D pass then leaves them alone.
@@ -106,8 +106,8 @@ private:
     void SpawnOne();
     std::vector<Particle> _particles;
     bool _playing = false;
-    float _time = 0;         // seconds into the cycle
-    float _emitCarry = 0;    // fractional particles owed by the rate
+    float _time = 0;       // seconds into the cycle
+    float _emitCarry = 0;  // fractional particles owed by the rate
     // Own generator: effects must not consume the game's random sequence (that would make a
     // seeded run depend on what is on screen).
     float NextFloat();

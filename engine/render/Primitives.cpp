@@ -24,12 +24,12 @@ void AddQuad(MeshData& m, Vector3 origin, Vector3 u, Vector3 v, Vector3 n) {
 MeshData Box() {
     MeshData m;
     const float h = 0.5f;
-    AddQuad(m, {h, -h, h}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0});     // +X
-    AddQuad(m, {-h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0});   // -X
-    AddQuad(m, {-h, h, h}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0});     // +Y
-    AddQuad(m, {-h, -h, -h}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0});   // -Y
-    AddQuad(m, {-h, -h, h}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});     // +Z
-    AddQuad(m, {h, -h, -h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1});   // -Z
+    AddQuad(m, {h, -h, h}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0});    // +X
+    AddQuad(m, {-h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0});  // -X
+    AddQuad(m, {-h, h, h}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0});    // +Y
+    AddQuad(m, {-h, -h, -h}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0});  // -Y
+    AddQuad(m, {-h, -h, h}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});    // +Z
+    AddQuad(m, {h, -h, -h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1});  // -Z
     return m;
 }
 
@@ -45,9 +45,10 @@ void Revolve(MeshData& m, const std::vector<Ring>& rings, int segments) {
             const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
             const float c = std::cos(a), sn = std::sin(a);
             const Ring& ring = rings[r];
-            m.vertices.push_back({{ring.radius * c, ring.y, ring.radius * sn},
-                                  glm::normalize(Vector3(ring.normal.x * c, ring.normal.y, ring.normal.x * sn)),
-                                  {static_cast<float>(s) / segments, static_cast<float>(r) / (rings.size() - 1)}});
+            m.vertices.push_back(
+                {{ring.radius * c, ring.y, ring.radius * sn},
+                 glm::normalize(Vector3(ring.normal.x * c, ring.normal.y, ring.normal.x * sn)),
+                 {static_cast<float>(s) / segments, static_cast<float>(r) / (rings.size() - 1)}});
         }
     }
     const auto stride = static_cast<uint32_t>(segments + 1);
@@ -68,7 +69,8 @@ void Disc(MeshData& m, float y, float radius, bool up, int segments) {
     m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
     for (int s = 0; s <= segments; ++s) {
         const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, n,
+        m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)},
+                              n,
                               {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
     }
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {

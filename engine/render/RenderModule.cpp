@@ -109,14 +109,18 @@ void RenderModule::OnSceneLoaded(Scene& scene) {
     const auto& r = *it;
     auto readBool = [&](const char* key, bool& out) {
         if (auto b = r.find(key); b != r.end()) {
-            if (b->is_boolean()) out = b->get<bool>();
-            else Log::Error(where + ": /settings/render/" + key + ": expected true or false");
+            if (b->is_boolean())
+                out = b->get<bool>();
+            else
+                Log::Error(where + ": /settings/render/" + key + ": expected true or false");
         }
     };
     auto readFloat = [&](const char* key, float& out) {
         if (auto f = r.find(key); f != r.end()) {
-            if (f->is_number()) out = f->get<float>();
-            else Log::Error(where + ": /settings/render/" + key + ": expected a number");
+            if (f->is_number())
+                out = f->get<float>();
+            else
+                Log::Error(where + ": /settings/render/" + key + ": expected a number");
         }
     };
     readBool("sky", _env.sky);
@@ -155,7 +159,8 @@ void RenderModule::DrawScene() {
     }
     for (ParticleSystem* p : _particles) {
         if (p->drawnByCanvas || !p->gameObject().activeInHierarchy()) continue;
-        for (const Particle& q : p->particles()) r.DrawParticle(p->WorldPosition(q), p->SizeAt(q), p->ColorAt(q));
+        for (const Particle& q : p->particles())
+            r.DrawParticle(p->WorldPosition(q), p->SizeAt(q), p->ColorAt(q));
     }
     for (LineRenderer* l : _lines) {
         if (!l->isActiveAndEnabled() || l->positionCount() < 2) continue;
@@ -163,10 +168,12 @@ void RenderModule::DrawScene() {
         const int n = l->positionCount();
         for (int i = 0; i < n; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(n - 1);
-            const Vector3 p = l->useWorldSpace ? l->positions[static_cast<size_t>(i)]
-                                               : l->transform().TransformPoint(l->positions[static_cast<size_t>(i)]);
-            const Color c(math::Lerp(l->startColor.r, l->endColor.r, t), math::Lerp(l->startColor.g, l->endColor.g, t),
-                          math::Lerp(l->startColor.b, l->endColor.b, t), math::Lerp(l->startColor.a, l->endColor.a, t));
+            const Vector3 p = l->useWorldSpace
+                                  ? l->positions[static_cast<size_t>(i)]
+                                  : l->transform().TransformPoint(l->positions[static_cast<size_t>(i)]);
+            const Color c(
+                math::Lerp(l->startColor.r, l->endColor.r, t), math::Lerp(l->startColor.g, l->endColor.g, t),
+                math::Lerp(l->startColor.b, l->endColor.b, t), math::Lerp(l->startColor.a, l->endColor.a, t));
             _scratch.push_back({p, math::Lerp(l->startWidth, l->endWidth, t), c});
         }
         r.DrawRibbon(_scratch);
@@ -178,9 +185,12 @@ void RenderModule::DrawScene() {
         // Newest first: the head of the trail is at the object.
         const Vector3 head = tr->transform().position();
         auto add = [&](const Vector3& p, double birth) {
-            const float age = tr->time > 0 ? math::Clamp01(static_cast<float>((now - birth) / tr->time)) : 1.0f;
-            const Color c(math::Lerp(tr->startColor.r, tr->endColor.r, age), math::Lerp(tr->startColor.g, tr->endColor.g, age),
-                          math::Lerp(tr->startColor.b, tr->endColor.b, age), math::Lerp(tr->startColor.a, tr->endColor.a, age));
+            const float age =
+                tr->time > 0 ? math::Clamp01(static_cast<float>((now - birth) / tr->time)) : 1.0f;
+            const Color c(math::Lerp(tr->startColor.r, tr->endColor.r, age),
+                          math::Lerp(tr->startColor.g, tr->endColor.g, age),
+                          math::Lerp(tr->startColor.b, tr->endColor.b, age),
+                          math::Lerp(tr->startColor.a, tr->endColor.a, age));
             _scratch.push_back({p, math::Lerp(tr->startWidth, tr->endWidth, age), c});
         };
         add(head, now);
@@ -248,7 +258,8 @@ void RenderModule::CaptureIfDue() {
         if (frames <= 0 || Time::FrameCount() + 1 >= frames) Screenshot::Save(file, w, h);
     }
     if (Window::Current() && !_ownedWindow && Input::GetKeyDown(KeyCode::F12)) {
-        const std::string path = Paths::PersistentDataPath() + "/screenshot-" + std::to_string(++_f12Count) + ".png";
+        const std::string path =
+            Paths::PersistentDataPath() + "/screenshot-" + std::to_string(++_f12Count) + ".png";
         Screenshot::Save(path, w, h);
     }
 }

@@ -26,7 +26,8 @@ void RegisterRenderOptions() {
                            Screen::SetSize(w, h);
                            return std::nullopt;
                        }});
-    Options::Register({"screenshot", "FILE", "none", "write the last rendered frame as PNG (renders offscreen when headless)",
+    Options::Register({"screenshot", "FILE", "none",
+                       "write the last rendered frame as PNG (renders offscreen when headless)",
                        [](std::string_view v) -> std::optional<std::string> {
                            if (v.empty()) return "--screenshot expects a file name";
                            RenderOptions::Get().screenshot = std::string(v);

@@ -10,7 +10,7 @@ namespace engine {
 struct RenderOptions {
     int width = 540;
     int height = 960;
-    std::string screenshot;  // "" : none
+    std::string screenshot;      // "" : none
     bool forceGraphics = false;  // render offscreen even when headless (figures, tests)
 
     static RenderOptions& Get();

@@ -53,7 +53,8 @@ bool Renderer3D::Init(std::string* error) {
         _meshes[k] = std::make_unique<GpuMesh>();
         _meshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k)), _instanceBuffer);
         _coarseMeshes[k] = std::make_unique<GpuMesh>();
-        _coarseMeshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k), MeshDetail::Coarse), _instanceBuffer);
+        _coarseMeshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k), MeshDetail::Coarse),
+                                 _instanceBuffer);
         _proxyMeshes[k] = std::make_unique<GpuMesh>();
         _proxyMeshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k), MeshDetail::Proxy), _instanceBuffer);
     }
@@ -127,8 +128,8 @@ void Renderer3D::BuildEffects(const CameraView& view) {
     _effectVertices.clear();
     const Vector3 right = view.rotation * Vector3(1, 0, 0);
     const Vector3 up = view.rotation * Vector3(0, 1, 0);
-    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ua, Vector2 ub, Vector2 uc, Vector2 ud,
-                    Vector4 ca, Vector4 cb, Vector4 cc, Vector4 cd) {
+    auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ua, Vector2 ub, Vector2 uc,
+                    Vector2 ud, Vector4 ca, Vector4 cb, Vector4 cc, Vector4 cd) {
         _effectVertices.push_back({a, ua, ca});
         _effectVertices.push_back({b, ub, cb});
         _effectVertices.push_back({c, uc, cc});
@@ -162,8 +163,9 @@ void Renderer3D::BuildEffects(const CameraView& view) {
             const auto& b = pts[i + 1];
             const Vector4 ca(a.color.r, a.color.g, a.color.b, a.color.a);
             const Vector4 cb(b.color.r, b.color.g, b.color.b, b.color.a);
-            quad(a.position - side[i], a.position + side[i], b.position + side[i + 1], b.position - side[i + 1],
-                 {0.2f, 0.5f}, {0.8f, 0.5f}, {0.8f, 0.5f}, {0.2f, 0.5f}, ca, ca, cb, cb);
+            quad(a.position - side[i], a.position + side[i], b.position + side[i + 1],
+                 b.position - side[i + 1], {0.2f, 0.5f}, {0.8f, 0.5f}, {0.8f, 0.5f}, {0.2f, 0.5f}, ca, ca, cb,
+                 cb);
         }
     }
 }
@@ -213,7 +215,7 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
         size_t j = i;
         while (j < casterCount && _items[casterStart + j].mesh == mesh) ++j;
         _proxyMeshes[static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i),
-                                                           static_cast<int>(j - i));
+                                                            static_cast<int>(j - i));
         ++_stats.drawCalls;
         i = j;
     }
@@ -236,7 +238,8 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
                     glm::dot(d, d) > coarse2;
     }
     std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
-        return BatchKey(*a.material, a.mesh, a.coarse, a.texture) < BatchKey(*b.material, b.mesh, b.coarse, b.texture);
+        return BatchKey(*a.material, a.mesh, a.coarse, a.texture) <
+               BatchKey(*b.material, b.mesh, b.coarse, b.texture);
     });
     const size_t mainCount = _items.size();
     const bool shadows = light && light->shadowStrength > 0.0f;

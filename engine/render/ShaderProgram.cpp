@@ -57,7 +57,9 @@ bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource, 
     return true;
 }
 
-void ShaderProgram::Use() const { glUseProgram(_program); }
+void ShaderProgram::Use() const {
+    glUseProgram(_program);
+}
 
 int ShaderProgram::Location(const char* name) {
     auto it = _locations.find(name);
@@ -67,12 +69,24 @@ int ShaderProgram::Location(const char* name) {
     return loc;
 }
 
-void ShaderProgram::Set(const char* name, int v) { glUniform1i(Location(name), v); }
-void ShaderProgram::Set(const char* name, float v) { glUniform1f(Location(name), v); }
-void ShaderProgram::Set(const char* name, const Vector2& v) { glUniform2f(Location(name), v.x, v.y); }
-void ShaderProgram::Set(const char* name, const Vector3& v) { glUniform3f(Location(name), v.x, v.y, v.z); }
-void ShaderProgram::Set(const char* name, const Vector4& v) { glUniform4f(Location(name), v.x, v.y, v.z, v.w); }
-void ShaderProgram::Set(const char* name, const Color& c) { glUniform4f(Location(name), c.r, c.g, c.b, c.a); }
+void ShaderProgram::Set(const char* name, int v) {
+    glUniform1i(Location(name), v);
+}
+void ShaderProgram::Set(const char* name, float v) {
+    glUniform1f(Location(name), v);
+}
+void ShaderProgram::Set(const char* name, const Vector2& v) {
+    glUniform2f(Location(name), v.x, v.y);
+}
+void ShaderProgram::Set(const char* name, const Vector3& v) {
+    glUniform3f(Location(name), v.x, v.y, v.z);
+}
+void ShaderProgram::Set(const char* name, const Vector4& v) {
+    glUniform4f(Location(name), v.x, v.y, v.z, v.w);
+}
+void ShaderProgram::Set(const char* name, const Color& c) {
+    glUniform4f(Location(name), c.r, c.g, c.b, c.a);
+}
 void ShaderProgram::Set(const char* name, const Matrix4& m) {
     glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(m));
 }

@@ -73,10 +73,16 @@ int Window::drawableHeight() const {
     return h;
 }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_window, title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(_window, title.c_str());
+}
 
-void Window::Swap() { SDL_GL_SwapWindow(_window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(_window);
+}
 
-Window* Window::Current() { return g_current; }
+Window* Window::Current() {
+    return g_current;
+}
 
 }  // namespace engine

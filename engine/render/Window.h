@@ -17,8 +17,8 @@ struct SDL_Window;
 namespace engine {
 
 struct WindowOptions {
-    int width = 540;    // pixels
-    int height = 960;   // pixels
+    int width = 540;   // pixels
+    int height = 960;  // pixels
     std::string title = "gatesling";
     bool resizable = true;
     bool hidden = false;     // no visible window (tests, screenshots)

@@ -90,8 +90,8 @@ const Glyph* FontAtlas::Get(uint32_t codepoint, int pixelHeight) {
             Clear();
             if (!Place(g.width, g.height, &px, &py)) return nullptr;
         }
-        stbtt_MakeGlyphBitmap(info, &_pixels[static_cast<size_t>(py) * kSize + px], g.width, g.height, kSize, scale,
-                              scale, index);
+        stbtt_MakeGlyphBitmap(info, &_pixels[static_cast<size_t>(py) * kSize + px], g.width, g.height, kSize,
+                              scale, scale, index);
         const float inv = 1.0f / kSize;
         g.u0 = px * inv;
         g.v0 = py * inv;
@@ -105,13 +105,15 @@ const Glyph* FontAtlas::Get(uint32_t codepoint, int pixelHeight) {
 float FontAtlas::Ascent(int pixelHeight) const {
     int a = 0, d = 0, gap = 0;
     stbtt_GetFontVMetrics(&_impl->info, &a, &d, &gap);
-    return static_cast<float>(a) * stbtt_ScaleForMappingEmToPixels(&_impl->info, static_cast<float>(pixelHeight));
+    return static_cast<float>(a) *
+           stbtt_ScaleForMappingEmToPixels(&_impl->info, static_cast<float>(pixelHeight));
 }
 
 float FontAtlas::Descent(int pixelHeight) const {
     int a = 0, d = 0, gap = 0;
     stbtt_GetFontVMetrics(&_impl->info, &a, &d, &gap);
-    return static_cast<float>(-d) * stbtt_ScaleForMappingEmToPixels(&_impl->info, static_cast<float>(pixelHeight));
+    return static_cast<float>(-d) *
+           stbtt_ScaleForMappingEmToPixels(&_impl->info, static_cast<float>(pixelHeight));
 }
 
 float FontAtlas::LineHeight(int pixelHeight) const {

@@ -1,9 +1,9 @@
 #include "engine/ui/ImGuiLayer.h"
 
-#include <imgui.h>
-#include <imgui_internal.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -24,7 +24,8 @@ bool ImGuiLayer::Init(SDL_Window* window, void* glContext, int screenHeight) {
     ImGui::StyleColorsDark();
     ImGui::GetStyle().ScaleAllSizes(io.FontGlobalScale);
     if (window) {
-        if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
+            !ImGui_ImplOpenGL3_Init("#version 330 core")) {
             ImGui::DestroyContext();
             return false;
         }

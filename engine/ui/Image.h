@@ -14,7 +14,7 @@ public:
     AssetRef<Sprite> sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
-    int fillOrigin = 0;  // see FillMethod
+    int fillOrigin = 0;       // see FillMethod
     float fillAmount = 1.0f;  // 0..1
     bool fillClockwise = true;
     bool preserveAspect = false;  // fit the sprite's aspect inside the rect

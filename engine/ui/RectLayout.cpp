@@ -14,7 +14,8 @@ UiRect LayoutRect(const UiRect& parent, const RectSpec& spec) {
 }
 
 float CanvasScale(Vector2 windowPixels, Vector2 referenceResolution, float match) {
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || windowPixels.x <= 0 || windowPixels.y <= 0)
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || windowPixels.x <= 0 ||
+        windowPixels.y <= 0)
         return 1.0f;
     const float lw = std::log2(windowPixels.x / referenceResolution.x);
     const float lh = std::log2(windowPixels.y / referenceResolution.y);

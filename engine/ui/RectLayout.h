@@ -24,10 +24,10 @@ struct UiRect {
 struct RectSpec {
     Vector2 anchorMin{0.5f, 0.5f};  // 0..1 of the parent rect
     Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};      // 0..1 of the own rect
-    Vector2 anchoredPosition{0, 0}; // pivot offset from the anchors' reference point, canvas units
-    Vector2 sizeDelta{100, 100};    // size minus the anchors' span, canvas units
-    Vector2 scale{1, 1};            // around the pivot
+    Vector2 pivot{0.5f, 0.5f};       // 0..1 of the own rect
+    Vector2 anchoredPosition{0, 0};  // pivot offset from the anchors' reference point, canvas units
+    Vector2 sizeDelta{100, 100};     // size minus the anchors' span, canvas units
+    Vector2 scale{1, 1};             // around the pivot
 };
 
 // The rect of a child laid out in `parent`.

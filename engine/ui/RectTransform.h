@@ -29,7 +29,9 @@ public:
 
     // The rect from the canvas's latest layout, in canvas units (origin bottom-left).
     const UiRect& rect() const { return _rect; }
-    RectSpec spec(Vector2 scale) const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, scale}; }
+    RectSpec spec(Vector2 scale) const {
+        return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, scale};
+    }
 
 private:
     friend class UiModule;

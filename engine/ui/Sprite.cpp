@@ -11,16 +11,18 @@ namespace engine {
 namespace {
 
 void LoadLayer(ShapeLayer& layer, std::string& shapeName, const nlohmann::json& j, LoadContext& ctx) {
-    static const std::set<std::string> kKeys = {"shape",  "color",      "scale",   "offset",  "radius",
-                                                "thickness", "points",  "innerRatio", "outline", "outlineColor"};
+    static const std::set<std::string> kKeys = {"shape",   "color",       "scale",  "offset",
+                                                "radius",  "thickness",   "points", "innerRatio",
+                                                "outline", "outlineColor"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         LoadContext::Scope scope(ctx, it.key());
         const std::string& k = it.key();
         const auto& v = it.value();
         if (k == "shape") {
             if (!v.is_string() || !IsKnownShape(v.get<std::string>()))
-                ctx.Fail("a shape name (rect, roundedRect, circle, ring, star, coin, shield, arrow, heart, check, "
-                         "cross, triangle)");
+                ctx.Fail(
+                    "a shape name (rect, roundedRect, circle, ring, star, coin, shield, arrow, heart, check, "
+                    "cross, triangle)");
             shapeName = v.get<std::string>();
         } else if (k == "color") {
             FieldTraits<Color>::Load(layer.color, v, ctx);
@@ -34,17 +36,27 @@ void LoadLayer(ShapeLayer& layer, std::string& shapeName, const nlohmann::json& 
             float f = 0;
             FieldTraits<float>::Load(f, v, ctx);
             if (f < 0) ctx.Fail("a number >= 0");
-            if (k == "scale") layer.scale = f;
-            else if (k == "radius") layer.radius = f;
-            else if (k == "thickness") layer.thickness = f;
-            else if (k == "innerRatio") layer.innerRatio = f;
-            else if (k == "outline") layer.outline = f;
+            if (k == "scale")
+                layer.scale = f;
+            else if (k == "radius")
+                layer.radius = f;
+            else if (k == "thickness")
+                layer.thickness = f;
+            else if (k == "innerRatio")
+                layer.innerRatio = f;
+            else if (k == "outline")
+                layer.outline = f;
         } else if (k != "size" && k != "border" && k != "layers" && k != "$type") {
             ctx.Fail("a known sprite field (unknown \"" + k + "\")");
         }
     }
 }
 
+}  // namespace
+
+namespace {
+// Registered at load time too, so code that loads sprites through Assets directly finds the kind.
+const bool g_kindRegistered = (Sprite::RegisterAssetKind(), true);
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::FromJson(const nlohmann::json& j, LoadContext& ctx) {
@@ -67,7 +79,8 @@ std::shared_ptr<Sprite> Sprite::FromJson(const nlohmann::json& j, LoadContext& c
     if (auto s = j.find("size"); s != j.end()) {
         LoadContext::Scope scope(ctx, "size");
         FieldTraits<Vector2>::Load(size, *s, ctx);
-        if (size.x < 1 || size.y < 1 || size.x > 2048 || size.y > 2048) ctx.Fail("a size between 1 and 2048 pixels");
+        if (size.x < 1 || size.y < 1 || size.x > 2048 || size.y > 2048)
+            ctx.Fail("a size between 1 and 2048 pixels");
     }
     sprite->bitmap = Bitmap(static_cast<int>(size.x), static_cast<int>(size.y));
     std::vector<std::pair<ShapeLayer, std::string>> layers;
@@ -108,7 +121,8 @@ std::shared_ptr<const Sprite> Sprite::Placeholder() {
 
 void Sprite::RegisterAssetKind() {
     if (Assets::HasKind<Sprite>()) return;
-    Assets::RegisterKind<Sprite>("sprite", [](const nlohmann::json& j, LoadContext& ctx) { return FromJson(j, ctx); });
+    Assets::RegisterKind<Sprite>("sprite",
+                                 [](const nlohmann::json& j, LoadContext& ctx) { return FromJson(j, ctx); });
 }
 
 AssetRef<Sprite> LoadSpriteOrPlaceholder(const std::string& path) {

@@ -10,8 +10,9 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr std::array<std::string_view, 12> kShapes = {"rect",   "roundedRect", "circle", "ring",  "star",  "coin",
-                                                      "shield", "arrow",       "heart",  "check", "cross", "triangle"};
+constexpr std::array<std::string_view, 12> kShapes = {"rect",  "roundedRect", "circle", "ring",
+                                                      "star",  "coin",        "shield", "arrow",
+                                                      "heart", "check",       "cross",  "triangle"};
 
 using Poly = std::vector<Vector2>;
 
@@ -28,7 +29,8 @@ float PolygonDistance(Vector2 p, const Poly& poly) {
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         const Vector2 a = poly[j], b = poly[i];
         d = std::min(d, SegmentDistance(p, a, b));
-        if ((b.y > p.y) != (a.y > p.y) && p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x) inside = !inside;
+        if ((b.y > p.y) != (a.y > p.y) && p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x)
+            inside = !inside;
     }
     return inside ? -d : d;
 }
@@ -118,7 +120,8 @@ Poly PolygonOf(const ShapeLayer& l) {
     if (sh == "shield") return ShieldPoly();
     if (sh == "heart") return HeartPoly();
     if (sh == "arrow")
-        return {{-0.9f, 0.3f}, {0.1f, 0.3f}, {0.1f, 0.75f}, {0.95f, 0}, {0.1f, -0.75f}, {0.1f, -0.3f}, {-0.9f, -0.3f}};
+        return {{-0.9f, 0.3f},  {0.1f, 0.3f},  {0.1f, 0.75f}, {0.95f, 0},
+                {0.1f, -0.75f}, {0.1f, -0.3f}, {-0.9f, -0.3f}};
     if (sh == "triangle") return {{0, 0.9f}, {0.95f, -0.75f}, {-0.95f, -0.75f}};
     return {};
 }
@@ -132,7 +135,8 @@ void DrawSingle(Bitmap& target, const ShapeLayer& l) {
     for (int y = 0; y < target.height(); ++y) {
         for (int x = 0; x < target.width(); ++x) {
             // Bitmap rows run top to bottom; shapes are drawn with +Y up.
-            const Vector2 p(static_cast<float>(x) + 0.5f - centre.x, centre.y - (static_cast<float>(y) + 0.5f));
+            const Vector2 p(static_cast<float>(x) + 0.5f - centre.x,
+                            centre.y - (static_cast<float>(y) + 0.5f));
             const float d = Distance(l, poly, p, half);
             const float cover = math::Clamp01(0.5f - d);
             if (cover <= 0) continue;
@@ -161,7 +165,8 @@ void DrawShape(Bitmap& target, const ShapeLayer& layer) {
         // A rimmed disc with an embossed star, all in shades of the layer's colour.
         const Color c = layer.color;
         auto shade = [&](float k, float add) {
-            return Color(math::Clamp01(c.r * k + add), math::Clamp01(c.g * k + add), math::Clamp01(c.b * k + add), c.a);
+            return Color(math::Clamp01(c.r * k + add), math::Clamp01(c.g * k + add),
+                         math::Clamp01(c.b * k + add), c.a);
         };
         ShapeLayer disc = layer;
         disc.shape = "circle";

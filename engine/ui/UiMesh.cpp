@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-Vector4 V4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+Vector4 V4(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 }  // namespace
 
 void UiMesh::Clear() {
@@ -59,7 +61,8 @@ void UiMesh::AddImage(const ImageDraw& im, const void* texture) {
         const float vs[4] = {1, 1 - b.y / im.spriteSize.y, b.w / im.spriteSize.y, 0};
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x)
-                Quad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, col, mode, texture);
+                Quad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, col,
+                     mode, texture);
         return;
     }
     if (im.type != ImageType::Filled) {
@@ -88,7 +91,8 @@ void UiMesh::AddImage(const ImageDraw& im, const void* texture) {
     const int steps = std::max(2, static_cast<int>(std::ceil(amount * 64)));
     for (int i = 0; i <= steps; ++i) ts.push_back(sweep * static_cast<float>(i) / steps);
     for (int k = 0; k < 4; ++k) {
-        const float corner = std::atan2((k < 2 ? -1.0f : 1.0f) * h.y, ((k == 0 || k == 3) ? -1.0f : 1.0f) * h.x);
+        const float corner =
+            std::atan2((k < 2 ? -1.0f : 1.0f) * h.y, ((k == 0 || k == 3) ? -1.0f : 1.0f) * h.x);
         float t = (corner - start) * dir;
         t = std::fmod(std::fmod(t, 2 * kPi) + 2 * kPi, 2 * kPi);
         if (t < sweep) ts.push_back(t);
@@ -165,7 +169,9 @@ void UiMesh::AddText(const TextDraw& t, FontAtlas* font) {
     const float lineHeight = (font ? font->LineHeight(px) * unit : t.fontSize * 1.2f) * t.lineSpacing;
     const float total = lineHeight * static_cast<float>(lines.size());
     const int col = static_cast<int>(t.alignment) % 3, row = static_cast<int>(t.alignment) / 3;
-    float top = row == 0 ? t.rect.max().y : row == 1 ? t.rect.center().y + total * 0.5f : t.rect.min.y + total;
+    float top = row == 0   ? t.rect.max().y
+                : row == 1 ? t.rect.center().y + total * 0.5f
+                           : t.rect.min.y + total;
     const Vector4 color = V4(t.color);
     for (const Line& line : lines) {
         float w = 0;
@@ -186,8 +192,8 @@ void UiMesh::AddText(const TextDraw& t, FontAtlas* font) {
             if (g->width > 0) {
                 const float gx = std::round(x * ppu + g->xOffset) * unit;
                 const float gy = baseline + g->yOffset * unit;  // glyph top
-                Quad({gx, gy - g->height * unit}, {gx + g->width * unit, gy}, {g->u0, g->v1}, {g->u1, g->v0}, color,
-                     2.0f, font);
+                Quad({gx, gy - g->height * unit}, {gx + g->width * unit, gy}, {g->u0, g->v1}, {g->u1, g->v0},
+                     color, 2.0f, font);
             }
             x += g->advance * unit;
         }

@@ -14,14 +14,23 @@ class FontAtlas;
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
-enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                           LowerLeft, LowerCenter, LowerRight };
+enum class TextAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct UiVertex {
     Vector2 position;  // canvas units
     Vector2 uv;        // v = 0 at the texture's top
     Vector4 color;
-    float mode;        // 0 image, 1 greyscale image, 2 glyph (coverage in the red channel)
+    float mode;  // 0 image, 1 greyscale image, 2 glyph (coverage in the red channel)
 };
 
 struct UiBatch {
@@ -35,19 +44,19 @@ struct ImageDraw {
     Color color = Color::White();
     bool greyscale = false;
     ImageType type = ImageType::Simple;
-    Vector2 spriteSize{0, 0};      // pixels; zero for no sprite
-    Vector4 border{0, 0, 0, 0};    // 9-slice margins, pixels = canvas units
+    Vector2 spriteSize{0, 0};    // pixels; zero for no sprite
+    Vector4 border{0, 0, 0, 0};  // 9-slice margins, pixels = canvas units
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;
-    float fillAmount = 1.0f;       // 0..1
+    float fillAmount = 1.0f;  // 0..1
     bool fillClockwise = true;
 };
 
 struct TextDraw {
     UiRect rect;
     std::string_view text;
-    float fontSize = 40;           // canvas units
-    float pixelsPerUnit = 1;       // canvas scale: glyphs are rasterised at fontSize * this
+    float fontSize = 40;      // canvas units
+    float pixelsPerUnit = 1;  // canvas scale: glyphs are rasterised at fontSize * this
     float lineSpacing = 1;
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = true;

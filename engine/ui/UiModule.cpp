@@ -118,7 +118,9 @@ void PostDrag(GameObject* widget, Vector2 canvasPos, Vector2 delta) {
 }  // namespace
 
 // ---- Canvas, Button, Graphic (small bodies kept with the module that drives them) -------------
-GS_REGISTER_ENUM(ImageType, {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}, {"filled", ImageType::Filled}});
+GS_REGISTER_ENUM(ImageType, {{"simple", ImageType::Simple},
+                             {"sliced", ImageType::Sliced},
+                             {"filled", ImageType::Filled}});
 GS_REGISTER_ENUM(FillMethod, {{"horizontal", FillMethod::Horizontal},
                               {"vertical", FillMethod::Vertical},
                               {"radial360", FillMethod::Radial360}});
@@ -161,7 +163,9 @@ void Button::OnPointerClick(const PointerEventData&) {
     if (IsInteractable()) onClick.Invoke();
 }
 
-AssetRef<Material> Graphic::GreyscaleMaterial() { return AssetRef<Material>("<greyscale>", Material::Greyscale()); }
+AssetRef<Material> Graphic::GreyscaleMaterial() {
+    return AssetRef<Material>("<greyscale>", Material::Greyscale());
+}
 
 // ---- module ----------------------------------------------------------------------------------
 UiModule::UiModule() = default;
@@ -187,7 +191,8 @@ void UiModule::Startup() {
     // An offscreen window owned by the render module (headless screenshots) has no SDL events, so
     // ImGui's SDL backend is of no use there; the null-renderer path still builds its frames.
     const bool platformWindow = w && App::Current() && !App::Current()->settings().headless;
-    if (!_imgui.Init(platformWindow ? w->sdl() : nullptr, platformWindow ? w->glContext() : nullptr, Screen::height()))
+    if (!_imgui.Init(platformWindow ? w->sdl() : nullptr, platformWindow ? w->glContext() : nullptr,
+                     Screen::height()))
         Log::Error("UiModule: the immediate-mode GUI could not start");
 }
 
@@ -203,7 +208,8 @@ void UiModule::Shutdown() {
 
 void UiModule::OnComponentAdded(Component& c) {
     if (auto* canvas = dynamic_cast<Canvas*>(&c)) _canvases.push_back(canvas);
-    if (auto* ps = dynamic_cast<ParticleSystem*>(&c)) ps->drawnByCanvas = ps->GetComponentInParent<Canvas>() != nullptr;
+    if (auto* ps = dynamic_cast<ParticleSystem*>(&c))
+        ps->drawnByCanvas = ps->GetComponentInParent<Canvas>() != nullptr;
 }
 
 void UiModule::OnComponentRemoved(Component& c) {
@@ -245,7 +251,8 @@ std::vector<Canvas*> UiModule::SortedCanvases() const {
     std::vector<Canvas*> out;
     for (Canvas* c : _canvases)
         if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
@@ -288,8 +295,10 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
             }
             float tint = 1.0f;
             if (auto* b = o.GetComponent<Button>()) {
-                if (!b->IsInteractable()) tint = 0.6f;
-                else if (&o == pressed) tint = 0.82f;
+                if (!b->IsInteractable())
+                    tint = 0.6f;
+                else if (&o == pressed)
+                    tint = 0.82f;
             }
             for (Graphic* g : o.GetComponents<Graphic>()) {
                 if (!g->enabled()) continue;
@@ -314,8 +323,10 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
                         if (im->preserveAspect && sp->width() > 0 && sp->height() > 0) {
                             const float aspect = d.spriteSize.x / d.spriteSize.y;
                             Vector2 size = rect.size;
-                            if (size.x / std::max(size.y, 1e-3f) > aspect) size.x = size.y * aspect;
-                            else size.y = size.x / aspect;
+                            if (size.x / std::max(size.y, 1e-3f) > aspect)
+                                size.x = size.y * aspect;
+                            else
+                                size.y = size.x / aspect;
                             d.rect = {rect.center() - size * 0.5f, size};
                         }
                     }
@@ -358,12 +369,14 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
                 for (ParticleSystem* ps : o.GetComponents<ParticleSystem>()) {
                     const Vector2 c = rect.center();
                     for (const Particle& p : ps->particles()) {
-                        const Vector3 local = ps->worldSpace ? ps->transform().InverseTransformPoint(p.position) : p.position;
+                        const Vector3 local =
+                            ps->worldSpace ? ps->transform().InverseTransformPoint(p.position) : p.position;
                         const float size = ps->SizeAt(p);
                         Color col = ps->ColorAt(p);
                         col.a *= alpha;
                         Cmd cmd{false, {}, {}, SoftDisc(), nullptr};
-                        cmd.image.rect = {c + Vector2(local.x, local.y) - Vector2(size * 0.5f), Vector2(size)};
+                        cmd.image.rect = {c + Vector2(local.x, local.y) - Vector2(size * 0.5f),
+                                          Vector2(size)};
                         cmd.image.color = col;
                         cmd.image.spriteSize = {64, 64};
                         hash.Pod(cmd.image.rect);
@@ -371,7 +384,8 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
                         cmds.push_back(cmd);
                     }
                 }
-            for (Transform* child : o.transform().children()) Visit(child->gameObject(), rect, alpha, blocks, false);
+            for (Transform* child : o.transform().children())
+                Visit(child->gameObject(), rect, alpha, blocks, false);
         }
     };
     Visitor v{*this, state, cmds, hash, collectDraws, ppu, pressed};
@@ -385,8 +399,10 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
         if (c.text && c.font) generations.push_back(c.font->generation());
     state.mesh.Clear();
     for (const Cmd& c : cmds) {
-        if (c.text) state.mesh.AddText(c.label, c.font);
-        else state.mesh.AddImage(c.image, c.texture);
+        if (c.text)
+            state.mesh.AddText(c.label, c.font);
+        else
+            state.mesh.AddImage(c.image, c.texture);
     }
     // Laying out text may have filled an atlas, which clears it: glyphs placed before that are
     // stale, so such a frame does not count as up to date and lays out again next time.
@@ -487,7 +503,8 @@ void UiModule::Render() {
     if (!_renderer) return;
     for (Canvas* c : canvases) {
         CanvasState& s = StateOf(c);
-        _drawCalls += _renderer->Draw(s.mesh, s.meshChanged, c->scaleFactor(), Screen::width(), Screen::height(), _fontKeys);
+        _drawCalls += _renderer->Draw(s.mesh, s.meshChanged, c->scaleFactor(), Screen::width(),
+                                      Screen::height(), _fontKeys);
     }
 }
 

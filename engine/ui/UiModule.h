@@ -90,7 +90,7 @@ private:
     int _drawCalls = 0;
 
     // Pointer state across frames.
-    Ref<GameObject> _pressed;   // widget pressed, until release
+    Ref<GameObject> _pressed;  // widget pressed, until release
     Ref<GameObject> _hovered;
     Vector2 _pressPosition{0, 0};
     Vector2 _lastPointer{0, 0};

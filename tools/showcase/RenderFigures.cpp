@@ -2,7 +2,10 @@
 // frame time and draw calls at a given size on whatever GL this machine has (llvmpipe in CI), and
 // how many times the canvas rebuilt its mesh over frames in which nothing on it changed.
 //
-//   render_figures [--mannequins N] [--frames N] [--size WxH] [--no-shadows]
+//   render_figures [--mannequins N] [--frames N] [--size WxH] [--no-shadows] [--template PATH]
+//
+// The figures are copies of the showcase's primitive figure, or of a template file such as the
+// animated mannequin (characters/Mannequin.json) when --template names one.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderOptions.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Canvas.h"
@@ -28,12 +32,18 @@ using namespace engine;
 int main(int argc, char** argv) {
     int mannequins = 200, frames = 120, width = 540, height = 960;
     bool shadows = true;
+    std::string templatePath;
     for (int i = 1; i < argc; ++i)
         if (!std::strcmp(argv[i], "--no-shadows")) shadows = false;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--mannequins")) mannequins = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+        if (!std::strcmp(argv[i], "--mannequins"))
+            mannequins = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--frames"))
+            frames = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--size"))
+            std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+        else if (!std::strcmp(argv[i], "--template"))
+            templatePath = argv[i + 1];
     }
     RenderOptions::Get().forceGraphics = true;
     RenderOptions::Get().width = width;
@@ -58,12 +68,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_figures: no GL context\n");
         return 1;
     }
-    GameObject* source = GameObject::Find("Player1");
-    if (!source) {
-        std::fprintf(stderr, "render_figures: the showcase has no Player1 figure\n");
-        return 1;
+    std::shared_ptr<const Template> tmpl;
+    if (!templatePath.empty()) {
+        tmpl = Assets::TryLoad<Template>(templatePath);
+        if (!tmpl) {
+            std::fprintf(stderr, "render_figures: cannot load template %s\n", templatePath.c_str());
+            return 1;
+        }
+    } else {
+        GameObject* source = GameObject::Find("Player1");
+        if (!source) {
+            std::fprintf(stderr, "render_figures: the showcase has no Player1 figure\n");
+            return 1;
+        }
+        tmpl = Template::FromObject(*source);
     }
-    const auto tmpl = Template::FromObject(*source);
     const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(mannequins)))));
     for (int i = 0; i < mannequins; ++i) {
         const float x = (static_cast<float>(i % side) - side * 0.5f) * 1.1f;
@@ -82,7 +101,8 @@ int main(int argc, char** argv) {
         const auto t0 = std::chrono::steady_clock::now();
         app.Frame();
         glFinish();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     double sum = 0;
@@ -98,12 +118,15 @@ int main(int argc, char** argv) {
     const int rebuilds = canvas ? canvas->rebuildCount() - before : -1;
 
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("size: %d x %d, mannequins added: %d, mesh renderers: %d\n", width, height, mannequins, renderers);
-    std::printf("frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target < 16 ms)\n", frames,
-                sum / static_cast<double>(ms.size()), ms[ms.size() / 2], ms[ms.size() * 95 / 100]);
-    std::printf("draw calls: 3D %d (instances %d, shadow casters %d, effect quads %d) + canvas %d = %d (target < 100)\n",
-                stats.drawCalls, stats.instances, stats.shadowCasters, stats.effectQuads, ui->lastDrawCalls(),
-                stats.drawCalls + ui->lastDrawCalls());
+    std::printf("size: %d x %d, figures added: %d (%s), mesh renderers: %d\n", width, height, mannequins,
+                templatePath.empty() ? "showcase figure, 6 parts" : templatePath.c_str(), renderers);
+    std::printf("frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target < 16 ms)\n",
+                frames, sum / static_cast<double>(ms.size()), ms[ms.size() / 2], ms[ms.size() * 95 / 100]);
+    std::printf(
+        "draw calls: 3D %d (instances %d, shadow casters %d, effect quads %d) + canvas %d = %d (target < "
+        "100)\n",
+        stats.drawCalls, stats.instances, stats.shadowCasters, stats.effectQuads, ui->lastDrawCalls(),
+        stats.drawCalls + ui->lastDrawCalls());
     std::printf("canvas rebuilds over 60 unchanged frames: %d\n", rebuilds);
     app.Stop();
     return 0;

@@ -23,11 +23,11 @@ TEST(ParticleSystem, BurstsRateLifetimeAndStop) {
     ps->Play();
     EXPECT_TRUE(ps->isPlaying());
     EXPECT_EQ(ps->particleCount(), 5);  // the burst at 0 fires on Play
-    ps->Simulate(0.3f);                  // + 3 from the rate
+    ps->Simulate(0.3f);                 // + 3 from the rate
     EXPECT_EQ(ps->particleCount(), 8);
-    ps->Simulate(0.3f);                  // first burst expires; + 3 rate, + 3 burst at 0.5
+    ps->Simulate(0.3f);  // first burst expires; + 3 rate, + 3 burst at 0.5
     EXPECT_EQ(ps->particleCount(), 3 + 3 + 3);
-    ps->Simulate(0.5f);                  // the cycle ends: not looping, so emission stops
+    ps->Simulate(0.5f);  // the cycle ends: not looping, so emission stops
     EXPECT_FALSE(ps->isPlaying());
     ps->Simulate(1.0f);
     EXPECT_EQ(ps->particleCount(), 0);

@@ -10,8 +10,8 @@ namespace {
 
 TEST(Material, ParsesFieldsAndNamesTheBadOne) {
     std::string error;
-    auto m = Material::Parse(R"({"shader": "unlit", "color": [1, 0.5, 0], "gridSpacing": 2, "castShadows": false})",
-                             "m", &error);
+    auto m = Material::Parse(
+        R"({"shader": "unlit", "color": [1, 0.5, 0], "gridSpacing": 2, "castShadows": false})", "m", &error);
     ASSERT_TRUE(m) << error;
     EXPECT_EQ(m->shader, ShaderKind::Unlit);
     EXPECT_EQ(m->color, Color(1, 0.5f, 0, 1));

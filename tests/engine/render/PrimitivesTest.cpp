@@ -12,9 +12,9 @@ TEST(Primitives, WindOutwardsAndHaveTheirDocumentedSize) {
         MeshKind kind;
         Vector3 size;
     };
-    const Case cases[] = {{MeshKind::Box, {1, 1, 1}},      {MeshKind::Sphere, {1, 1, 1}},
-                          {MeshKind::Capsule, {1, 2, 1}},  {MeshKind::Cylinder, {1, 2, 1}},
-                          {MeshKind::Cone, {1, 1, 1}},     {MeshKind::Plane, {10, 0, 10}},
+    const Case cases[] = {{MeshKind::Box, {1, 1, 1}},     {MeshKind::Sphere, {1, 1, 1}},
+                          {MeshKind::Capsule, {1, 2, 1}}, {MeshKind::Cylinder, {1, 2, 1}},
+                          {MeshKind::Cone, {1, 1, 1}},    {MeshKind::Plane, {10, 0, 10}},
                           {MeshKind::Quad, {1, 1, 0}}};
     for (const Case& c : cases) {
         for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Proxy}) {

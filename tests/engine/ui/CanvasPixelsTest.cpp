@@ -53,7 +53,8 @@ TEST(CanvasPixels, BarFillGreyscaleImageAndLabelAreDrawn) {
 
     int bright = 0;
     for (int y = 400 - 100; y < 400 + 100; y += 2)
-        for (int x = 140; x < 940; x += 2) bright += Probe(shot, {static_cast<float>(x), static_cast<float>(y)}).r > 200;
+        for (int x = 140; x < 940; x += 2)
+            bright += Probe(shot, {static_cast<float>(x), static_cast<float>(y)}).r > 200;
     EXPECT_GT(bright, 300) << "the label's glyphs";
     EXPECT_EQ(s.harness->log().Count("font"), 0);
 }

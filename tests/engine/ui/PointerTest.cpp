@@ -19,7 +19,9 @@ struct ClickCounter : Behaviour {
 };
 
 // Screen pixel of a canvas point: the canvas is scaled by 0.5 onto the 540 x 960 screen.
-Vector2 Px(Vector2 canvas) { return canvas * 0.5f; }
+Vector2 Px(Vector2 canvas) {
+    return canvas * 0.5f;
+}
 
 TEST(UiHitTest, TopmostActiveRaycastTargetWins) {
     struct Case {
@@ -30,10 +32,12 @@ TEST(UiHitTest, TopmostActiveRaycastTargetWins) {
     const Case cases[] = {
         {"the later sibling is on top", [](GameObject&) {}, "top"},
         {"an inactive widget is never hit", [](GameObject& t) { t.SetActive(false); }, "bottom"},
-        {"a disabled image is not a target", [](GameObject& t) { t.GetComponent<Image>()->SetEnabled(false); }, "bottom"},
+        {"a disabled image is not a target",
+         [](GameObject& t) { t.GetComponent<Image>()->SetEnabled(false); }, "bottom"},
         {"raycastTarget off lets the pointer through",
          [](GameObject& t) { t.GetComponent<Image>()->raycastTarget = false; }, "bottom"},
-        {"a group with alpha 0 is still hit", [](GameObject& t) { t.AddComponent<CanvasGroup>()->alpha = 0; }, "top"},
+        {"a group with alpha 0 is still hit", [](GameObject& t) { t.AddComponent<CanvasGroup>()->alpha = 0; },
+         "top"},
         {"a group that does not block raycasts is not",
          [](GameObject& t) { t.AddComponent<CanvasGroup>()->blocksRaycasts = false; }, "bottom"},
     };

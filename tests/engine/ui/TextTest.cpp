@@ -11,7 +11,9 @@ namespace {
 
 TEST(Utf8, DecodesChineseAndReplacesMalformedBytes) {
     EXPECT_EQ(DecodeUtf8("关卡 1"), (std::vector<uint32_t>{0x5173, 0x5361, ' ', '1'}));
-    EXPECT_EQ(DecodeUtf8("a\xff" "b"), (std::vector<uint32_t>{'a', 0xFFFD, 'b'}));
+    EXPECT_EQ(DecodeUtf8("a\xff"
+                         "b"),
+              (std::vector<uint32_t>{'a', 0xFFFD, 'b'}));
     EXPECT_EQ(DecodeUtf8("\xe5\x85"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));  // cut short
 }
 
@@ -35,7 +37,7 @@ TEST_F(FontTest, RasterisesOnlyTheGlyphsUsedAtTheirSize) {
     EXPECT_EQ(font->glyphCount(), 1);
     EXPECT_EQ(font->Get(0x5173, 32), g);  // cached
     font->Get(0x5173, 64);
-    EXPECT_EQ(font->glyphCount(), 2);     // another size is another glyph
+    EXPECT_EQ(font->glyphCount(), 2);  // another size is another glyph
     EXPECT_GT(font->Get(0x5173, 64)->width, g->width);
 }
 
