@@ -1,7 +1,9 @@
 // RectTransform: where a canvas widget sits, as anchors in its parent's rect, a pivot, an offset
 // and a size (RectLayout.h has the math). It lives beside the object's Transform: the canvas
-// reads the Transform's local scale (x, y) as the widget's scale around its pivot and ignores its
-// position. An object under a canvas without a RectTransform fills its parent's rect.
+// reads the Transform's local scale (x, y) as the widget's scale around its pivot and its local
+// position (x, y) as a further offset in canvas units (so code that moves transforms, such as
+// flying coin icons, moves widgets). An object under a canvas without a RectTransform fills its
+// parent's rect, shifted by its local position.
 #pragma once
 
 #include "engine/scene/Component.h"

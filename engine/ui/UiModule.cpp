@@ -282,13 +282,16 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
         void Visit(GameObject& o, const UiRect& parentRect, float alpha, bool blocks, bool isRoot) {
             if (!o.activeSelf()) return;
             UiRect rect = parentRect;
-            if (auto* rt = o.GetComponent<RectTransform>(); rt && !isRoot) {
-                const Vector3 s = o.transform().localScale();
-                rect = LayoutRect(parentRect, rt->spec({s.x, s.y}));
-                rt->_rect = rect;
-            } else if (rt) {
-                rt->_rect = rect;
+            if (!isRoot) {
+                const Transform& t = o.transform();
+                const Vector3 s = t.localScale();
+                if (auto* rt = o.GetComponent<RectTransform>())
+                    rect = LayoutRect(parentRect, rt->spec({s.x, s.y}));
+                // The Transform's local position moves a widget too (canvas units): scripts that
+                // fly icons across the screen move transforms, as they would in the 3D world.
+                rect.min += Vector2(t.localPosition().x, t.localPosition().y);
             }
+            if (auto* rt = o.GetComponent<RectTransform>()) rt->_rect = rect;
             if (auto* g = o.GetComponent<CanvasGroup>()) {
                 alpha *= math::Clamp01(g->alpha);
                 blocks = blocks && g->blocksRaycasts;

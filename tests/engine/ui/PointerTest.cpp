@@ -64,6 +64,10 @@ TEST(UiHitTest, ChildrenAreLaidOutInTheirParentAndDrawnAboveIt) {
     ui->Layout();
     EXPECT_EQ(ui->HitTest(Px({100 + 350, 100 + 350})), child);
     EXPECT_EQ(ui->HitTest(Px({150, 150})), panel);
+    panel->transform().SetLocalPosition({500, 0, 0});  // moving the transform moves the subtree
+    ui->Layout();
+    EXPECT_EQ(ui->HitTest(Px({600 + 350, 100 + 350})), child);
+    EXPECT_EQ(ui->HitTest(Px({150, 150})), nullptr);
 }
 
 TEST(UiEvents, PressPostsPointerDownAndReleaseOverTheSameWidgetOneClick) {
