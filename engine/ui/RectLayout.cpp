@@ -4,13 +4,13 @@
 
 namespace engine {
 
-UiRect LayoutRect(const UiRect& parent, const RectSpec& spec) {
-    const Vector2 a0 = parent.min + parent.size * spec.anchorMin;
-    const Vector2 a1 = parent.min + parent.size * spec.anchorMax;
-    const Vector2 size = (a1 - a0) + spec.sizeDelta;
-    const Vector2 pivotPos = a0 + (a1 - a0) * spec.pivot + spec.anchoredPosition;
-    const Vector2 scaled = size * spec.scale;
-    return {pivotPos - scaled * spec.pivot, scaled};
+UiRect LayoutRect(const UiRect& parent, const RectPlacement& placement) {
+    const Vector2 a0 = parent.min + parent.size * placement.anchorMin;
+    const Vector2 a1 = parent.min + parent.size * placement.anchorMax;
+    const Vector2 size = (a1 - a0) + placement.sizeDelta;
+    const Vector2 pivotPos = a0 + (a1 - a0) * placement.pivot + placement.anchoredPosition;
+    const Vector2 scaled = size * placement.scale;
+    return {pivotPos - scaled * placement.pivot, scaled};
 }
 
 float CanvasScale(Vector2 windowPixels, Vector2 referenceResolution, float match) {

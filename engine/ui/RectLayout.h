@@ -21,7 +21,7 @@ struct UiRect {
     friend bool operator==(const UiRect&, const UiRect&) = default;
 };
 
-struct RectSpec {
+struct RectPlacement {
     Vector2 anchorMin{0.5f, 0.5f};  // 0..1 of the parent rect
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};       // 0..1 of the own rect
@@ -31,7 +31,7 @@ struct RectSpec {
 };
 
 // The rect of a child laid out in `parent`.
-UiRect LayoutRect(const UiRect& parent, const RectSpec& spec);
+UiRect LayoutRect(const UiRect& parent, const RectPlacement& placement);
 
 // Canvas scale factor (window pixels per canvas unit). `match` blends, in log space, between
 // matching the window's width (0) and its height (1) to the reference resolution.

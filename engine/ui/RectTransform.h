@@ -31,7 +31,7 @@ public:
 
     // The rect from the canvas's latest layout, in canvas units (origin bottom-left).
     const UiRect& rect() const { return _rect; }
-    RectSpec spec(Vector2 scale) const {
+    RectPlacement placement(Vector2 scale) const {
         return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, scale};
     }
 

@@ -286,7 +286,7 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
                 const Transform& t = o.transform();
                 const Vector3 s = t.localScale();
                 if (auto* rt = o.GetComponent<RectTransform>())
-                    rect = LayoutRect(parentRect, rt->spec({s.x, s.y}));
+                    rect = LayoutRect(parentRect, rt->placement({s.x, s.y}));
                 // The Transform's local position moves a widget too (canvas units): scripts that
                 // fly icons across the screen move transforms, as they would in the 3D world.
                 rect.min += Vector2(t.localPosition().x, t.localPosition().y);

@@ -9,7 +9,7 @@ TEST(RectLayout, AnchorsPivotAndScale) {
     const UiRect parent{{0, 0}, {1080, 1920}};
     struct Case {
         const char* what;
-        RectSpec spec;
+        RectPlacement placement;
         UiRect expected;
     };
     const Case cases[] = {
@@ -30,7 +30,7 @@ TEST(RectLayout, AnchorsPivotAndScale) {
          {{340, 935}, {400, 50}}},
     };
     for (const Case& c : cases) {
-        const UiRect r = LayoutRect(parent, c.spec);
+        const UiRect r = LayoutRect(parent, c.placement);
         EXPECT_NEAR(r.min.x, c.expected.min.x, 1e-3) << c.what;
         EXPECT_NEAR(r.min.y, c.expected.min.y, 1e-3) << c.what;
         EXPECT_NEAR(r.size.x, c.expected.size.x, 1e-3) << c.what;
