@@ -202,7 +202,19 @@ def init_scene():
         ]},
         {"name": "Main Camera", "transform": {"position": [0, 0, -10]},
          "components": [{"type": "Camera", "backgroundColor": [0.16, 0.2, 0.3, 1]}]},
-    ]})
+        # The loading screen shown while the advert SDK starts.
+        {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}], "children": [
+            {"name": "Title", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+                 "anchoredPosition": [0, 260], "sizeDelta": [0, 200]},
+                {"type": "Text", "text": "gatesling", "fontSize": 150, "color": [1, 0.86, 0.35, 1]}]},
+            {"name": "Loading", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+                 "anchoredPosition": [0, -60], "sizeDelta": [0, 100]},
+                {"type": "Text", "text": "加载中…", "fontSize": 64, "color": [0.85, 0.88, 0.95, 1]}]},
+        ]},
+    ], "settings": {"render": {"skyTop": [0.18, 0.24, 0.42, 1], "skyHorizon": [0.3, 0.36, 0.55, 1],
+                               "skyGround": [0.3, 0.36, 0.55, 1]}}})
 
 
 if __name__ == "__main__":
