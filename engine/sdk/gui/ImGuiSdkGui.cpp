@@ -7,7 +7,10 @@
 namespace engine::sdk {
 
 bool ImGuiSdkGui::BeginWindow(std::string_view title, bool* open) {
-    ImGui::SetNextWindowSize(ImVec2(420, 360), ImGuiCond_FirstUseEver);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.04f, viewport->Pos.y + viewport->Size.y * 0.06f),
+                            ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(viewport->Size.x * 0.92f, viewport->Size.y * 0.5f), ImGuiCond_FirstUseEver);
     return ImGui::Begin(std::string(title).c_str(), open);
 }
 

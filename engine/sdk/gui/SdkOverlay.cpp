@@ -37,9 +37,7 @@ void SdkOverlay::DrawAdvert() {
     const bool rewarded = advert->format == AdFormat::Rewarded;
 
     ImGui::SetCursorPos(ImVec2(width * 0.1f, height * 0.3f));
-    ImGui::SetWindowFontScale(2.0f);
     ImGui::TextUnformatted(rewarded ? "Rewarded video" : "Advertisement");
-    ImGui::SetWindowFontScale(1.0f);
     ImGui::SetCursorPosX(width * 0.1f);
     ImGui::Text("from %s", advert->info.networkName.c_str());
 
