@@ -155,7 +155,7 @@ def level_scene(index):
              "cameraConfig": {"sensitivity": 3, "smoothModifier": 4, "maxAngleHorizontal": 60, "maxAngleVertical": 60}},
         ]},
         {"name": "CameraRig", "id": "cameraRig", "transform": {"position": [0, 2.5, -4]}, "children": [
-            {"name": "Main Camera", "transform": {"position": [0, 4.5, -5.5], "rotation": [22, 0, 0]},
+            {"name": "Main Camera", "transform": {"position": [0, 5.5, -7], "rotation": [28, 0, 0]},
              "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 200,
                              "backgroundColor": [0.55, 0.75, 0.95, 1]}]},
         ]},
@@ -169,9 +169,10 @@ def level_scene(index):
             mesh("WallRight", "box", "materials/level/wall.json", (6, 0, 0), (8, 3, 1)),
         ]},
         {"name": "Door", "id": "door", "layer": DOOR, "transform": {"position": [0, 1.5, -3]},
-         "components": [{"type": "BoxCollider", "size": [4, 3, 1]},
-                        {"type": "MeshRenderer", "mesh": "box", "sharedMaterial": "materials/level/door.json"}],
-         "children": []},
+         "components": [{"type": "BoxCollider", "size": [4, 3, 1]}],
+         "children": [mesh("DoorMesh", "box", "materials/level/door.json", scale=(3.9, 3, 0.8)),
+                      mesh("BeamTop", "box", "materials/level/slingshot_band.json", (0, 0.9, -0.45), (4, 0.25, 0.15)),
+                      mesh("BeamLow", "box", "materials/level/slingshot_band.json", (0, -0.7, -0.45), (4, 0.25, 0.15))]},
         {"name": "Slingshot", "id": "slingshot", "transform": {"position": [0, 3, -3]}, "children": [
             mesh("Post", "cylinder", "materials/level/slingshot_wood.json", (0, 0.5, 0), (0.3, 0.5, 0.3)),
             mesh("ForkLeft", "cylinder", "materials/level/slingshot_wood.json", (-0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, 25)),
