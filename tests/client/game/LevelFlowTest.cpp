@@ -2,8 +2,6 @@
 // the first scene waits for the advert SDK, requests the current level and saves; level scenes
 // rebuild their world and pipeline but keep the process-wide services.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -22,25 +20,21 @@
 #include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
+#include "tests/shared/TempDataDir.h"
 
 namespace Client {
 namespace {
 
-class LevelFlowTest : public ::testing::Test {
+class LevelFlowTest : public gstest::TempDataDirTest {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gs-flow-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
-        engine::Paths::SetPersistentDataPath(dataDir.string());
+        TempDataDirTest::SetUp();
         ResetProcess();
     }
     void TearDown() override {
         harness.reset();
         ResetProcess();
-        engine::Paths::SetPersistentDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        TempDataDirTest::TearDown();
     }
     static void ResetProcess() {
         Vortell::Service<SaveService>::Reset();
@@ -71,16 +65,15 @@ protected:
         return -1;
     }
     int Requests(const std::string& scene) { return harness->log().Count("SceneManager.LoadScene(" + scene + ")"); }
-    std::filesystem::path SaveFile() const { return dataDir / "VortellSaves" / "gs"; }
+    std::filesystem::path SaveFile() const { return File(); }
     GameStartup* Level() { return engine::FindObjectOfType<GameStartup>(); }
 
-    std::filesystem::path dataDir;
     std::unique_ptr<engine::TestHarness> harness;
 };
 
 TEST_F(LevelFlowTest, FirstLevelIsRequestedOneSecondAfterStartWhenTheSdkIsReady) {
     Start();
-    EXPECT_TRUE(std::filesystem::is_directory(dataDir / "VortellSaves"));  // made at start-up
+    EXPECT_TRUE(std::filesystem::is_directory(Folder()));  // made at start-up
     EXPECT_FALSE(std::filesystem::exists(SaveFile()));
     const double t = StepUntilRequest("levels/Level01", 10);
     EXPECT_GE(t, 1.0);
@@ -145,8 +138,7 @@ TEST_F(LevelFlowTest, NextAndRestartInOneRunAdvanceOnceAndLoadTheNewLevelTwice) 
 TEST_F(LevelFlowTest, GarbageAndTruncatedSavesStartFromDefaultsAndAreRewritten) {
     for (const std::string& content : {std::string("not a save at all"), std::string("\x00\x01\x00\x00\x00", 5)}) {
         ResetProcess();
-        std::filesystem::create_directories(dataDir / "VortellSaves");
-        std::ofstream(SaveFile(), std::ios::binary) << content;
+        WriteRaw(std::vector<uint8_t>(content.begin(), content.end()));
         Start();
         EXPECT_TRUE(harness->log().Contains("SaveUtility: ErrorLoad gs", engine::LogLevel::Error));
         SaveService* save = Vortell::Service<SaveService>::Get(false);
