@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "engine/render/BuiltinShaders.h"
+#include "engine/render/Frustum.h"
 
 namespace engine {
 
@@ -51,7 +52,10 @@ bool Renderer3D::Init(std::string* error) {
     glGenBuffers(1, &_instanceBuffer);
     for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
         _meshes[k] = std::make_unique<GpuMesh>();
-        _meshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k)), _instanceBuffer);
+        const MeshData full = MakePrimitive(static_cast<MeshKind>(k));
+        _meshes[k]->Upload(full, _instanceBuffer);
+        _bounds[k].centre = (full.BoundsMin() + full.BoundsMax()) * 0.5f;
+        _bounds[k].radius = glm::length(full.BoundsMax() - full.BoundsMin()) * 0.5f;
         _coarseMeshes[k] = std::make_unique<GpuMesh>();
         _coarseMeshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k), MeshDetail::Coarse),
                                  _instanceBuffer);
@@ -211,9 +215,9 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
     _shadow.Set("uLightViewProj", lightViewProj);
     size_t i = 0;
     while (i < casterCount) {
-        const auto mesh = _items[casterStart + i].mesh;
+        const auto mesh = _batch[casterStart + i].mesh;
         size_t j = i;
-        while (j < casterCount && _items[casterStart + j].mesh == mesh) ++j;
+        while (j < casterCount && _batch[casterStart + j].mesh == mesh) ++j;
         _proxyMeshes[static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i),
                                                             static_cast<int>(j - i));
         ++_stats.drawCalls;
@@ -229,35 +233,7 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
 
-    // Main items sorted into batches, then a copy of the shadow casters grouped by mesh; both
-    // live in one instance buffer uploaded once.
-    const float coarse2 = kCoarseDistance * kCoarseDistance;
-    for (Item& it : _items) {
-        const Vector3 d = Vector3(it.model[3]) - view.position;
-        it.coarse = it.mesh != MeshKind::Box && it.mesh != MeshKind::Plane && it.mesh != MeshKind::Quad &&
-                    glm::dot(d, d) > coarse2;
-    }
-    std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
-        return BatchKey(*a.material, a.mesh, a.coarse, a.texture) <
-               BatchKey(*b.material, b.mesh, b.coarse, b.texture);
-    });
-    const size_t mainCount = _items.size();
     const bool shadows = light && light->shadowStrength > 0.0f;
-    if (shadows) {
-        for (size_t i = 0; i < mainCount; ++i)
-            if (_items[i].castShadows && !_items[i].material->transparent()) _items.push_back(_items[i]);
-        std::stable_sort(_items.begin() + static_cast<long>(mainCount), _items.end(),
-                         [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
-    }
-    _instances.resize(_items.size());
-    for (size_t i = 0; i < _items.size(); ++i) {
-        const Color& c = _items[i].material->color;
-        _instances[i] = {_items[i].model, Vector4(c.r, c.g, c.b, c.a)};
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(GpuMesh::Instance)),
-                 _instances.data(), GL_STREAM_DRAW);
-
     Matrix4 lightViewProj(1.0f);
     if (light) {
         const Vector3 dir = glm::normalize(light->direction);
@@ -273,10 +249,52 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
                                                           std::round(c.y / texel) * texel - c.y, 0)) *
                     lightView;
         lightViewProj = glm::orthoRH_NO(-r, r, -r, r, 0.1f, light->shadowDistance * 4.0f) * lightView;
-        if (shadows) {
-            _stats.shadowCasters = static_cast<int>(_items.size() - mainCount);
-            RenderShadows(lightViewProj, mainCount, _items.size() - mainCount);
-        }
+    }
+
+    // Items outside the camera's view volume skip the main pass and casters outside the light's
+    // skip the shadow pass: llvmpipe would shade their vertices only to clip them away. The drawn
+    // items go into _batch, main pass sorted into batches first, then the casters grouped by mesh;
+    // both live in one instance buffer uploaded once.
+    const Frustum camera = Frustum::FromViewProjection(view.ViewProjection());
+    const Frustum lightVolume = Frustum::FromViewProjection(lightViewProj);
+    const float coarse2 = kCoarseDistance * kCoarseDistance;
+    _batch.clear();
+    _casters.clear();
+    for (Item& it : _items) {
+        const Bounds& local = _bounds[static_cast<int>(it.mesh)];
+        const Vector3 centre = Vector3(it.model * Vector4(local.centre, 1.0f));
+        const float scale = std::sqrt(std::max({glm::dot(Vector3(it.model[0]), Vector3(it.model[0])),
+                                                glm::dot(Vector3(it.model[1]), Vector3(it.model[1])),
+                                                glm::dot(Vector3(it.model[2]), Vector3(it.model[2]))}));
+        const float radius = local.radius * scale;
+        if (shadows && it.castShadows && !it.material->transparent() &&
+            lightVolume.IntersectsSphere(centre, radius))
+            _casters.push_back(it);
+        if (!camera.IntersectsSphere(centre, radius)) continue;
+        const Vector3 d = Vector3(it.model[3]) - view.position;
+        it.coarse = it.mesh != MeshKind::Box && it.mesh != MeshKind::Plane && it.mesh != MeshKind::Quad &&
+                    glm::dot(d, d) > coarse2;
+        _batch.push_back(it);
+    }
+    std::sort(_batch.begin(), _batch.end(), [](const Item& a, const Item& b) {
+        return BatchKey(*a.material, a.mesh, a.coarse, a.texture) <
+               BatchKey(*b.material, b.mesh, b.coarse, b.texture);
+    });
+    const size_t mainCount = _batch.size();
+    std::stable_sort(_casters.begin(), _casters.end(),
+                     [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    _batch.insert(_batch.end(), _casters.begin(), _casters.end());
+    _instances.resize(_batch.size());
+    for (size_t i = 0; i < _batch.size(); ++i) {
+        const Color& c = _batch[i].material->color;
+        _instances[i] = {_batch[i].model, Vector4(c.r, c.g, c.b, c.a)};
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(GpuMesh::Instance)),
+                 _instances.data(), GL_STREAM_DRAW);
+    if (shadows) {
+        _stats.shadowCasters = static_cast<int>(_casters.size());
+        RenderShadows(lightViewProj, mainCount, _casters.size());
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -321,11 +339,11 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
     };
     size_t i = 0;
     while (i < mainCount) {
-        const Item& first = _items[i];
+        const Item& first = _batch[i];
         const auto key = BatchKey(*first.material, first.mesh, first.coarse, first.texture);
         size_t j = i + 1;
         while (j < mainCount &&
-               BatchKey(*_items[j].material, _items[j].mesh, _items[j].coarse, _items[j].texture) == key)
+               BatchKey(*_batch[j].material, _batch[j].mesh, _batch[j].coarse, _batch[j].texture) == key)
             ++j;
         const Material& m = *first.material;
         ShaderProgram* prog = m.shader == ShaderKind::Lit ? &_lit : &_unlit;

@@ -14,6 +14,9 @@
 //   buffer facing the camera: one draw call for all of them.
 // - Level of detail: the shadow pass uses proxy primitives (a few segments), the main pass coarse
 //   ones beyond kCoarseDistance; a software rasteriser pays mostly per triangle.
+// - Culling on the CPU: a mesh whose bounding sphere lies outside the camera's view volume skips
+//   the main pass, a caster outside the light's volume the shadow pass. Off-screen casters still
+//   cast, as their shadows may fall into view.
 // - The shadow map covers a square around the point the camera looks at; its size follows
 //   LightSetup::shadowDistance, and its centre snaps to whole texels so shadows do not crawl.
 #pragma once
@@ -103,6 +106,10 @@ private:
         bool castShadows;
         bool coarse;  // far from the camera: drawn with the low-detail mesh
     };
+    struct Bounds {  // a mesh's bounding sphere in its own space
+        Vector3 centre{0, 0, 0};
+        float radius = 0;
+    };
     struct EffectVertex {
         Vector3 position;
         Vector2 uv;
@@ -124,6 +131,7 @@ private:
     std::unique_ptr<GpuMesh> _meshes[static_cast<int>(MeshKind::Count)];
     std::unique_ptr<GpuMesh> _coarseMeshes[static_cast<int>(MeshKind::Count)];
     std::unique_ptr<GpuMesh> _proxyMeshes[static_cast<int>(MeshKind::Count)];
+    Bounds _bounds[static_cast<int>(MeshKind::Count)];
     unsigned _instanceBuffer = 0;
     unsigned _effectVao = 0, _effectVbo = 0;
     unsigned _skyVao = 0;
@@ -131,7 +139,9 @@ private:
     int _shadowSize = 1024;
     TextureCache _textures;
 
-    std::vector<Item> _items;
+    std::vector<Item> _items;    // as drawn
+    std::vector<Item> _batch;    // visible items in batch order, then the shadow casters by mesh
+    std::vector<Item> _casters;  // scratch
     std::vector<Particle> _particles;
     std::vector<RibbonPoint> _ribbonPoints;
     std::vector<std::pair<size_t, size_t>> _ribbons;  // (first, count) into _ribbonPoints

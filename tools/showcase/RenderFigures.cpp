@@ -3,24 +3,32 @@
 // how many times the canvas rebuilt its mesh over frames in which nothing on it changed.
 //
 //   render_figures [--mannequins N] [--frames N] [--size WxH] [--no-shadows] [--template PATH]
+//                  [--screenshot FILE.png] [--compare REFERENCE.png]
 //
 // The figures are copies of the showcase's primitive figure, or of a template file such as the
-// animated mannequin (characters/Mannequin.json) when --template names one.
+// animated mannequin (characters/Mannequin.json) when --template names one. --screenshot writes the
+// last timed frame and --compare measures how far that frame is from an earlier screenshot, to
+// check that a renderer change keeps the look (frames are deterministic: fixed time step).
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderOptions.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Screenshot.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
@@ -32,18 +40,27 @@ using namespace engine;
 int main(int argc, char** argv) {
     int mannequins = 200, frames = 120, width = 540, height = 960;
     bool shadows = true;
-    std::string templatePath;
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--no-shadows")) shadows = false;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--mannequins"))
-            mannequins = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--frames"))
-            frames = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--size"))
-            std::sscanf(argv[i + 1], "%dx%d", &width, &height);
-        else if (!std::strcmp(argv[i], "--template"))
-            templatePath = argv[i + 1];
+    std::string templatePath, screenshot, reference;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--no-shadows"))
+            shadows = false;
+        else if (hasValue && !std::strcmp(argv[i], "--mannequins"))
+            mannequins = std::atoi(argv[++i]);
+        else if (hasValue && !std::strcmp(argv[i], "--frames"))
+            frames = std::max(1, std::atoi(argv[++i]));
+        else if (hasValue && !std::strcmp(argv[i], "--size"))
+            std::sscanf(argv[++i], "%dx%d", &width, &height);
+        else if (hasValue && !std::strcmp(argv[i], "--template"))
+            templatePath = argv[++i];
+        else if (hasValue && !std::strcmp(argv[i], "--screenshot"))
+            screenshot = argv[++i];
+        else if (hasValue && !std::strcmp(argv[i], "--compare"))
+            reference = argv[++i];
+        else {
+            std::fprintf(stderr, "render_figures: unknown or incomplete option %s\n", argv[i]);
+            return 2;
+        }
     }
     RenderOptions::Get().forceGraphics = true;
     RenderOptions::Get().width = width;
@@ -96,13 +113,52 @@ int main(int argc, char** argv) {
 
     // Warm up (shader compilation, glyph rasterising, first uploads), then time whole frames.
     for (int i = 0; i < 10; ++i) app.Frame();
+    // The main thread's own CPU time is printed too: llvmpipe's vertex work runs there, and unlike
+    // wall time it hardly moves when other programs load the machine.
+    auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
     std::vector<double> ms;
+    double finishMs = 0;  // waiting in glFinish for the last rasterisation
+    const double cpu0 = threadMs();
     for (int i = 0; i < frames; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         app.Frame();
+        const auto t1 = std::chrono::steady_clock::now();
         glFinish();
+        finishMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const double cpuPerFrame = (threadMs() - cpu0) / frames;
+    if (!screenshot.empty() && !Screenshot::Save(screenshot, width, height)) return 1;
+    std::string compared;
+    if (!reference.empty()) {
+        std::string loadError;
+        const Bitmap ref = Bitmap::Load(reference, &loadError);
+        const Bitmap now = Screenshot::Capture(width, height);
+        if (ref.width() != now.width() || ref.height() != now.height()) {
+            std::fprintf(stderr, "render_figures: %s: %s\n", reference.c_str(),
+                         ref.empty() ? loadError.c_str() : "not the size of this frame");
+            return 1;
+        }
+        long differing = 0;
+        double total = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x) {
+                const Rgba8 a = now.At(x, y), b = ref.At(x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                total += d;
+                differing += d > 24 ? 1 : 0;
+            }
+        const double pixels = static_cast<double>(now.width()) * now.height();
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "against %s: mean channel difference %.3f / 255, pixels off by more than 24: %.2f %%\n",
+                      reference.c_str(), total / pixels, 100.0 * static_cast<double>(differing) / pixels);
+        compared = line;
     }
     std::sort(ms.begin(), ms.end());
     double sum = 0;
@@ -122,12 +178,15 @@ int main(int argc, char** argv) {
                 templatePath.empty() ? "showcase figure, 6 parts" : templatePath.c_str(), renderers);
     std::printf("frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target < 16 ms)\n",
                 frames, sum / static_cast<double>(ms.size()), ms[ms.size() / 2], ms[ms.size() * 95 / 100]);
+    std::printf("main thread CPU per frame: %.2f ms, waiting for the rasteriser at the end: %.2f ms\n",
+                cpuPerFrame, finishMs / frames);
     std::printf(
         "draw calls: 3D %d (instances %d, shadow casters %d, effect quads %d) + canvas %d = %d (target < "
         "100)\n",
         stats.drawCalls, stats.instances, stats.shadowCasters, stats.effectQuads, ui->lastDrawCalls(),
         stats.drawCalls + ui->lastDrawCalls());
     std::printf("canvas rebuilds over 60 unchanged frames: %d\n", rebuilds);
+    if (!compared.empty()) std::printf("%s", compared.c_str());
     app.Stop();
     return 0;
 }

@@ -65,13 +65,17 @@ TEST_F(ScenePixels, CubeAppearsWhereTheCameraProjectsIt) {
     EXPECT_LE(render->stats().drawCalls, 5);
 }
 
-TEST_F(ScenePixels, ManyRenderersShareFewDrawCalls) {
+TEST_F(ScenePixels, ManyRenderersShareFewDrawCallsAndOnlyVisibleOnesAreDrawn) {
+    // 300 in view ahead, 20 just behind the camera: out of sight, but close enough that their
+    // shadows may fall into view, so they still cast.
     for (int i = 0; i < 300; ++i)
-        Box({static_cast<float>(i % 20) - 10, 0, 8 + static_cast<float>(i / 20)},
+        Box({static_cast<float>(i % 10) * 0.6f - 2.7f, 0, 12 + static_cast<float>(i / 10) * 0.5f},
             i % 2 ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1));
+    for (int i = 0; i < 20; ++i) Box({static_cast<float>(i) - 10, 0, -2}, Color(0, 0, 1, 1));
     harness->Step(1);
     const RenderStats& s = render->stats();
     EXPECT_EQ(s.instances, 300);
+    EXPECT_EQ(s.shadowCasters, 320);
     EXPECT_LE(s.drawCalls, 4);  // sky, one batch, one shadow batch (and nothing per object)
 }
 
