@@ -21,9 +21,15 @@ enum class MeshKind { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad, Count }
 std::string_view MeshKindName(MeshKind kind);                     // "box", "sphere", ...
 std::optional<MeshKind> MeshKindFromName(std::string_view name);  // case-insensitive
 
-// Level of detail of round shapes: Full near the camera, Coarse far away, Proxy for shadow maps
-// (a few texels wide per part, where facets do not show).
+// Level of detail of round shapes: Full when large on screen, Coarse when small, Proxy when a few
+// pixels across and for shadow maps (a few texels wide per part, where facets do not show).
 enum class MeshDetail { Full, Coarse, Proxy };
 MeshData MakePrimitive(MeshKind kind, MeshDetail detail = MeshDetail::Full);
+
+// Segments around the axis of a round shape at `detail`.
+int RoundSegments(MeshDetail detail);
+// The coarsest detail whose outline stays within a pixel of the true circle for a round part whose
+// radius covers `pixels` on screen.
+MeshDetail DetailForScreenRadius(float pixels);
 
 }  // namespace engine

@@ -14,8 +14,9 @@ namespace engine {
 namespace {
 
 // Sort key of a batch: items that compare equal here share one instanced draw.
-auto BatchKey(const Material& m, MeshKind mesh, bool coarse, const Texture* tex) {
-    return std::make_tuple(m.transparent(), static_cast<int>(m.shader), static_cast<int>(mesh), coarse, tex,
+auto BatchKey(const Material& m, MeshKind mesh, MeshDetail detail, const Texture* tex) {
+    return std::make_tuple(m.transparent(), static_cast<int>(m.shader), static_cast<int>(mesh),
+                           static_cast<int>(detail), tex,
                            m.gridSpacing, m.gridColor.r, m.gridColor.g, m.gridColor.b, m.gridColor.a,
                            m.uvScale.x, m.uvScale.y);
 }
@@ -51,16 +52,14 @@ bool Renderer3D::Init(std::string* error) {
 
     glGenBuffers(1, &_instanceBuffer);
     for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
-        _meshes[k] = std::make_unique<GpuMesh>();
-        const MeshData full = MakePrimitive(static_cast<MeshKind>(k));
-        _meshes[k]->Upload(full, _instanceBuffer);
-        _bounds[k].centre = (full.BoundsMin() + full.BoundsMax()) * 0.5f;
-        _bounds[k].radius = glm::length(full.BoundsMax() - full.BoundsMin()) * 0.5f;
-        _coarseMeshes[k] = std::make_unique<GpuMesh>();
-        _coarseMeshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k), MeshDetail::Coarse),
-                                 _instanceBuffer);
-        _proxyMeshes[k] = std::make_unique<GpuMesh>();
-        _proxyMeshes[k]->Upload(MakePrimitive(static_cast<MeshKind>(k), MeshDetail::Proxy), _instanceBuffer);
+        for (int d = 0; d < kDetails; ++d) {
+            const MeshData data = MakePrimitive(static_cast<MeshKind>(k), static_cast<MeshDetail>(d));
+            _meshes[d][k] = std::make_unique<GpuMesh>();
+            _meshes[d][k]->Upload(data, _instanceBuffer);
+            if (d != 0) continue;
+            _bounds[k].centre = (data.BoundsMin() + data.BoundsMax()) * 0.5f;
+            _bounds[k].radius = glm::length(data.BoundsMax() - data.BoundsMin()) * 0.5f;
+        }
     }
 
     glGenVertexArrays(1, &_effectVao);
@@ -114,7 +113,7 @@ void Renderer3D::BeginFrame() {
 void Renderer3D::DrawMesh(MeshKind mesh, const Material& material, const Matrix4& model, bool castShadows) {
     if (mesh == MeshKind::Count) return;
     Texture* tex = material.texture.empty() ? nullptr : _textures.Get(material.texture, true);
-    _items.push_back({mesh, &material, tex, model, castShadows && material.castShadows, false});
+    _items.push_back({mesh, &material, tex, model, castShadows && material.castShadows, MeshDetail::Full});
 }
 
 void Renderer3D::DrawParticle(const Vector3& position, float size, const Color& color) {
@@ -218,7 +217,7 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
         const auto mesh = _batch[casterStart + i].mesh;
         size_t j = i;
         while (j < casterCount && _batch[casterStart + j].mesh == mesh) ++j;
-        _proxyMeshes[static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i),
+        _meshes[static_cast<int>(MeshDetail::Proxy)][static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i),
                                                             static_cast<int>(j - i));
         ++_stats.drawCalls;
         i = j;
@@ -257,28 +256,35 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
     // both live in one instance buffer uploaded once.
     const Frustum camera = Frustum::FromViewProjection(view.ViewProjection());
     const Frustum lightVolume = Frustum::FromViewProjection(lightViewProj);
-    const float coarse2 = kCoarseDistance * kCoarseDistance;
+    const float pixelsPerMetre = view.height * 0.5f / std::tan(view.fieldOfView * math::kDeg2Rad * 0.5f);
+    const Vector3 forward = view.forward();
     _batch.clear();
     _casters.clear();
     for (Item& it : _items) {
         const Bounds& local = _bounds[static_cast<int>(it.mesh)];
         const Vector3 centre = Vector3(it.model * Vector4(local.centre, 1.0f));
-        const float scale = std::sqrt(std::max({glm::dot(Vector3(it.model[0]), Vector3(it.model[0])),
-                                                glm::dot(Vector3(it.model[1]), Vector3(it.model[1])),
-                                                glm::dot(Vector3(it.model[2]), Vector3(it.model[2]))}));
-        const float radius = local.radius * scale;
+        const float sx = glm::dot(Vector3(it.model[0]), Vector3(it.model[0]));
+        const float sy = glm::dot(Vector3(it.model[1]), Vector3(it.model[1]));
+        const float sz = glm::dot(Vector3(it.model[2]), Vector3(it.model[2]));
+        const float radius = local.radius * std::sqrt(std::max({sx, sy, sz}));
         if (shadows && it.castShadows && !it.material->transparent() &&
             lightVolume.IntersectsSphere(centre, radius))
             _casters.push_back(it);
         if (!camera.IntersectsSphere(centre, radius)) continue;
-        const Vector3 d = Vector3(it.model[3]) - view.position;
-        it.coarse = it.mesh != MeshKind::Box && it.mesh != MeshKind::Plane && it.mesh != MeshKind::Quad &&
-                    glm::dot(d, d) > coarse2;
+        // Detail follows the on-screen radius of the round cross-section (local X and Z, radius 0.5;
+        // a sphere is round along Y too). Flat shapes have a single level.
+        it.detail = MeshDetail::Full;
+        const float depth = glm::dot(centre - view.position, forward);
+        if (it.mesh != MeshKind::Box && it.mesh != MeshKind::Plane && it.mesh != MeshKind::Quad &&
+            depth > view.nearClip) {
+            const float round2 = it.mesh == MeshKind::Sphere ? std::max({sx, sy, sz}) : std::max(sx, sz);
+            it.detail = DetailForScreenRadius(0.5f * std::sqrt(round2) * pixelsPerMetre / depth);
+        }
         _batch.push_back(it);
     }
     std::sort(_batch.begin(), _batch.end(), [](const Item& a, const Item& b) {
-        return BatchKey(*a.material, a.mesh, a.coarse, a.texture) <
-               BatchKey(*b.material, b.mesh, b.coarse, b.texture);
+        return BatchKey(*a.material, a.mesh, a.detail, a.texture) <
+               BatchKey(*b.material, b.mesh, b.detail, b.texture);
     });
     const size_t mainCount = _batch.size();
     std::stable_sort(_casters.begin(), _casters.end(),
@@ -340,10 +346,10 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
     size_t i = 0;
     while (i < mainCount) {
         const Item& first = _batch[i];
-        const auto key = BatchKey(*first.material, first.mesh, first.coarse, first.texture);
+        const auto key = BatchKey(*first.material, first.mesh, first.detail, first.texture);
         size_t j = i + 1;
         while (j < mainCount &&
-               BatchKey(*_batch[j].material, _batch[j].mesh, _batch[j].coarse, _batch[j].texture) == key)
+               BatchKey(*_batch[j].material, _batch[j].mesh, _batch[j].detail, _batch[j].texture) == key)
             ++j;
         const Material& m = *first.material;
         ShaderProgram* prog = m.shader == ShaderKind::Lit ? &_lit : &_unlit;
@@ -366,8 +372,7 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         prog->Set("uUvScale", m.uvScale);
         prog->Set("uGridSpacing", m.gridSpacing);
         prog->Set("uGridColor", m.gridColor);
-        const auto& meshes = first.coarse ? _coarseMeshes : _meshes;
-        meshes[static_cast<int>(first.mesh)]->DrawInstanced(static_cast<int>(i), static_cast<int>(j - i));
+        _meshes[static_cast<int>(first.detail)][static_cast<int>(first.mesh)]->DrawInstanced(static_cast<int>(i), static_cast<int>(j - i));
         ++_stats.drawCalls;
         _stats.instances += static_cast<int>(j - i);
         i = j;

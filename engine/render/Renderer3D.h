@@ -12,8 +12,9 @@
 //   things do not write depth and are not sorted (they are small and mostly additive looking).
 // - Effects (particle quads, line and trail ribbons) are expanded on the CPU into one vertex
 //   buffer facing the camera: one draw call for all of them.
-// - Level of detail: the shadow pass uses proxy primitives (a few segments), the main pass coarse
-//   ones beyond kCoarseDistance; a software rasteriser pays mostly per triangle.
+// - Level of detail: the shadow pass uses proxy primitives (a few segments); the main pass picks
+//   the coarsest mesh whose outline stays within half a pixel at the part's size on screen
+//   (DetailForScreenRadius). A software rasteriser pays mostly per vertex and per triangle.
 // - Culling on the CPU: a mesh whose bounding sphere lies outside the camera's view volume skips
 //   the main pass, a caster outside the light's volume the shadow pass. Off-screen casters still
 //   cast, as their shadows may fall into view.
@@ -72,8 +73,6 @@ struct RenderStats {
 
 class Renderer3D {
 public:
-    static constexpr float kCoarseDistance = 16.0f;  // metres from the camera
-
     Renderer3D();
     ~Renderer3D();
     Renderer3D(const Renderer3D&) = delete;
@@ -104,7 +103,7 @@ private:
         Texture* texture;
         Matrix4 model;
         bool castShadows;
-        bool coarse;  // far from the camera: drawn with the low-detail mesh
+        MeshDetail detail;  // main-pass mesh, from the size on screen
     };
     struct Bounds {  // a mesh's bounding sphere in its own space
         Vector3 centre{0, 0, 0};
@@ -128,9 +127,8 @@ private:
 
     bool _ready = false;
     ShaderProgram _lit, _unlit, _shadow, _sky, _effect;
-    std::unique_ptr<GpuMesh> _meshes[static_cast<int>(MeshKind::Count)];
-    std::unique_ptr<GpuMesh> _coarseMeshes[static_cast<int>(MeshKind::Count)];
-    std::unique_ptr<GpuMesh> _proxyMeshes[static_cast<int>(MeshKind::Count)];
+    static constexpr int kDetails = 3;  // MeshDetail values
+    std::unique_ptr<GpuMesh> _meshes[kDetails][static_cast<int>(MeshKind::Count)];
     Bounds _bounds[static_cast<int>(MeshKind::Count)];
     unsigned _instanceBuffer = 0;
     unsigned _effectVao = 0, _effectVbo = 0;

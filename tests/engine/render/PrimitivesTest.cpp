@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/Primitives.h"
 
 namespace engine {
@@ -39,6 +41,24 @@ TEST(Primitives, WindOutwardsAndHaveTheirDocumentedSize) {
     }
     EXPECT_EQ(MeshKindFromName("Capsule"), MeshKind::Capsule);
     EXPECT_EQ(MeshKindFromName("teapot"), std::nullopt);
+}
+
+// A coarser detail is only chosen where its outline stays within a pixel of the circle, and the
+// detail never gets finer as the part gets smaller.
+TEST(Primitives, DetailForScreenSizeKeepsTheOutlineWithinAPixel) {
+    constexpr float kPi = 3.14159265f;
+    MeshDetail previous = MeshDetail::Full;
+    for (float r = 200.0f; r > 0.25f; r *= 0.97f) {
+        const MeshDetail d = DetailForScreenRadius(r);
+        const float error = r * (1.0f - std::cos(kPi / static_cast<float>(RoundSegments(d))));
+        if (d != MeshDetail::Full) {
+            EXPECT_LE(error, 1.0f) << r << " px";
+        }
+        EXPECT_GE(static_cast<int>(d), static_cast<int>(previous)) << r << " px";
+        previous = d;
+    }
+    EXPECT_EQ(previous, MeshDetail::Proxy);
+    EXPECT_EQ(DetailForScreenRadius(100.0f), MeshDetail::Full);
 }
 
 }  // namespace
