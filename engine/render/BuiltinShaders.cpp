@@ -11,13 +11,11 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 uniform vec2 uUvScale;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vLightPos;
+flat out vec4 vColor;  // one colour per instance: flat saves llvmpipe's setup the interpolation
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     // Exact normals for rotation times scale without an inverse per vertex: n / scale^2.
@@ -27,7 +25,6 @@ void main() {
     vWorld = w.xyz;
     vUv = aUv * uUvScale;
     vColor = iColor;
-    vLightPos = uLightViewProj * w;
     gl_Position = uViewProj * w;
 }
 )";
@@ -66,9 +63,9 @@ const std::string kLitSource = std::string(R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vLightPos;
+flat in vec4 vColor;
 out vec4 fragColor;
+uniform mat4 uLightViewProj;
 uniform vec3 uLightDir;
 uniform vec4 uLightColor;
 uniform vec4 uAmbientSky;
@@ -79,7 +76,9 @@ uniform float uShadowTexel;
 )") + kSurfaceCommon + R"(
 float shadowFactor(float ndl) {
     if (uShadowStrength <= 0.0) return 1.0;
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    // From the world position rather than a fourth varying: setup on the main thread pays per
+    // interpolated attribute, the fragment threads have time to spare.
+    vec3 p = (uLightViewProj * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;  // orthographic: w = 1
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - ndl);
     // One bilinear compare tap: the sampler filters 2x2 texels, enough at this map size, and a
@@ -103,8 +102,7 @@ const std::string kUnlitSource = std::string(R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vLightPos;
+flat in vec4 vColor;
 out vec4 fragColor;
 )") + kSurfaceCommon + R"(
 void main() {
