@@ -73,7 +73,10 @@ void BM_InstantiateTemplate50(benchmark::State& state) {
     auto tpl = Template::FromJson(Tree(50, "t"), ctx);
     for (auto _ : state) {
         GameObject* copy = Instantiate(*tpl);
-        benchmark::DoNotOptimize(copy);
+        // Through a const reference: this Google Benchmark's read-write form of DoNotOptimize lets
+        // GCC treat the pointer as rewritten by the asm, which garbles it in sanitizer builds.
+        const GameObject* const made = copy;
+        benchmark::DoNotOptimize(made);
         state.PauseTiming();
         DestroyImmediate(copy);
         SceneRuntime::FlushDestroys();
