@@ -28,4 +28,10 @@ struct MeshData {
     Vector3 BoundsMax() const;
 };
 
+// A copy in which vertices that agree in position, and in normal unless `positionOnly`, become one
+// (within 1e-4), keeping the first one's uv; the triangles stay as they were. Seams and poles of
+// round shapes exist only for texture coordinates, so a pass without textures shades far fewer
+// vertices from the merged mesh, and a depth-only pass fewer still from the position-only one.
+MeshData MergeVertices(const MeshData& mesh, bool positionOnly);
+
 }  // namespace engine

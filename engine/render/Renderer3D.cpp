@@ -16,9 +16,8 @@ namespace {
 // Sort key of a batch: items that compare equal here share one instanced draw.
 auto BatchKey(const Material& m, MeshKind mesh, MeshDetail detail, const Texture* tex) {
     return std::make_tuple(m.transparent(), static_cast<int>(m.shader), static_cast<int>(mesh),
-                           static_cast<int>(detail), tex,
-                           m.gridSpacing, m.gridColor.r, m.gridColor.g, m.gridColor.b, m.gridColor.a,
-                           m.uvScale.x, m.uvScale.y);
+                           static_cast<int>(detail), tex, m.gridSpacing, m.gridColor.r, m.gridColor.g,
+                           m.gridColor.b, m.gridColor.a, m.uvScale.x, m.uvScale.y);
 }
 
 }  // namespace
@@ -56,6 +55,12 @@ bool Renderer3D::Init(std::string* error) {
             const MeshData data = MakePrimitive(static_cast<MeshKind>(k), static_cast<MeshDetail>(d));
             _meshes[d][k] = std::make_unique<GpuMesh>();
             _meshes[d][k]->Upload(data, _instanceBuffer);
+            _plainMeshes[d][k] = std::make_unique<GpuMesh>();
+            _plainMeshes[d][k]->Upload(MergeVertices(data, false), _instanceBuffer);
+            if (static_cast<MeshDetail>(d) == MeshDetail::Proxy) {
+                _shadowMeshes[k] = std::make_unique<GpuMesh>();
+                _shadowMeshes[k]->Upload(MergeVertices(data, true), _instanceBuffer);
+            }
             if (d != 0) continue;
             _bounds[k].centre = (data.BoundsMin() + data.BoundsMax()) * 0.5f;
             _bounds[k].radius = glm::length(data.BoundsMax() - data.BoundsMin()) * 0.5f;
@@ -217,8 +222,8 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
         const auto mesh = _batch[casterStart + i].mesh;
         size_t j = i;
         while (j < casterCount && _batch[casterStart + j].mesh == mesh) ++j;
-        _meshes[static_cast<int>(MeshDetail::Proxy)][static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i),
-                                                            static_cast<int>(j - i));
+        _shadowMeshes[static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i),
+                                                             static_cast<int>(j - i));
         ++_stats.drawCalls;
         i = j;
     }
@@ -372,7 +377,9 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         prog->Set("uUvScale", m.uvScale);
         prog->Set("uGridSpacing", m.gridSpacing);
         prog->Set("uGridColor", m.gridColor);
-        _meshes[static_cast<int>(first.detail)][static_cast<int>(first.mesh)]->DrawInstanced(static_cast<int>(i), static_cast<int>(j - i));
+        const auto& meshes = first.texture ? _meshes : _plainMeshes;
+        meshes[static_cast<int>(first.detail)][static_cast<int>(first.mesh)]->DrawInstanced(
+            static_cast<int>(i), static_cast<int>(j - i));
         ++_stats.drawCalls;
         _stats.instances += static_cast<int>(j - i);
         i = j;

@@ -127,8 +127,10 @@ private:
 
     bool _ready = false;
     ShaderProgram _lit, _unlit, _shadow, _sky, _effect;
-    static constexpr int kDetails = 3;  // MeshDetail values
-    std::unique_ptr<GpuMesh> _meshes[kDetails][static_cast<int>(MeshKind::Count)];
+    static constexpr int kDetails = 3;                                                   // MeshDetail values
+    std::unique_ptr<GpuMesh> _meshes[kDetails][static_cast<int>(MeshKind::Count)];       // textured
+    std::unique_ptr<GpuMesh> _plainMeshes[kDetails][static_cast<int>(MeshKind::Count)];  // no seams
+    std::unique_ptr<GpuMesh> _shadowMeshes[static_cast<int>(MeshKind::Count)];           // proxies, positions
     Bounds _bounds[static_cast<int>(MeshKind::Count)];
     unsigned _instanceBuffer = 0;
     unsigned _effectVao = 0, _effectVbo = 0;

@@ -13,8 +13,9 @@ TEST(Frustum, KeepsSpheresTouchingTheVolumeAndDropsThoseWhollyOutside) {
     CameraView view;  // at the origin looking along +Z, 60 degrees vertically, portrait
     view.farClip = 100;
     const Frustum camera = Frustum::FromViewProjection(view.ViewProjection());
-    const Frustum box = Frustum::FromViewProjection(glm::orthoRH_NO(-5.0f, 5.0f, -5.0f, 5.0f, 1.0f, 20.0f) *
-                                                    glm::lookAtRH(Vector3(0), Vector3(0, 0, -1), Vector3(0, 1, 0)));
+    const Frustum box =
+        Frustum::FromViewProjection(glm::orthoRH_NO(-5.0f, 5.0f, -5.0f, 5.0f, 1.0f, 20.0f) *
+                                    glm::lookAtRH(Vector3(0), Vector3(0, 0, -1), Vector3(0, 1, 0)));
     // At 10 m ahead the view is 3.25 m wide to either side and 5.77 m up and down.
     struct Case {
         const char* what;
@@ -37,8 +38,7 @@ TEST(Frustum, KeepsSpheresTouchingTheVolumeAndDropsThoseWhollyOutside) {
         {"overlapping the box's side", &box, {5.5f, 0, -10}, 0.6f, true},
         {"past the box's far end", &box, {0, 0, -21}, 0.5f, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.frustum->IntersectsSphere(c.centre, c.radius), c.kept) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(c.frustum->IntersectsSphere(c.centre, c.radius), c.kept) << c.what;
 }
 
 }  // namespace

@@ -43,6 +43,40 @@ TEST(Primitives, WindOutwardsAndHaveTheirDocumentedSize) {
     EXPECT_EQ(MeshKindFromName("teapot"), std::nullopt);
 }
 
+// Merging keeps every triangle corner where it was (and its normal, unless merging by position),
+// and leaves no two vertices that should have become one.
+TEST(MeshData, MergeVerticesKeepsTheTrianglesAndDropsTheDuplicates) {
+    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+        const MeshData m = MakePrimitive(static_cast<MeshKind>(k), MeshDetail::Coarse);
+        for (bool positionOnly : {false, true}) {
+            const MeshData merged = MergeVertices(m, positionOnly);
+            const std::string what = std::string(MeshKindName(static_cast<MeshKind>(k))) +
+                                     (positionOnly ? " by position" : " by position and normal");
+            ASSERT_EQ(merged.indices.size(), m.indices.size()) << what;
+            for (size_t i = 0; i < m.indices.size(); ++i) {
+                const MeshVertex& a = m.vertices[m.indices[i]];
+                const MeshVertex& b = merged.vertices[merged.indices[i]];
+                EXPECT_LT(glm::distance(a.position, b.position), 1e-3f) << what;
+                if (!positionOnly) {
+                    EXPECT_LT(glm::distance(a.normal, b.normal), 1e-3f) << what;
+                }
+            }
+            for (size_t i = 0; i < merged.vertices.size(); ++i)
+                for (size_t j = i + 1; j < merged.vertices.size(); ++j) {
+                    const MeshVertex& a = merged.vertices[i];
+                    const MeshVertex& b = merged.vertices[j];
+                    const bool same = glm::distance(a.position, b.position) < 1e-5f &&
+                                      (positionOnly || glm::distance(a.normal, b.normal) < 1e-5f);
+                    EXPECT_FALSE(same) << what << ": vertices " << i << " and " << j;
+                }
+        }
+    }
+    // A capsule's poles, seam and the rings where its caps meet its side are shared.
+    const MeshData capsule = MakePrimitive(MeshKind::Capsule, MeshDetail::Coarse);
+    const int seg = RoundSegments(MeshDetail::Coarse);
+    EXPECT_EQ(MergeVertices(capsule, false).vertices.size(), static_cast<size_t>(2 + 4 * seg));
+}
+
 // A coarser detail is only chosen where its outline stays within a pixel of the circle, and the
 // detail never gets finer as the part gets smaller.
 TEST(Primitives, DetailForScreenSizeKeepsTheOutlineWithinAPixel) {
