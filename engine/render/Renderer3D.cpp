@@ -348,7 +348,8 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         bound = nullptr;
         glEnable(GL_CULL_FACE);
     };
-    size_t i = 0;
+    size_t i = 0, sinceFlush = 0;
+    constexpr size_t kFlushInstances = 64;
     while (i < mainCount) {
         const Item& first = _batch[i];
         const auto key = BatchKey(*first.material, first.mesh, first.detail, first.texture);
@@ -381,6 +382,14 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         meshes[static_cast<int>(first.detail)][static_cast<int>(first.mesh)]->DrawInstanced(
             static_cast<int>(i), static_cast<int>(j - i));
         ++_stats.drawCalls;
+        // llvmpipe rasterises only flushed work: a flush after each sizeable batch lets its
+        // fragment threads shade that batch while this thread processes the next vertices,
+        // instead of all of them waiting for the end of the frame. Cheap on other drivers.
+        sinceFlush += j - i;
+        if (sinceFlush >= kFlushInstances) {
+            glFlush();
+            sinceFlush = 0;
+        }
         _stats.instances += static_cast<int>(j - i);
         i = j;
     }
