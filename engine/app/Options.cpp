@@ -8,33 +8,33 @@
 namespace engine {
 
 namespace {
-std::vector<OptionSpec>& Specs() {
-    static auto* specs = new std::vector<OptionSpec>();
-    return *specs;
+std::vector<OptionSpec>& Registered() {
+    static auto* registered = new std::vector<OptionSpec>();
+    return *registered;
 }
 }  // namespace
 
-void Options::Register(OptionSpec spec) {
-    for (OptionSpec& existing : Specs())
-        if (existing.name == spec.name) {
-            existing = std::move(spec);
+void Options::Register(OptionSpec option) {
+    for (OptionSpec& existing : Registered())
+        if (existing.name == option.name) {
+            existing = std::move(option);
             return;
         }
-    Specs().push_back(std::move(spec));
+    Registered().push_back(std::move(option));
 }
 
 const std::vector<OptionSpec>& Options::All() {
-    return Specs();
+    return Registered();
 }
 
 const OptionSpec* Options::Find(std::string_view name) {
-    for (const OptionSpec& s : Specs())
+    for (const OptionSpec& s : Registered())
         if (s.name == name) return &s;
     return nullptr;
 }
 
 void Options::Clear() {
-    Specs().clear();
+    Registered().clear();
 }
 
 Options::ParseResult Options::Parse(int argc, const char* const* argv) {
@@ -62,16 +62,16 @@ Options::ParseResult Options::Parse(int argc, const char* const* argv) {
             value = arg.substr(eq + 1);
             hasValue = true;
         }
-        const OptionSpec* spec = Find(name);
-        if (spec == nullptr) return fail("unknown option --" + std::string(name) + " (see --help)");
-        if (spec->valueHelp.empty()) {
+        const OptionSpec* option = Find(name);
+        if (option == nullptr) return fail("unknown option --" + std::string(name) + " (see --help)");
+        if (option->valueHelp.empty()) {
             if (hasValue) return fail("--" + std::string(name) + " takes no value");
         } else if (!hasValue) {
-            if (i + 1 >= argc) return fail("--" + std::string(name) + " needs a value " + spec->valueHelp);
+            if (i + 1 >= argc) return fail("--" + std::string(name) + " needs a value " + option->valueHelp);
             value = argv[++i];
         }
-        if (spec->parse) {
-            if (auto error = spec->parse(value)) return fail("--" + std::string(name) + ": " + *error);
+        if (option->parse) {
+            if (auto error = option->parse(value)) return fail("--" + std::string(name) + ": " + *error);
         }
     }
     return result;
@@ -83,8 +83,8 @@ std::string Options::HelpText(std::string_view program) {
     auto left = [](const OptionSpec& s) {
         return "  --" + s.name + (s.valueHelp.empty() ? "" : " " + s.valueHelp);
     };
-    for (const OptionSpec& s : Specs()) width = std::max(width, left(s).size());
-    for (const OptionSpec& s : Specs()) {
+    for (const OptionSpec& s : Registered()) width = std::max(width, left(s).size());
+    for (const OptionSpec& s : Registered()) {
         std::string l = left(s);
         l.resize(width + 2, ' ');
         text += l + s.help;

@@ -24,7 +24,7 @@ struct OptionSpec {
 class Options {
 public:
     // A second registration of a name replaces the first.
-    static void Register(OptionSpec spec);
+    static void Register(OptionSpec option);
     static const std::vector<OptionSpec>& All();
     static const OptionSpec* Find(std::string_view name);
 

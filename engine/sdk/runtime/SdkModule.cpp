@@ -26,21 +26,21 @@ void SdkModule::BeginFrame() {
 void RegisterSdkOptions() {
     const AdsSimulationSettings defaults;
     for (const AdsSimulationSettings::OptionInfo& info : AdsSimulationSettings::Options()) {
-        OptionSpec spec;
-        spec.name = std::string(info.name.substr(2));  // Options names carry no dashes
-        spec.valueHelp = std::string(info.value);
+        OptionSpec option;
+        option.name = std::string(info.name.substr(2));  // Options names carry no dashes
+        option.valueHelp = std::string(info.value);
         const std::string_view help = info.help;
         // The help text ends with the default in brackets; --help shows it in its own column.
         const size_t open = help.rfind(" (");
-        spec.help = std::string(help.substr(0, open));
-        spec.defaultText =
+        option.help = std::string(help.substr(0, open));
+        option.defaultText =
             open == std::string_view::npos ? "" : std::string(help.substr(open + 2, help.size() - open - 3));
-        spec.parse = [name = std::string(info.name)](std::string_view value) -> std::optional<std::string> {
+        option.parse = [name = std::string(info.name)](std::string_view value) -> std::optional<std::string> {
             auto result = AdsMediationSdk::Instance().settings().ParseOption(name, value);
             if (result.ok()) return std::nullopt;
             return result.error.empty() ? "unknown option " + name : result.error;
         };
-        Options::Register(std::move(spec));
+        Options::Register(std::move(option));
     }
 }
 
