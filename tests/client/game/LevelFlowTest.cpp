@@ -164,3 +164,29 @@ TEST_F(LevelFlowTest, LosingFocusInALevelSavesAndLogsIt) {
 
 }  // namespace
 }  // namespace Client
+
+namespace Client {
+namespace {
+
+// Thirty restarts in a row leave exactly the objects of one level plus the persistent services:
+// nothing of an old level (objects, worlds, pools' holders) piles up.
+TEST_F(LevelFlowTest, RepeatedRestartsLeaveNoObjectsBehind) {
+    Start();
+    ASSERT_GT(StepUntilRequest("levels/Level01", 10), 0);
+    harness->StepSeconds(1.5);  // the SDK objects that start late are there by now
+    const size_t objectsInALevel = engine::FindObjectsOfType<engine::Transform>(true).size();
+    for (int i = 0; i < 30; ++i) {
+        engine::ecs::World* world = Level()->world();
+        ASSERT_NE(world, nullptr);
+        world->Get<LevelLoadCurrentCmd>(world->NewEntity());
+        harness->Step(2);
+    }
+    EXPECT_EQ(Requests("levels/Level01"), 31);
+    EXPECT_EQ(engine::FindObjectsOfType<engine::Transform>(true).size(), objectsInALevel);
+    EXPECT_EQ(engine::FindObjectsOfType<GameStartup>().size(), 1u);
+    for (const engine::LogLine& line : harness->log().Lines())
+        EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+}
+
+}  // namespace
+}  // namespace Client
