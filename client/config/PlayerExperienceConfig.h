@@ -20,6 +20,17 @@ struct PlayerExperienceConfig {
     std::vector<engine::AssetRef<PlayerLockItemConfig>> lockItems;  // in unlock order
     std::vector<ExperiencePerLevelItem> experiencePerLevel;         // sorted by level ascending
 
+    // Experience a win of `level` (the 0-based counter) earns: the entry before the first one whose
+    // level is greater; the last entry when none is greater or when already the first one is. 0 for an
+    // empty table.
+    int32_t GetExperienceWithLevel(int level) const {
+        if (experiencePerLevel.empty()) return 0;
+        for (size_t i = 0; i < experiencePerLevel.size(); ++i)
+            if (experiencePerLevel[i].level > level)
+                return i == 0 ? experiencePerLevel.back().experience : experiencePerLevel[i - 1].experience;
+        return experiencePerLevel.back().experience;
+    }
+
     template <class V> void Reflect(V& v) { v("lockItems", lockItems); v("experiencePerLevel", experiencePerLevel); }
 };
 

@@ -14,7 +14,7 @@ LevelGroupConfig Groups(std::initializer_list<int> sizes) {
     int n = 0;
     for (int size : sizes) {
         LevelGroupConfig::Group group;
-        for (int i = 0; i < size; ++i) group.levels.push_back("L" + std::to_string(n++));
+        for (int i = 0; i < size; ++i) group.levels.push_back(std::string("L").append(std::to_string(n++)));
         config.groups.push_back(group);
     }
     return config;
