@@ -210,10 +210,19 @@ void FieldTraits<Quaternion>::Load(Quaternion& q, const nlohmann::json& j, LoadC
     q = raw / len;
 }
 
-std::string FieldTraits<Quaternion>::Text(const Quaternion& q) {
-    return "(" + detail::FormatFloat(q.x) + ", " + detail::FormatFloat(q.y) + ", " +
-           detail::FormatFloat(q.z) + ", " + detail::FormatFloat(q.w) + ")";
+namespace {
+// "(a, b, c, d)". Built by appending: GCC 12 warns falsely (-Wrestrict) on "(" + std::string.
+std::string TupleText(std::initializer_list<float> values) {
+    std::string s(1, '(');
+    for (float v : values) {
+        if (s.size() > 1) s.append(", ");
+        s.append(detail::FormatFloat(v));
+    }
+    return s.append(")");
 }
+}  // namespace
+
+std::string FieldTraits<Quaternion>::Text(const Quaternion& q) { return TupleText({q.x, q.y, q.z, q.w}); }
 
 void FieldTraits<Color>::Load(Color& c, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_string()) {
@@ -239,9 +248,6 @@ void FieldTraits<Color>::Load(Color& c, const nlohmann::json& j, LoadContext& ct
     c = Color(f[0], f[1], f[2], f[3]);
 }
 
-std::string FieldTraits<Color>::Text(const Color& c) {
-    return "(" + detail::FormatFloat(c.r) + ", " + detail::FormatFloat(c.g) + ", " +
-           detail::FormatFloat(c.b) + ", " + detail::FormatFloat(c.a) + ")";
-}
+std::string FieldTraits<Color>::Text(const Color& c) { return TupleText({c.r, c.g, c.b, c.a}); }
 
 }  // namespace engine
