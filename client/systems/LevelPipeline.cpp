@@ -4,6 +4,7 @@
 #include "client/components/CharacterComponents.h"
 #include "client/components/DamageComponents.h"
 #include "client/components/SlingshotComponents.h"
+#include "client/systems/EyeArea2System.h"
 #include "client/systems/LevelGroupLoadSystem.h"
 
 namespace Client {
@@ -25,6 +26,7 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     systems.OneFrame<SlingshotReloadEvent>();
     //  8 SlingshotReloadSystem
     //  9 EyeArea2System
+    systems.Add<EyeArea2System>();
     // 10 AiSystem
     // 11 AiAttackSystem
     // 12 AiBardSystem
