@@ -6,6 +6,8 @@
 #include "client/components/SlingshotComponents.h"
 #include "client/systems/EyeArea2System.h"
 #include "client/systems/LevelGroupLoadSystem.h"
+#include "client/systems/UiClickRouterSystem.h"
+#include "client/systems/UiGameHelperSystem.h"
 
 namespace Client {
 
@@ -56,8 +58,10 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     // 31 UiSlingshotCooldownSystem
     // 32 UiSlingshotQueuePopupSystem
     // 33 UiClickRouterSystem
+    systems.Add<UiClickRouterSystem>();
     // 34 UI_LevelGroupPopupSystem
     // 35 UiGameHelperSystem
+    systems.Add<UiGameHelperSystem>();
     // 36 GdrpSystem
     // 37 CoinParticlesSystem
     // 38 CoinCollectSystem

@@ -51,6 +51,10 @@ void GameStartup::Start() {
         systems.Inject(*save->netServiceSaves);
     }
     if (AdsService* ads = Vortell::Service<AdsService>::Get(false)) systems.Inject(*ads);
+    if (CanvasView* canvas = canvasView.get())
+        systems.Inject(*canvas);
+    else
+        engine::Log::Warning("GameStartup: canvasView is not set", name());
     if (engine::GameObject* emitterObject = uiEmitter.get()) {
         if (auto* emitter = emitterObject->GetComponent<engine::ecs::UiEmitter>())
             engine::ecs::InjectUi(systems, *emitter);

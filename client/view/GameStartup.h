@@ -14,6 +14,7 @@
 #include "client/services/GameService.h"
 #include "client/services/PoolService.h"
 #include "client/services/TrailService.h"
+#include "client/view/CanvasView.h"
 #include "client/view/PipelineHost.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Behaviour.h"
@@ -25,7 +26,7 @@ class GameStartup final : public engine::Behaviour {
 public:
     engine::Ref<SceneData> sceneData;
     engine::AssetRef<Config> config;
-    engine::Ref<engine::GameObject> canvasView;  // the screens' root object
+    engine::Ref<CanvasView> canvasView;          // the screens' root
     engine::Ref<engine::GameObject> uiEmitter;   // the object carrying the canvas's UI event emitter
 
     template <class V>

@@ -131,6 +131,187 @@ def mesh(name, kind, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=(0,
             "components": [{"type": "MeshRenderer", "mesh": kind, "sharedMaterial": material}]}
 
 
+# ---- the level canvas -------------------------------------------------------------------------
+# Portrait layout in a 1080 x 1920 reference; later siblings draw on top, so the modal screens
+# (settings, consent) come last. Widget names are the ones the game's handlers compare.
+PANEL = [0.1, 0.12, 0.18, 0.85]
+CREAM = [1, 0.95, 0.8, 1]
+
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def at(anchor, pos, size, pivot=(0.5, 0.5)):
+    return rect(anchor, anchor, pos, size, pivot)
+
+
+STRETCH = rect((0, 0), (1, 1))
+
+
+def ui(name, layout, *components, children=(), oid=None, active=True):
+    node = {"name": name, "components": [layout] + list(components)}
+    if oid:
+        node["id"] = oid
+    if not active:
+        node["active"] = False
+    if children:
+        node["children"] = list(children)
+    return node
+
+
+def image(sprite=None, color=(1, 1, 1, 1), sliced=False, **extra):
+    c = {"type": "Image", "color": list(color)}
+    if sprite:
+        c["sprite"] = "sprites/%s.json" % sprite
+    if sliced:
+        c["imageType"] = "sliced"
+    c.update(extra)
+    return c
+
+
+def text(value, size, color=(1, 1, 1, 1), **extra):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": list(color)}
+    c.update(extra)
+    return c
+
+
+def label(name, value, size, layout=STRETCH, color=(1, 1, 1, 1), oid=None, **extra):
+    return ui(name, layout, text(value, size, color, **extra), oid=oid)
+
+
+def button(name, layout, caption, widget=None, color=(0.3, 0.75, 0.35, 1), size=64, oid=None, extra=()):
+    comps = [image("rounded_panel", color, sliced=True), {"type": "Button"}]
+    if widget:
+        comps.append({"type": "WidgetName", "name": widget})
+    comps.extend(extra)
+    return ui(name, layout, *comps, children=[label("Caption", caption, size, color=(1, 1, 1, 1))], oid=oid)
+
+
+def modal(name, oid, title, body, buttons, components=(), panel_size=(860, 900)):
+    """A dimmed full-screen backdrop (it catches the pointer) with a centred panel."""
+    return ui(name, STRETCH, image(color=(0, 0, 0, 0.55)), *components, oid=oid, active=False, children=[
+        ui("Panel", at((0.5, 0.5), (0, 0), panel_size), image("rounded_panel", PANEL, sliced=True), children=[
+            label("Title", title, 96, rect((0, 1), (1, 1), (0, -40), (0, 140), (0.5, 1)), CREAM),
+        ] + body + buttons)])
+
+
+def confetti(name, oid, x, color):
+    return {"name": name, "id": oid, "components": [
+        at((0.5, 1), (x, -380), (10, 10)),
+        {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 1.5, "emissionRate": 0,
+         "bursts": [{"time": 0, "count": 60}, {"time": 0.4, "count": 40}], "startLifetime": [1.2, 2.0],
+         "startSpeed": [500, 900], "startSize": [14, 26], "endSizeFactor": 0.4, "startColor": color,
+         "endColor": [color[0], color[1], color[2], 0], "shape": "sphere", "gravityModifier": 60, "drag": 1.5,
+         "worldSpace": False, "maxParticles": 200}]}
+
+
+def level_canvas(index):
+    level_text = "关卡 %d" % (index + 1)
+    top_bar = ui("TopBar", rect((0, 1), (1, 1), (0, -20), (-40, 150), (0.5, 1)),
+                 image("rounded_panel", PANEL, sliced=True), children=[
+        label("LevelLabel", level_text, 72, color=CREAM, oid="levelLabel"),
+        ui("CoinIcon", at((0, 0.5), (90, 0), (96, 96)), image("coin")),
+        label("CoinLabel", "0", 60, at((0, 0.5), (240, 0), (180, 90)), alignment="middleLeft", oid="coinLabel"),
+    ])
+    upgrades = []
+    for i, (widget, caption, icon) in enumerate([("upgrade.units", "士兵", "shield"), ("upgrade.hp", "生命", "heart"),
+                                                 ("upgrade.damage", "伤害", "star")]):
+        upgrades.append(button("Upgrade%d" % i, at((0.5, 0.5), (-300 + 300 * i, -30), (260, 250)), "",
+                               widget=widget, color=(0.22, 0.45, 0.75, 1)))
+        upgrades[-1]["children"] = [
+            ui("Icon", at((0.5, 1), (0, -70), (100, 100)), image(icon)),
+            label("Name", caption, 52, at((0.5, 0), (0, 95), (240, 60))),
+            ui("Cost", at((0.5, 0), (0, 35), (240, 60)), children=[
+                ui("Coin", at((0.5, 0.5), (-50, 0), (48, 48)), image("coin")),
+                label("Value", "50", 44, at((0.5, 0.5), (30, 0), (110, 60)), alignment="middleLeft")]),
+        ]
+    lobby = ui("LobbyScreen", STRETCH, oid="lobbyScreen", children=[
+        button("Settings", at((1, 1), (-80, -250), (120, 120)), "设置", widget="lobby.settings",
+               color=(0.35, 0.38, 0.48, 1), size=40),
+        ui("LevelGroupPopup", rect((0, 1), (1, 1), (0, -400), (-160, 150), (0.5, 1)),
+           image("rounded_panel", PANEL, sliced=True), oid="levelGroupPopup", children=[
+            label("Title", "%s组 · 第 %d 关" % ("草原" if index < LEVELS_PER_GROUP else "沙漠",
+                                              index % LEVELS_PER_GROUP + 1), 56, color=CREAM)]),
+        ui("UpgradePopup", rect((0, 0), (1, 0), (0, 420), (-80, 380), (0.5, 0)),
+           image("rounded_panel", PANEL, sliced=True), oid="upgradePopup", children=[
+            label("Title", "升级", 56, rect((0, 1), (1, 1), (0, -10), (0, 70), (0.5, 1)), CREAM)] + upgrades),
+        button("StartButton", at((0.5, 0), (0, 200), (560, 170)), "开始", widget="lobby.start", size=88),
+    ])
+    queue = ui("SlingshotQueuePopup", at((0, 0), (40, 60), (560, 170), (0, 0)),
+               image("rounded_panel", PANEL, sliced=True), oid="slingshotQueuePopup", active=False, children=[
+        ui("Slot%d" % i, at((0, 0.5), (95 + 140 * i, 10), (120 - 20 * min(i, 1), 120 - 20 * min(i, 1))),
+           image(["shield", "arrow", "circle"][i])) for i in range(3)] + [
+        ui("Reload", rect((0, 0), (1, 0), (0, 12), (-40, 30), (0.5, 0)), image("bar", (0.2, 0.2, 0.25, 1), sliced=True),
+           children=[ui("Fill", STRETCH, image("bar", (1, 0.8, 0.3, 1), imageType="filled", fillMethod="horizontal",
+                                               fillAmount=1))]),
+    ])
+    game = ui("GameScreen", STRETCH, {"type": "GameScreen", "progressBar": "doorBar"}, oid="gameScreen", active=False,
+              children=[
+        ui("DoorHealth", at((0.5, 1), (0, -230), (760, 60)), image("bar", (0.15, 0.1, 0.1, 0.85), sliced=True),
+           {"type": "ProgressBar", "id": "doorBar", "barImage": "doorFill"}, children=[
+            ui("Fill", rect((0, 0), (1, 1), (0, 0), (-12, -12)),
+               {"type": "Image", "id": "doorFill", "sprite": "sprites/bar.json", "color": [0.35, 0.85, 0.35, 1],
+                "imageType": "filled", "fillMethod": "horizontal"}),
+            ui("Heart", at((0, 0.5), (-10, 0), (100, 100)), image("heart"))]),
+        ui("SlingshotBar", at((1, 0), (-60, 80), (60, 240), (1, 0)),
+           {"type": "Image", "id": "slingshotBar", "sprite": "sprites/bar.json", "color": [1, 0.8, 0.3, 1],
+            "imageType": "filled", "fillMethod": "vertical"}, active=False),
+        queue,
+    ])
+    hint = ui("GameHelpPopup", at((0.5, 0.5), (0, -200), (820, 170)), image("rounded_panel", PANEL, sliced=True),
+              oid="gameHelpPopup", active=False, children=[
+        ui("Arrow", at((0, 0.5), (90, 0), (90, 90)), image("arrow")),
+        label("Text", "向下拖动瞄准，松开发射", 54, rect((0, 0), (1, 1), (60, 0), (-160, 0)))])
+    win = modal("WinScreen", "winScreen", "胜利！", [
+        ui("Stars", at((0.5, 1), (0, -260), (420, 130)), children=[
+            ui("Star%d" % i, at((0.5, 0.5), (-140 + 140 * i, 0), (120, 120)), image("star")) for i in range(3)]),
+        ui("Reward", at((0.5, 0.5), (0, 20), (400, 110)), children=[
+            ui("Coin", at((0, 0.5), (60, 0), (96, 96)), image("coin")),
+            label("Value", "+25", 80, at((0, 0.5), (250, 0), (260, 110)), CREAM, alignment="middleLeft")]),
+        ui("ExperienceBar", at((0.5, 0.5), (0, -130), (620, 50)), image("bar", (0.15, 0.1, 0.1, 0.85), sliced=True),
+           children=[ui("Fill", rect((0, 0), (1, 1), (0, 0), (-10, -10)),
+                        image("bar", (0.45, 0.7, 1, 1), imageType="filled", fillMethod="horizontal", fillAmount=0.3))]),
+        confetti("WinFxLeft", "winFxLeft", -260, [1, 0.8, 0.25, 1]),
+        confetti("WinFxRight", "winFxRight", 260, [0.45, 0.8, 1, 1]),
+    ], [button("NextButton", at((0.5, 0), (0, 90), (520, 160)), "下一关", widget="win.next", size=80)])
+    fail = modal("FailScreen", "failScreen", "失败", [
+        ui("Icon", at((0.5, 0.5), (0, 60), (220, 220)), image("cross", (0.9, 0.3, 0.25, 1))),
+        label("Text", "城门被攻破了", 60, at((0.5, 0.5), (0, -130), (700, 90)))],
+        [button("RestartButton", at((0.5, 0), (0, 90), (520, 160)), "重新开始", widget="fail.restart",
+                color=(0.85, 0.45, 0.2, 1), size=76)], panel_size=(860, 800))
+    settings = modal("SettingsScreen", "settingsScreen", "设置", [
+        ui("PrivacyLabel", at((0.5, 0.5), (0, 100), (700, 100)),
+           text("隐私设置", 64, (0.6, 0.85, 1, 1), raycastTarget=True), {"type": "UiClickAction", "id": "privacyAction"}),
+        ui("PrivacyLink", at((0.5, 0.5), (0, -40), (700, 100)),
+           text("隐私政策", 64, (0.6, 0.85, 1, 1), raycastTarget=True),
+           {"type": "TextUrlLink", "url": "https://gatesling.example.org/privacy"}),
+    ], [button("CloseButton", at((0.5, 0), (0, 90), (460, 150)), "关闭", color=(0.35, 0.38, 0.48, 1), size=72,
+               extra=[])], components=[{"type": "SettingsScreen", "closeButton": "settingsClose",
+                                        "privacyLabelClickAction": "privacyAction"}], panel_size=(860, 760))
+    # The close button's Button component is referenced by id.
+    settings["children"][0]["children"][-1]["components"][1]["id"] = "settingsClose"
+    gdrp = modal("GdrpScreen", "gdrpScreen", "数据处理同意", [
+        label("Body", "我们和我们的合作伙伴会处理设备数据，用于展示广告和改进游戏。点击“接受”即表示您同意。", 48,
+              rect((0, 0), (1, 1), (0, 30), (-120, -420)), wrap=True)],
+        [button("AcceptButton", at((0.5, 0), (0, 90), (520, 160)), "接受", widget="gdrp.accept", size=80)])
+    debug = ui("DebugButton", at((0, 1), (20, -190), (110, 70), (0, 1)), image("rounded_panel", (0.2, 0.2, 0.25, 0.5),
+                                                                          sliced=True),
+               {"type": "Button"}, {"type": "WidgetName", "name": "debug_window_open"}, oid="debugButton",
+               children=[label("Caption", "调试", 32, color=(1, 1, 1, 0.7))])
+    return {"name": "Canvas", "id": "canvas", "components": [
+        {"type": "Canvas", "referenceResolution": [1080, 1920]},
+        {"type": "UiEventEmitter"},
+        {"type": "CanvasView", "id": "canvasView", "lobbyScreen": "lobbyScreen", "winScreen": "winScreen",
+         "failScreen": "failScreen", "gameScreen": "gameScreen", "gdrpScreen": "gdrpScreen",
+         "settingsScreen": "settingsScreen", "slingshotBarImage": "slingshotBar", "upgradePopup": "upgradePopup",
+         "slingshotQueuePopup": "slingshotQueuePopup", "levelGroupPopup": "levelGroupPopup",
+         "gameHelpPopup": "gameHelpPopup", "debugButton": "debugButton", "winFx": ["winFxLeft", "winFxRight"],
+         "coinLabels": ["coinLabel"], "levelLabels": ["levelLabel"]},
+    ], "children": [top_bar, lobby, game, hint, win, fail, settings, gdrp, debug]}
+
+
 def level_scene(index):
     group = GROUPS[index // LEVELS_PER_GROUP]
     local = index % LEVELS_PER_GROUP
@@ -149,7 +330,8 @@ def level_scene(index):
         {"name": "Level", "components": [
             # Lets a level be opened first (--scene): the services are created here when missing.
             {"type": "ServicesInit", "netServicesPrefab": "config/ads/NetServices.json"},
-            {"type": "GameStartup", "sceneData": "sceneData", "config": "config/Config.json"},
+            {"type": "GameStartup", "sceneData": "sceneData", "config": "config/Config.json",
+             "canvasView": "canvasView", "uiEmitter": "canvas"},
             {"type": "SceneData", "id": "sceneData", "cameraTransform": "cameraRig", "door": "door",
              "slingshotView": "slingshot", "doorHealth": 100 + 10 * local,
              "cameraConfig": {"sensitivity": 3, "smoothModifier": 4, "maxAngleHorizontal": 60, "maxAngleVertical": 60}},
@@ -179,7 +361,7 @@ def level_scene(index):
             mesh("ForkRight", "cylinder", "materials/level/slingshot_wood.json", (0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, -25)),
             mesh("Pouch", "box", "materials/level/slingshot_band.json", (0, 1.75, -0.35), (0.35, 0.18, 0.18)),
         ]},
-    ] + rocks
+    ] + rocks + [level_canvas(index)]
     write("scenes/%s.json" % level_name(index), {"objects": objects})
 
 

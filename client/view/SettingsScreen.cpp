@@ -1,0 +1,9 @@
+#include "client/view/SettingsScreen.h"
+
+#include "engine/scene/Reflection.h"
+
+namespace Client {
+
+GS_REGISTER_COMPONENT(SettingsScreen);
+
+}  // namespace Client

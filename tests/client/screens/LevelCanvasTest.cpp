@@ -1,0 +1,154 @@
+// The canvas of the real level scenes: every widget name the game compares is there, every screen
+// the game drives is wired into CanvasView and starts as the lobby expects, and a player's clicks
+// travel from the pointer through the emitter and the router to the settings screen and its link.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/services/AdsService.h"
+#include "client/services/NetServicesInit.h"
+#include "client/services/SaveService.h"
+#include "client/services/ads/RegisterAdsTypes.h"
+#include "client/view/CanvasView.h"
+#include "client/view/GameStartup.h"
+#include "client/view/TextUrlLink.h"
+#include "engine/app/TestHarness.h"
+#include "engine/core/Url.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/EngineModule.h"
+#include "engine/scene/GameObject.h"
+#include "engine/sdk/AdsMediationSdk.h"
+#include "engine/sdk/SdkReset.h"
+#include "engine/sdk/runtime/SdkModule.h"
+#include "engine/ui/UiModule.h"
+#include "engine/ui/WidgetName.h"
+#include "shared/SaveUtility.h"
+#include "shared/Service.h"
+#include "tests/shared/TempDataDir.h"
+
+namespace Client {
+namespace {
+
+class LevelCanvasTest : public gstest::TempDataDirTest {
+protected:
+    void SetUp() override {
+        TempDataDirTest::SetUp();
+        ResetProcess();
+    }
+    void TearDown() override {
+        harness.reset();
+        if (engine::EngineModules::Find("ui") != nullptr) engine::EngineModules::Unregister("ui");
+        ResetProcess();
+        engine::Url::SetOpener(nullptr);
+        TempDataDirTest::TearDown();
+    }
+    static void ResetProcess() {
+        Vortell::Service<SaveService>::Reset();
+        Vortell::Service<NetServicesInit>::Reset();
+        Vortell::Service<AdsService>::Reset();
+        Vortell::SaveUtility::ResetFolderCheck();
+        engine::sdk::ResetAllSdks();
+        engine::sdk::AdsMediationSdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
+    }
+    void Load(const std::string& scene, const std::string& input = "") {
+        if (!input.empty()) {  // clicks need the canvas to route the pointer
+            engine::Screen::SetSize(540, 960);
+            if (engine::EngineModules::Find("ui") == nullptr)
+                engine::EngineModules::Register(std::make_unique<engine::UiModule>());
+        }
+        harness = std::make_unique<engine::TestHarness>(0.02);
+        engine::sdk::RegisterSdkComponents();
+        RegisterAdsTypes();
+        harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
+        if (!input.empty()) {
+            ASSERT_TRUE(harness->SetInputText(input));
+        }
+        ASSERT_TRUE(harness->LoadScene(scene));
+        harness->Step(2);
+        ASSERT_FALSE(harness->log().Contains("GameStartup: the level pipeline cannot start"));
+    }
+
+    std::unique_ptr<engine::TestHarness> harness;
+};
+
+TEST_F(LevelCanvasTest, EveryLevelHasTheWidgetsAndScreensTheGameDrives) {
+    const std::set<std::string> widgets = {"lobby.start",   "lobby.settings", "debug_window_open",
+                                           "upgrade.units", "upgrade.hp",     "upgrade.damage",
+                                           "win.next",      "fail.restart",   "gdrp.accept"};
+    for (int level = 1; level <= 18; ++level) {
+        char scene[32];
+        std::snprintf(scene, sizeof scene, "levels/Level%02d", level);
+        SCOPED_TRACE(scene);
+        Load(scene);
+        std::multiset<std::string> found;
+        for (engine::WidgetName* w : engine::FindObjectsOfType<engine::WidgetName>(true))
+            found.insert(w->widgetName);
+        for (const std::string& name : widgets) EXPECT_EQ(found.count(name), 1u) << name;
+
+        CanvasView* canvas = engine::FindObjectOfType<CanvasView>(true);
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_TRUE(engine::FindObjectOfType<GameStartup>()->canvasView == canvas);
+        ASSERT_TRUE(canvas->lobbyScreen && canvas->winScreen && canvas->failScreen && canvas->gdrpScreen &&
+                    canvas->upgradePopup && canvas->slingshotQueuePopup && canvas->levelGroupPopup &&
+                    canvas->gameHelpPopup && canvas->debugButton && canvas->slingshotBarImage);
+        ASSERT_TRUE(canvas->gameScreen && canvas->gameScreen->progressBar &&
+                    canvas->gameScreen->progressBar->barImage);
+        ASSERT_TRUE(canvas->settingsScreen && canvas->settingsScreen->closeButton &&
+                    canvas->settingsScreen->privacyLabelClickAction);
+        EXPECT_EQ(canvas->winFx.size(), 2u);
+        for (const auto& fx : canvas->winFx) EXPECT_TRUE(fx);
+        ASSERT_EQ(canvas->levelLabels.size(), 1u);
+        ASSERT_TRUE(canvas->levelLabels[0]);
+        EXPECT_EQ(canvas->levelLabels[0]->text, CanvasView::LevelText(level - 1));
+        ASSERT_EQ(canvas->coinLabels.size(), 1u);
+        EXPECT_TRUE(canvas->coinLabels[0]);
+
+        EXPECT_TRUE(canvas->lobbyScreen->activeInHierarchy());
+        for (engine::GameObject* hidden :
+             {canvas->winScreen.get(), canvas->failScreen.get(), &canvas->gameScreen->gameObject(),
+              canvas->gdrpScreen.get(), &canvas->settingsScreen->gameObject(), canvas->gameHelpPopup.get()})
+            EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
+        TextUrlLink* link = engine::FindObjectOfType<TextUrlLink>(true);
+        ASSERT_NE(link, nullptr);
+        EXPECT_TRUE(engine::Url::IsAllowed(link->url)) << link->url;
+
+        harness.reset();
+        ResetProcess();
+    }
+}
+
+// Window 540 x 960 shows the 1080 x 1920 canvas at half size; positions are window pixels, origin
+// bottom-left: settings button (500, 835), privacy link (270, 460), close button (270, 335).
+TEST_F(LevelCanvasTest, ClicksOpenTheSettingsFollowTheLinkAndClose) {
+    std::vector<std::string> opened;
+    engine::Url::SetOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    Load("levels/Level01",
+         "{\"frame\": 5, \"pointer\": \"down\", \"x\": 500, \"y\": 835}\n"
+         "{\"frame\": 6, \"pointer\": \"up\", \"x\": 500, \"y\": 835}\n"
+         "{\"frame\": 10, \"pointer\": \"down\", \"x\": 270, \"y\": 460}\n"
+         "{\"frame\": 11, \"pointer\": \"up\", \"x\": 270, \"y\": 460}\n"
+         "{\"frame\": 14, \"pointer\": \"down\", \"x\": 270, \"y\": 335}\n"
+         "{\"frame\": 15, \"pointer\": \"up\", \"x\": 270, \"y\": 335}\n");
+    CanvasView* canvas = engine::FindObjectOfType<CanvasView>(true);
+    ASSERT_NE(canvas, nullptr);
+    engine::GameObject& settings = canvas->settingsScreen->gameObject();
+    harness->Step(7);  // to frame 9
+    EXPECT_TRUE(settings.activeSelf());
+    EXPECT_TRUE(opened.empty());
+    harness->Step(4);  // to frame 13
+    EXPECT_EQ(opened, std::vector<std::string>{engine::FindObjectOfType<TextUrlLink>(true)->url});
+    harness->Step(4);  // to frame 17
+    EXPECT_FALSE(settings.activeSelf());
+    EXPECT_TRUE(canvas->lobbyScreen->activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace Client
