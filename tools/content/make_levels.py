@@ -135,6 +135,7 @@ def mesh(name, kind, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=(0,
 # Portrait layout in a 1080 x 1920 reference; later siblings draw on top, so the modal screens
 # (settings, consent) come last. Widget names are the ones the game's handlers compare.
 PANEL = [0.1, 0.12, 0.18, 0.85]
+MODAL_PANEL = [0.1, 0.12, 0.18, 0.97]
 CREAM = [1, 0.95, 0.8, 1]
 
 
@@ -192,7 +193,7 @@ def button(name, layout, caption, widget=None, color=(0.3, 0.75, 0.35, 1), size=
 def modal(name, oid, title, body, buttons, components=(), panel_size=(860, 900)):
     """A dimmed full-screen backdrop (it catches the pointer) with a centred panel."""
     return ui(name, STRETCH, image(color=(0, 0, 0, 0.55)), *components, oid=oid, active=False, children=[
-        ui("Panel", at((0.5, 0.5), (0, 0), panel_size), image("rounded_panel", PANEL, sliced=True), children=[
+        ui("Panel", at((0.5, 0.5), (0, 0), panel_size), image("rounded_panel", MODAL_PANEL, sliced=True), children=[
             label("Title", title, 96, rect((0, 1), (1, 1), (0, -40), (0, 140), (0.5, 1)), CREAM),
         ] + body + buttons)])
 

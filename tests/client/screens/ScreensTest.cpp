@@ -238,5 +238,32 @@ TEST(ProgressBarTest, MapsTheClampedValueIntoTheFillRange) {
     }
 }
 
+TEST(CanvasViewTest, WinFxRestartAndLabelsSkipMissingReferences) {
+    engine::TestHarness harness(0.02);
+    ASSERT_TRUE(harness.LoadScene("tests/Empty"));
+    GameObject* root = GameObject::Create("Canvas");
+    CanvasView* canvas = root->AddComponent<CanvasView>();
+    engine::ParticleSystem* fx = AddChild<engine::ParticleSystem>(*root, "Fx");
+    fx->playOnAwake = false;
+    fx->looping = false;
+    fx->duration = 0.1f;
+    fx->bursts = {{0, 5}};
+    GameObject* gone = GameObject::Create("Gone");
+    engine::Text* goneLabel = gone->AddComponent<engine::Text>();
+    canvas->winFx = {nullptr, fx};
+    canvas->levelLabels = {goneLabel, AddChild<engine::Text>(*root, "Level")};
+    engine::DestroyImmediate(gone);
+
+    canvas->PlayWinFx();
+    harness.Step(30);  // the burst has played out
+    ASSERT_FALSE(fx->isPlaying());
+    canvas->PlayWinFx();  // a second win plays it again
+    EXPECT_TRUE(fx->isPlaying());
+
+    canvas->SetLevelText(CanvasView::LevelText(0));
+    EXPECT_EQ(canvas->levelLabels[1]->text, "关卡 1");
+    EXPECT_EQ(CanvasView::LevelText(17), "关卡 18");
+}
+
 }  // namespace
 }  // namespace Client
