@@ -67,8 +67,13 @@ def config():
         ("Soldier", "Unit"), ("ArrowVolley", "Arrow"), ("Stone", "Stone"), ("Spearman", "Unit"),
         ("Archer", "Unit"), ("Bard", "Unit"),
     ]
+    # Unit items launch the character templates of tools/content/make_characters.py.
+    unit_templates = {"Soldier": "MeleeSoldier", "Spearman": "Spearman", "Archer": "Archer", "Bard": "Bard"}
     for name, kind in items:
-        write("config/items/%s.json" % name, {"$type": "PlayerLockItemConfig", "type": kind})
+        item = {"$type": "PlayerLockItemConfig", "type": kind}
+        if kind == "Unit":
+            item["characterPrefab"] = "characters/game/%s.json" % unit_templates[name]
+        write("config/items/%s.json" % name, item)
     write("config/PlayerExperienceConfig.json", {
         "$type": "PlayerExperienceConfig",
         "lockItems": ["config/items/%s.json" % name for name, _ in items],

@@ -1,6 +1,7 @@
 // Creating characters: the records a unit gets, its team list and layers, the behaviour record
 // chosen by its AI type, and the authored game templates wired as the code expects.
 #include "client/components/CharacterAiComponents.h"
+#include "client/config/PlayerExperienceConfig.h"
 #include "client/view/CharacterRagdollWrapper.h"
 #include "client/view/EyeArea.h"
 #include "tests/client/characters/CharactersFixture.h"
@@ -89,7 +90,8 @@ TEST_F(CharacterCreationTest, RefusedCreationLeavesNothingBehind) {
 }
 
 TEST_F(CharacterCreationTest, GameTemplatesAreWiredToTheirMannequinParts) {
-    for (const char* path : {"characters/game/MeleeSoldier.json", "characters/game/Archer.json"}) {
+    for (const char* path : {"characters/game/MeleeSoldier.json", "characters/game/Spearman.json",
+                             "characters/game/Archer.json", "characters/game/Bard.json"}) {
         SCOPED_TRACE(path);
         auto t = Load(path);
         const CharacterView* view = t->root().GetComponent<CharacterView>();
@@ -112,6 +114,19 @@ TEST_F(CharacterCreationTest, GameTemplatesAreWiredToTheirMannequinParts) {
     }
     EXPECT_EQ(Load("characters/game/Archer.json")->root().GetComponent<CharacterView>()->unitAttackType,
               UnitAttackType::Remote);
+    EXPECT_EQ(Load("characters/game/Bard.json")->root().GetComponent<CharacterView>()->aiType, CharacterAiType::Bard);
+}
+
+TEST_F(CharacterCreationTest, EveryUnitItemLaunchesACharacterTemplate) {
+    auto experience = engine::Assets::Load<PlayerExperienceConfig>("config/PlayerExperienceConfig.json");
+    int units = 0;
+    for (const auto& item : experience->lockItems) {
+        if (item->type != PlayerLockItemConfig::Type::Unit) continue;
+        ++units;
+        ASSERT_TRUE(item->characterPrefab) << item.path();
+        EXPECT_NE(item->characterPrefab->root().GetComponent<CharacterView>(), nullptr) << item.path();
+    }
+    EXPECT_GT(units, 0);
 }
 
 }  // namespace
