@@ -42,12 +42,12 @@ struct CharacterIncreaseDamageAbility {};  // tag: the unit carries the damage a
 // The unit's current target. A held target is kept while it lives, even when another enemy comes
 // closer; EyeArea2System drops it only when its entity dies (or when the AI asks for a new one).
 struct EyeArea2 {
-    bool findOnlyDoor = false;                  // the door is the only target ever taken
+    bool findOnlyDoor = false;  // the door is the only target ever taken
     bool isTargetFound = false;
-    engine::Ref<engine::Transform> target;      // the target's root (a character's or the door's)
+    engine::Ref<engine::Transform> target;  // the target's root (a character's or the door's)
     engine::ecs::EntityHandle targetEntity;
-    float radius = 1;                           // metres; the first enemy inside it ends the search
-    float targetDistance = 0;                   // metres, local positions; 0 while nothing is held
+    float radius = 1;          // metres; the first enemy inside it ends the search
+    float targetDistance = 0;  // metres, local positions; 0 while nothing is held
     static void AutoReset(EyeArea2& e) { e = EyeArea2{}; }
 };
 

@@ -25,7 +25,8 @@ void EyeArea2System::Run() {
         }
 
         if (!eye.findOnlyDoor) {
-            auto* enemies = _gameService->GetCharacterTransforms(GameExtension::GetEnemyTeamId(character.teamId));
+            auto* enemies =
+                _gameService->GetCharacterTransforms(GameExtension::GetEnemyTeamId(character.teamId));
             if (enemies == nullptr) continue;
             const int index = GameExtension::GetMeleeTransform(*enemies, position, &self, eye.radius);
             if (index < 0) continue;

@@ -66,15 +66,18 @@ int GameExtension::CreateCharacter(engine::ecs::World& world, const SceneData* /
 
 int GameExtension::GetEnemyTeamId(int teamId) {
     switch (teamId) {
-        case Idents::Team::PlayerId: return Idents::Team::EnemyId;
-        case Idents::Team::EnemyId: return Idents::Team::PlayerId;
-        default: return -1;
+        case Idents::Team::PlayerId:
+            return Idents::Team::EnemyId;
+        case Idents::Team::EnemyId:
+            return Idents::Team::PlayerId;
+        default:
+            return -1;
     }
 }
 
 int GameExtension::GetMeleeTransform(const std::vector<engine::Ref<engine::Transform>>& transforms,
-                                     const engine::Vector3& position, const engine::Transform* ignoreTransform,
-                                     float minDistanceForBreak) {
+                                     const engine::Vector3& position,
+                                     const engine::Transform* ignoreTransform, float minDistanceForBreak) {
     float best = std::numeric_limits<float>::max();
     int result = -1;
     for (size_t i = 0; i < transforms.size(); ++i) {

@@ -26,9 +26,10 @@ class CharacterRagdoll;
 struct GameExtension {
     // Returns the new entity, or -1 (with an error naming the template) when the template's root
     // has no CharacterView or the team id is not 0 or 1; nothing is left behind then.
-    static int CreateCharacter(engine::ecs::World& world, const SceneData* sceneData, GameService& gameService,
-                               const Config& config, const engine::Template& characterTemplate,
-                               const engine::Vector3& position, const engine::Quaternion& rotation, int teamId);
+    static int CreateCharacter(engine::ecs::World& world, const SceneData* sceneData,
+                               GameService& gameService, const Config& config,
+                               const engine::Template& characterTemplate, const engine::Vector3& position,
+                               const engine::Quaternion& rotation, int teamId);
 
     // 0 <-> 1; anything else -1.
     static int GetEnemyTeamId(int teamId);

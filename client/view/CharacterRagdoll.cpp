@@ -14,9 +14,12 @@ GS_REGISTER_COMPONENT(CharacterRagdoll);
 namespace {
 const char* CullingName(engine::AnimatorCullingMode m) {
     switch (m) {
-        case engine::AnimatorCullingMode::AlwaysAnimate: return "AlwaysAnimate";
-        case engine::AnimatorCullingMode::CullUpdateTransforms: return "CullUpdateTransforms";
-        case engine::AnimatorCullingMode::CullCompletely: return "CullCompletely";
+        case engine::AnimatorCullingMode::AlwaysAnimate:
+            return "AlwaysAnimate";
+        case engine::AnimatorCullingMode::CullUpdateTransforms:
+            return "CullUpdateTransforms";
+        case engine::AnimatorCullingMode::CullCompletely:
+            return "CullCompletely";
     }
     return "?";
 }
@@ -41,13 +44,14 @@ void CharacterRagdoll::Awake() {
     _bonesRotate.assign(blendBones.size(), engine::Quaternion(1, 0, 0, 0));
     _state = State::Animated;
     SetRigidbodyActive(false);
-    if (engine::Transform* hips = hipsForward.get(); hips != nullptr && hips->localPosition() != engine::Vector3(0))
+    if (engine::Transform* hips = hipsForward.get();
+        hips != nullptr && hips->localPosition() != engine::Vector3(0))
         engine::Log::Error("error position", name());
     if (engine::Animator* a = animator.get();
         a != nullptr && a->cullingMode != engine::AnimatorCullingMode::AlwaysAnimate)
         engine::Log::Error(std::string("CharacterRagdoll.InvalidAnimatorCullingMode(current=") +
-                               CullingName(a->cullingMode) + ", need=" +
-                               CullingName(engine::AnimatorCullingMode::AlwaysAnimate) + ")",
+                               CullingName(a->cullingMode) +
+                               ", need=" + CullingName(engine::AnimatorCullingMode::AlwaysAnimate) + ")",
                            name());
 }
 

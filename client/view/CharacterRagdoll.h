@@ -24,9 +24,9 @@ class CharacterRagdoll final : public engine::Behaviour {
 public:
     enum class State : int32_t { Puppet = 0, StandUp = 1, Animated = 2 };
 
-    engine::Ref<engine::Animator> animator;                // slingshot pose and get-up clips
-    engine::Ref<engine::Transform> hipsForward;            // marker at the hips; local position must be zero
-    std::vector<engine::Ref<engine::Rigidbody>> rbBones;   // the bone bodies
+    engine::Ref<engine::Animator> animator;               // slingshot pose and get-up clips
+    engine::Ref<engine::Transform> hipsForward;           // marker at the hips; local position must be zero
+    std::vector<engine::Ref<engine::Rigidbody>> rbBones;  // the bone bodies
     std::vector<engine::Ref<engine::Transform>> blendBones;  // bones blended while standing up
     float standUpDuration = 1;                               // seconds of the blend
 

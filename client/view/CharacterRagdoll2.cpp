@@ -33,11 +33,12 @@ void CharacterRagdoll2::SetRigidbodyVelocity(const engine::Vector3& velocity) {
 }
 
 bool CharacterRagdoll2::PoseFits(const CharacterRagdoll2State& pose) const {
-    if (pose.rotations.size() == blendBones.size() && pose.positions.size() == blendPosition.size()) return true;
+    if (pose.rotations.size() == blendBones.size() && pose.positions.size() == blendPosition.size())
+        return true;
     engine::Log::Error("pose '" + pose.ragdollName + "' has " + std::to_string(pose.rotations.size()) +
-                           " rotations and " + std::to_string(pose.positions.size()) + " positions; the body has " +
-                           std::to_string(blendBones.size()) + " blend bones and " +
-                           std::to_string(blendPosition.size()) + " blended positions",
+                           " rotations and " + std::to_string(pose.positions.size()) +
+                           " positions; the body has " + std::to_string(blendBones.size()) +
+                           " blend bones and " + std::to_string(blendPosition.size()) + " blended positions",
                        name());
     return false;
 }
@@ -115,7 +116,8 @@ bool CharacterRagdoll2::SaveDefaultState() {
     pose->positions.clear();
     for (const auto& ref : blendBones)
         pose->rotations.push_back(ref ? ref->localRotation() : engine::Quaternion(1, 0, 0, 0));
-    for (const auto& ref : blendPosition) pose->positions.push_back(ref ? ref->localPosition() : engine::Vector3(0));
+    for (const auto& ref : blendPosition)
+        pose->positions.push_back(ref ? ref->localPosition() : engine::Vector3(0));
     return true;
 }
 

@@ -11,7 +11,8 @@ GS_REGISTER_ENUM(DieType, {{"Default", DieType::Default}, {"Horseman1", DieType:
 GS_REGISTER_ENUM(UnitAttackType, {{"None", UnitAttackType::None},
                                   {"Remote", UnitAttackType::Remote},
                                   {"Melee", UnitAttackType::Melee}});
-GS_REGISTER_ENUM(CharacterAiType, {{"Attacking", CharacterAiType::Attacking}, {"Bard", CharacterAiType::Bard}});
+GS_REGISTER_ENUM(CharacterAiType,
+                 {{"Attacking", CharacterAiType::Attacking}, {"Bard", CharacterAiType::Bard}});
 GS_REGISTER_COMPONENT(CharacterView);
 
 void CharacterView::SetBool(int id, bool value) {

@@ -29,8 +29,8 @@ enum class CharacterAiType : int32_t { Attacking = 0, Bard = 1 };
 
 class CharacterView final : public engine::Behaviour {
 public:
-    engine::Ref<engine::Animator> animator;             // parameters isAttack, isWalk, playMusic, die
-    engine::Ref<engine::Transform> blowPoint;           // melee hit effect; a ranged unit's arrow start
+    engine::Ref<engine::Animator> animator;    // parameters isAttack, isWalk, playMusic, die
+    engine::Ref<engine::Transform> blowPoint;  // melee hit effect; a ranged unit's arrow start
     engine::Ref<engine::NavMeshAgent> navAgent;
     engine::Ref<engine::MeshRenderer> bodyMeshRenderer;  // gets the team and the dead material
     DieType dieType = DieType::Default;
@@ -42,10 +42,10 @@ public:
     bool attackOnlyDoor = false;
     bool useIncreaseDamageAbility = false;  // carries the damage aura
     CharacterMaterialSetter deadMaterialSetter;
-    engine::Ref<engine::Transform> topFxPoint;       // effects above the unit
-    engine::Ref<engine::Animator> animalAnimator;    // a mount mirroring the main animator; optional
-    engine::Ref<EyeArea> eyeArea;                    // the aura volume on a child; optional
-    engine::Ref<engine::Transform> arrowParent;      // where arrows stick when the animator is not humanoid
+    engine::Ref<engine::Transform> topFxPoint;        // effects above the unit
+    engine::Ref<engine::Animator> animalAnimator;     // a mount mirroring the main animator; optional
+    engine::Ref<EyeArea> eyeArea;                     // the aura volume on a child; optional
+    engine::Ref<engine::Transform> arrowParent;       // where arrows stick when the animator is not humanoid
     engine::AssetRef<engine::Material> deadMaterial;  // body material after death; optional
     engine::AssetRef<engine::Template> characterRagdollPrefab;  // body template with CharacterRagdollWrapper
     CharacterProjectileConfig projectile;                       // a ranged unit's arrow

@@ -10,7 +10,7 @@ namespace Client {
 
 class EyeArea final : public engine::Behaviour {
 public:
-    bool detectSelfTeam = false;         // the volume sees its own team: put on the team's eye-area layer
+    bool detectSelfTeam = false;          // the volume sees its own team: put on the team's eye-area layer
     engine::ecs::EntityHandle ecsEntity;  // the owning character, set by CreateCharacter
 
     void OnTriggerEnter(engine::Collider& other) override;

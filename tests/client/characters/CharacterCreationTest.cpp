@@ -114,7 +114,8 @@ TEST_F(CharacterCreationTest, GameTemplatesAreWiredToTheirMannequinParts) {
     }
     EXPECT_EQ(Load("characters/game/Archer.json")->root().GetComponent<CharacterView>()->unitAttackType,
               UnitAttackType::Remote);
-    EXPECT_EQ(Load("characters/game/Bard.json")->root().GetComponent<CharacterView>()->aiType, CharacterAiType::Bard);
+    EXPECT_EQ(Load("characters/game/Bard.json")->root().GetComponent<CharacterView>()->aiType,
+              CharacterAiType::Bard);
 }
 
 TEST_F(CharacterCreationTest, EveryUnitItemLaunchesACharacterTemplate) {

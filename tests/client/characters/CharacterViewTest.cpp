@@ -45,7 +45,8 @@ TEST_F(CharacterViewTest, DeadMaterialGoesOnTheBodyAndTheSetterPairsOnly) {
 
     view.SetDeadMaterial();
     EXPECT_EQ(view.bodyMeshRenderer->sharedMaterial, view.deadMaterial);
-    for (const auto& item : view.deadMaterialSetter.items) EXPECT_EQ(item.renderer->sharedMaterial, item.material);
+    for (const auto& item : view.deadMaterialSetter.items)
+        EXPECT_EQ(item.renderer->sharedMaterial, item.material);
     EXPECT_EQ(others.front()->sharedMaterial, before);
 }
 

@@ -41,7 +41,8 @@ protected:
     }();
 
     // A bare character template: a CharacterView root and nothing else.
-    static std::shared_ptr<engine::Template> ViewTemplate(const std::function<void(CharacterView&)>& edit = {}) {
+    static std::shared_ptr<engine::Template> ViewTemplate(
+        const std::function<void(CharacterView&)>& edit = {}) {
         engine::GameObject* original = engine::GameObject::Create("Unit");
         CharacterView* view = original->AddComponent<CharacterView>();
         if (edit) edit(*view);
@@ -54,8 +55,8 @@ protected:
     }
 
     int Create(const engine::Template& t, engine::Vector3 position, int team) {
-        return GameExtension::CreateCharacter(world, nullptr, game, config, t, position, engine::math::Identity(),
-                                              team);
+        return GameExtension::CreateCharacter(world, nullptr, game, config, t, position,
+                                              engine::math::Identity(), team);
     }
 };
 

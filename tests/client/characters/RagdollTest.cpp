@@ -14,7 +14,8 @@ class RagdollTest : public CharactersFixture {
 protected:
     CharacterRagdollWrapper& Body(engine::Vector3 at = {0, 0, 0}) {
         auto t = Load("characters/game/SoldierRagdoll.json");
-        return *engine::Instantiate(*t, at, engine::math::Identity())->GetComponent<CharacterRagdollWrapper>();
+        return *engine::Instantiate(*t, at, engine::math::Identity())
+                    ->GetComponent<CharacterRagdollWrapper>();
     }
     static bool AllKinematic(const CharacterRagdoll& r, bool kinematic) {
         for (const auto& rb : r.rbBones)
@@ -111,7 +112,8 @@ TEST_F(RagdollTest, MisconfiguredBodyIsReportedAtCreation) {
     };
     const Case cases[] = {
         {{0, 0.1f, 0}, engine::AnimatorCullingMode::AlwaysAnimate, "error position"},
-        {{0, 0, 0}, engine::AnimatorCullingMode::CullCompletely,
+        {{0, 0, 0},
+         engine::AnimatorCullingMode::CullCompletely,
          "CharacterRagdoll.InvalidAnimatorCullingMode(current=CullCompletely, need=AlwaysAnimate)"},
     };
     for (const Case& c : cases) {

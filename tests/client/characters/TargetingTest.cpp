@@ -29,14 +29,14 @@ TEST_F(TargetingTest, GetMeleeTransformTakesFirstInsideRadiusElseNearestEarlierO
         int expected;
     };
     const Case cases[] = {
-        {{5, 6, 0.5f}, -1, 2},    // the only one inside the radius
-        {{0.5f, 0.2f}, -1, 0},    // first inside the radius wins over a closer later one
-        {{3, 3}, -1, 0},          // equal distances outside the radius: the earlier
-        {{4, 2, 7}, -1, 1},       // no one inside: the nearest
-        {{0.1f, 2, 3}, 0, 1},     // the ignored entry is never chosen, even when nearest
-        {{0.1f}, 0, -1},          // only the ignored entry
-        {{}, -1, -1},             // empty list
-        {{1000}, -1, 0},          // no range limit
+        {{5, 6, 0.5f}, -1, 2},  // the only one inside the radius
+        {{0.5f, 0.2f}, -1, 0},  // first inside the radius wins over a closer later one
+        {{3, 3}, -1, 0},        // equal distances outside the radius: the earlier
+        {{4, 2, 7}, -1, 1},     // no one inside: the nearest
+        {{0.1f, 2, 3}, 0, 1},   // the ignored entry is never chosen, even when nearest
+        {{0.1f}, 0, -1},        // only the ignored entry
+        {{}, -1, -1},           // empty list
+        {{1000}, -1, 0},        // no range limit
     };
     for (const Case& c : cases) {
         auto list = Points(c.distances);
@@ -57,10 +57,30 @@ TEST_F(TargetingTest, TeamHelpersAnswerOnlyForTheTwoTeams) {
     }
 }
 
+TEST_F(TargetingTest, DirectionHelpersTurnTheOffsetBeforeTheForwardAndFlattenLooks) {
+    // Pitched up by 30 degrees, then turned to face +X: up and to the right, not straight right.
+    const engine::Vector3 d =
+        GameExtension::GetRandomDirectionOfForward(engine::math::Euler({0, 90, 0}), {-30, 0});
+    EXPECT_NEAR(d.x, 0.866f, 1e-3f);
+    EXPECT_NEAR(d.y, 0.5f, 1e-3f);
+    EXPECT_NEAR(d.z, 0.0f, 1e-3f);
+
+    struct Case {
+        engine::Vector3 dir, facing;
+    };
+    for (const Case c :
+         {Case{{3, 5, 0}, {1, 0, 0}}, Case{{0, -2, -4}, {0, 0, -1}}, Case{{0, 1, 0}, {0, 0, 1}}}) {
+        const engine::Vector3 f = GameExtension::GetRotationIgnoreY(c.dir) * engine::math::kForward;
+        EXPECT_NEAR(glm::distance(f, c.facing), 0.0f, 1e-4f) << c.dir.x << "," << c.dir.y << "," << c.dir.z;
+    }
+}
+
 class EyeArea2SystemTest : public CharactersFixture {
 protected:
-    std::shared_ptr<engine::Template> unit = ViewTemplate([](CharacterView& v) { v.meeleAttackDistance = 1; });
-    std::shared_ptr<engine::Template> doorOnly = ViewTemplate([](CharacterView& v) { v.attackOnlyDoor = true; });
+    std::shared_ptr<engine::Template> unit =
+        ViewTemplate([](CharacterView& v) { v.meeleAttackDistance = 1; });
+    std::shared_ptr<engine::Template> doorOnly =
+        ViewTemplate([](CharacterView& v) { v.attackOnlyDoor = true; });
     engine::ecs::Systems systems{world};
 
     void SetUp() override {
