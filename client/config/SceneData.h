@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/view/EnemyWavePoint.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -34,8 +35,8 @@ public:
     // wave points, coin flight, effects) are looked up on them by the systems that drive them.
     engine::Ref<engine::Transform> cameraTransform;  // the rig turned by the aiming controls
     engine::Ref<engine::GameObject> slingshotView;
-    engine::Ref<engine::GameObject> enemyWavePoint;  // may be empty
-    std::vector<engine::Ref<engine::GameObject>> enemyWavePoints;
+    engine::Ref<EnemyWavePoint> enemyWavePoint;  // may be empty
+    std::vector<engine::Ref<EnemyWavePoint>> enemyWavePoints;
     engine::Ref<engine::GameObject> coinPartilcesView;
     engine::Ref<engine::GameObject> stoneFx;
     engine::Ref<engine::GameObject> arrowHitFx;

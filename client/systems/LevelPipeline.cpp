@@ -4,10 +4,16 @@
 #include "client/components/CharacterComponents.h"
 #include "client/components/DamageComponents.h"
 #include "client/components/SlingshotComponents.h"
+#include "client/systems/CharacterDeadRemoveSystem.h"
+#include "client/systems/CharacterDestroySystem.h"
+#include "client/systems/CharacterTopFxSystem.h"
+#include "client/systems/DoorDestroySystem.h"
 #include "client/systems/EyeArea2System.h"
 #include "client/systems/LevelGroupLoadSystem.h"
 #include "client/systems/UiClickRouterSystem.h"
 #include "client/systems/UiGameHelperSystem.h"
+#include "client/systems/WavePointDeleteAllSystem.h"
+#include "client/systems/WavePointSystem.h"
 
 namespace Client {
 
@@ -38,8 +44,11 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     // 16 CharacterDamagePrepareSystem
     systems.OneFrame<CharacterDamagePrepare>();
     // 17 CharacterTopFxSystem
+    systems.Add<CharacterTopFxSystem>();
     // 18 WavePointDeleteAllSystem
+    systems.Add<WavePointDeleteAllSystem>();
     // 19 WavePointSystem
+    systems.Add<WavePointSystem>();
     systems.OneFrame<WavePointSkipTimerCmd>();
     // 20 ArrowSystem
     // 21 ArrowRemoveSystem
@@ -49,9 +58,12 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     // 24 HealthBarSystem
     systems.OneFrame<Damage>().OneFrame<EnemyAllDeadEvent>();
     // 25 CharacterDestroySystem
+    systems.Add<CharacterDestroySystem>();
     // 26 CharacterDeadRemoveSystem
+    systems.Add<CharacterDeadRemoveSystem>();
     systems.OneFrame<DoorDestroyEvent>();
     // 27 DoorDestroySystem
+    systems.Add<DoorDestroySystem>();
     // 28 UiButtonSystem
     // 29 UiUpgradePopupSystem
     // 30 UiProgressBarSystem

@@ -1,0 +1,96 @@
+// Shared set-up of the battle tests: the character fixture's world and templates, plus the battle
+// systems of the level pipeline in their pipeline order (with the removal steps between them), fed
+// frame by frame with a chosen frame time.
+#pragma once
+
+#include <memory>
+
+#include "client/components/BattleEvents.h"
+#include "client/components/DeathComponents.h"
+#include "client/components/WaveComponents.h"
+#include "client/config/SceneData.h"
+#include "client/config/WavePointSharedConfig.h"
+#include "client/services/PoolService.h"
+#include "client/services/UpgradeSaves.h"
+#include "client/systems/CharacterDeadRemoveSystem.h"
+#include "client/systems/CharacterDestroySystem.h"
+#include "client/systems/CharacterTopFxSystem.h"
+#include "client/systems/DoorDestroySystem.h"
+#include "client/systems/WavePointDeleteAllSystem.h"
+#include "client/systems/WavePointSystem.h"
+#include "client/view/EnemyWavePoint.h"
+#include "engine/core/Time.h"
+#include "engine/ecs/Ecs.h"
+#include "tests/client/characters/CharactersFixture.h"
+
+namespace Client {
+
+class BattleFixture : public CharactersFixture {
+protected:
+    UpgradeSaves upgrades;
+    WavePointSharedConfig shared;
+    PoolService pools;
+    SceneData* sceneData = engine::GameObject::Create("Level")->AddComponent<SceneData>();
+    std::unique_ptr<engine::ecs::Systems> systems;
+
+    void BuildPipeline() {
+        systems = std::make_unique<engine::ecs::Systems>(world);
+        systems->Add<CharacterTopFxSystem>()
+            .Add<WavePointDeleteAllSystem>()
+            .Add<WavePointSystem>()
+            .OneFrame<WavePointSkipTimerCmd>()
+            .OneFrame<EnemyAllDeadEvent>()
+            .Add<CharacterDestroySystem>()
+            .Add<CharacterDeadRemoveSystem>()
+            .OneFrame<DoorDestroyEvent>()
+            .Add<DoorDestroySystem>()
+            // The damage step raises HealthZeroEvent between its removal and the steps above; the
+            // tests post it before a frame, so it goes at the end of the frame here.
+            .OneFrame<HealthZeroEvent>()
+            .Inject(game)
+            .Inject(config)
+            .Inject(upgrades)
+            .Inject(shared)
+            .Inject(*sceneData)
+            .Inject(pools);
+        systems->Init();
+    }
+
+    void Frame(float dt) {
+        if (!systems) BuildPipeline();
+        engine::Time::BeginFrame(dt);
+        systems->Run();
+        engine::Time::EndFrame();
+    }
+
+    template <class T>
+    int CountOf() {
+        return world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<T>>>().Count();
+    }
+    template <class T>
+    void Post() {
+        world.Get<T>(world.NewEntity());
+    }
+
+    // A wave point object with `waves` (delay, template, count) and its WavePoint entity.
+    EnemyWavePoint& AddPoint(std::vector<EnemyWavePoint::Item> waves, int levelRound = 0,
+                             engine::Vector3 position = {}, engine::Quaternion rotation = engine::math::Identity()) {
+        engine::GameObject* object = engine::GameObject::Create("WavePoint");
+        object->transform().SetPositionAndRotation(position, rotation);
+        EnemyWavePoint* point = object->AddComponent<EnemyWavePoint>();
+        point->list = std::move(waves);
+        world.Get<WavePoint>(world.NewEntity()).Init(levelRound, point);
+        return *point;
+    }
+    static EnemyWavePoint::Item Wave(float delay, const std::shared_ptr<engine::Template>& prefab, int count,
+                                     bool ignoreOverrideCount = false) {
+        EnemyWavePoint::Item item;
+        item.delay = delay;
+        item.prefab = engine::AssetRef<engine::Template>("test", prefab);
+        item.count = count;
+        item.ignoreOverrideCount = ignoreOverrideCount;
+        return item;
+    }
+};
+
+}  // namespace Client
