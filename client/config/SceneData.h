@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/view/EnemyWavePoint.h"
+#include "client/view/CoinPartilcesView.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -37,7 +38,7 @@ public:
     engine::Ref<engine::GameObject> slingshotView;
     engine::Ref<EnemyWavePoint> enemyWavePoint;  // may be empty
     std::vector<engine::Ref<EnemyWavePoint>> enemyWavePoints;
-    engine::Ref<engine::GameObject> coinPartilcesView;
+    engine::Ref<CoinPartilcesView> coinPartilcesView;
     engine::Ref<engine::GameObject> stoneFx;
     engine::Ref<engine::GameObject> arrowHitFx;
     engine::Ref<engine::GameObject> characterBlowFx;

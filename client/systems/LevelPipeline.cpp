@@ -9,6 +9,10 @@
 #include "client/systems/CharacterTopFxSystem.h"
 #include "client/systems/DoorDestroySystem.h"
 #include "client/systems/EyeArea2System.h"
+#include "client/systems/CoinCollectSystem.h"
+#include "client/systems/CoinParticlesSystem.h"
+#include "client/systems/UiUpgradePopupSystem.h"
+#include "client/systems/UiButtonSystem.h"
 #include "client/systems/LevelGroupLoadSystem.h"
 #include "client/systems/UiClickRouterSystem.h"
 #include "client/systems/UiGameHelperSystem.h"
@@ -65,7 +69,9 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     // 27 DoorDestroySystem
     systems.Add<DoorDestroySystem>();
     // 28 UiButtonSystem
+    systems.Add<UiButtonSystem>();
     // 29 UiUpgradePopupSystem
+    systems.Add<UiUpgradePopupSystem>();
     // 30 UiProgressBarSystem
     // 31 UiSlingshotCooldownSystem
     // 32 UiSlingshotQueuePopupSystem
@@ -76,7 +82,9 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     systems.Add<UiGameHelperSystem>();
     // 36 GdrpSystem
     // 37 CoinParticlesSystem
+    systems.Add<CoinParticlesSystem>();
     // 38 CoinCollectSystem
+    systems.Add<CoinCollectSystem>();
     // 39 LevelGroupLoadSystem
     systems.Add<LevelGroupLoadSystem>();
     systems.OneFrame<EyeAreaCollision>();

@@ -1,0 +1,23 @@
+#include "client/view/CoinPartilcesView.h"
+
+#include "engine/scene/Reflection.h"
+
+namespace Client {
+
+GS_REGISTER_COMPONENT(CoinPartilcesView);
+
+float CoinPartilcesView::MoveCurve::Evaluate(float time) const {
+    if (keys.empty()) return 0;
+    if (time <= keys.front().time) return keys.front().value;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const Key& a = keys[i - 1];
+        const Key& b = keys[i];
+        if (time < b.time) {
+            const float span = b.time - a.time;
+            return span > 0 ? a.value + (b.value - a.value) * ((time - a.time) / span) : b.value;
+        }
+    }
+    return keys.back().value;
+}
+
+}  // namespace Client

@@ -1,0 +1,32 @@
+#include "client/view/UiUpgradePopupSlot.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/scene/Reflection.h"
+
+namespace Client {
+
+GS_REGISTER_COMPONENT(UpgradePopupSlot);
+
+namespace {
+void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* o = object.get()) o->SetActive(shown);
+}
+void Write(const engine::Ref<engine::Text>& label, std::string text) {
+    if (engine::Text* t = label.get()) t->text = std::move(text);
+}
+}  // namespace
+
+void UpgradePopupSlot::SetButtonState(ButtonState state) {
+    Show(buttonMoneyState, state == ButtonState::Money);
+    Show(buttonMaxLevelState, state == ButtonState::MaxLevel);
+    Show(buttonRewardedAdState, state == ButtonState::RewardedAd);
+    Show(buttonObject, state != ButtonState::MaxLevel);
+}
+
+void UpgradePopupSlot::SetMoneyLabelValue(int32_t value) { Write(moneyLabel, std::to_string(value)); }
+
+void UpgradePopupSlot::SetLevelLabelValue(int32_t level) { Write(levelLabel, "等级 " + std::to_string(level)); }
+
+}  // namespace Client

@@ -1,0 +1,41 @@
+// UpgradePopupSlot: one upgrade of the popup: its clickable button, three alternative
+// decorations (price, maxed out, free for a video) and the price and level labels.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Text.h"
+
+namespace Client {
+
+class UpgradePopupSlot final : public engine::Behaviour {
+public:
+    enum class ButtonState : int32_t { Money = 0, MaxLevel = 1, RewardedAd = 2 };
+
+    engine::Ref<engine::GameObject> buttonObject;  // hidden at the maximum level: nothing to buy
+    engine::Ref<engine::GameObject> buttonMoneyState;
+    engine::Ref<engine::GameObject> buttonMaxLevelState;
+    engine::Ref<engine::GameObject> buttonRewardedAdState;
+    engine::Ref<engine::Text> moneyLabel;
+    engine::Ref<engine::Text> levelLabel;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("buttonObject", buttonObject);
+        v("buttonMoneyState", buttonMoneyState);
+        v("buttonMaxLevelState", buttonMaxLevelState);
+        v("buttonRewardedAdState", buttonRewardedAdState);
+        v("moneyLabel", moneyLabel);
+        v("levelLabel", levelLabel);
+    }
+
+    void SetButtonState(ButtonState state);
+    void SetMoneyLabelValue(int32_t value);
+    // Shows "等级 N" for the player-facing level N.
+    void SetLevelLabelValue(int32_t level);
+};
+
+}  // namespace Client
