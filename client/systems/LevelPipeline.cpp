@@ -9,11 +9,13 @@
 #include "client/systems/CharacterTopFxSystem.h"
 #include "client/systems/DoorDestroySystem.h"
 #include "client/systems/EyeArea2System.h"
+#include "client/systems/GdrpSystem.h"
 #include "client/systems/CoinCollectSystem.h"
 #include "client/systems/CoinParticlesSystem.h"
 #include "client/systems/UiUpgradePopupSystem.h"
 #include "client/systems/UiButtonSystem.h"
 #include "client/systems/LevelGroupLoadSystem.h"
+#include "client/systems/UI_LevelGroupPopupSystem.h"
 #include "client/systems/UiClickRouterSystem.h"
 #include "client/systems/UiGameHelperSystem.h"
 #include "client/systems/WavePointDeleteAllSystem.h"
@@ -78,9 +80,11 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     // 33 UiClickRouterSystem
     systems.Add<UiClickRouterSystem>();
     // 34 UI_LevelGroupPopupSystem
+    systems.Add<UI_LevelGroupPopupSystem>();
     // 35 UiGameHelperSystem
     systems.Add<UiGameHelperSystem>();
     // 36 GdrpSystem
+    systems.Add<GdrpSystem>();
     // 37 CoinParticlesSystem
     systems.Add<CoinParticlesSystem>();
     // 38 CoinCollectSystem

@@ -23,9 +23,10 @@ def mask(*layers):
 
 
 # Two level groups of nine levels; each group has its own ground look.
+# "icons" are the group's two popup icons, used on alternate passes through all groups.
 GROUPS = [
-    {"name": "Meadow", "ground": [0.36, 0.55, 0.27, 1], "grid": [0.28, 0.45, 0.2, 0.35]},
-    {"name": "Desert", "ground": [0.78, 0.66, 0.42, 1], "grid": [0.66, 0.54, 0.33, 0.35]},
+    {"name": "Meadow", "ground": [0.36, 0.55, 0.27, 1], "grid": [0.28, 0.45, 0.2, 0.35], "icons": ["circle", "ring"]},
+    {"name": "Desert", "ground": [0.78, 0.66, 0.42, 1], "grid": [0.66, 0.54, 0.33, 0.35], "icons": ["triangle", "star"]},
 ]
 LEVELS_PER_GROUP = 9
 
@@ -58,10 +59,13 @@ def config():
     levels = [level_name(i) for i in range(len(GROUPS) * LEVELS_PER_GROUP)]
     write("config/LevelGroupConfig.json", {
         "$type": "LevelGroupConfig",
+        "cellBossIcon": "sprites/cross.json",
+        "cellMarkIcon": "sprites/check.json",
         "passedColor": [0.35, 0.75, 0.35, 1],
         "currentColor": [1.0, 0.82, 0.2, 1],
         "nextColor": [0.55, 0.55, 0.6, 1],
-        "groups": [{"levels": levels[g * LEVELS_PER_GROUP:(g + 1) * LEVELS_PER_GROUP]} for g in range(len(GROUPS))],
+        "groups": [{"sprites": ["sprites/%s.json" % icon for icon in GROUPS[g]["icons"]],
+                    "levels": levels[g * LEVELS_PER_GROUP:(g + 1) * LEVELS_PER_GROUP]} for g in range(len(GROUPS))],
     })
     items = [
         ("Soldier", "Unit"), ("ArrowVolley", "Arrow"), ("Stone", "Stone"), ("Spearman", "Unit"),
@@ -213,6 +217,29 @@ def confetti(name, oid, x, color):
          "worldSpace": False, "maxParticles": 200}]}
 
 
+def level_group_popup(index):
+    """One cell per level of a group; the game colours them and shows the boss looks and icons."""
+    def cell(i):
+        boss = i % 5 == 4  # cells 4 and 8
+        return ui("Cell%d" % i, at((0, 0.5), (34 + 68 * i, 0), (64, 64)), children=[
+            ui("Boss", STRETCH, image("rounded_panel", sliced=True), active=boss),
+            ui("Normal", rect((0, 0), (1, 1), (0, 0), (-14, -14)), image("circle"), active=not boss),
+            ui("Icon", rect((0, 0), (1, 1), (0, 0), (-22, -22)), image(color=(1, 1, 1, 0.95)), active=False),
+        ])
+    title = "%s组 · 第 %d 关" % ("草原" if index < LEVELS_PER_GROUP else "沙漠", index % LEVELS_PER_GROUP + 1)
+    return ui("LevelGroupPopup", rect((0, 1), (1, 1), (0, -400), (-160, 210), (0.5, 1)),
+              image("rounded_panel", PANEL, sliced=True),
+              {"type": "LevelGroupPopup", "cellsParent": "levelGroupCells", "groupIconImage": "groupIcon",
+               "nextGroupIconImage": "nextGroupIcon"}, oid="levelGroupPopup", children=[
+        label("Title", title, 48, rect((0, 1), (1, 1), (0, -6), (0, 64), (0.5, 1)), CREAM),
+        ui("GroupIcon", at((0, 0), (70, 72), (96, 96)), {"type": "Image", "id": "groupIcon", "color": CREAM}),
+        ui("Cells", at((0.5, 0), (0, 72), (612, 80)), oid="levelGroupCells",
+           children=[cell(i) for i in range(LEVELS_PER_GROUP)]),
+        ui("NextGroupIcon", at((1, 0), (-70, 72), (96, 96)),
+           {"type": "Image", "id": "nextGroupIcon", "color": [0.75, 0.75, 0.8, 1]}),
+    ])
+
+
 def level_canvas(index):
     level_text = "关卡 %d" % (index + 1)
     top_bar = ui("TopBar", rect((0, 1), (1, 1), (0, -20), (-40, 150), (0.5, 1)),
@@ -236,10 +263,7 @@ def level_canvas(index):
     lobby = ui("LobbyScreen", STRETCH, oid="lobbyScreen", children=[
         button("Settings", at((1, 1), (-80, -250), (120, 120)), "设置", widget="lobby.settings",
                color=(0.35, 0.38, 0.48, 1), size=40),
-        ui("LevelGroupPopup", rect((0, 1), (1, 1), (0, -400), (-160, 150), (0.5, 1)),
-           image("rounded_panel", PANEL, sliced=True), oid="levelGroupPopup", children=[
-            label("Title", "%s组 · 第 %d 关" % ("草原" if index < LEVELS_PER_GROUP else "沙漠",
-                                              index % LEVELS_PER_GROUP + 1), 56, color=CREAM)]),
+        level_group_popup(index),
         ui("UpgradePopup", rect((0, 0), (1, 0), (0, 420), (-80, 380), (0.5, 0)),
            image("rounded_panel", PANEL, sliced=True), oid="upgradePopup", children=[
             label("Title", "升级", 56, rect((0, 1), (1, 1), (0, -10), (0, 70), (0.5, 1)), CREAM)] + upgrades),
