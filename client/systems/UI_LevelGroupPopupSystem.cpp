@@ -27,7 +27,7 @@ engine::Color UI_LevelGroupPopupSystem::GetCellColor(int i, int cellLevel, const
 }
 
 engine::AssetRef<engine::Sprite> UI_LevelGroupPopupSystem::GetCellIcon(int i, int cellLevel, bool isBossLevel,
-                                                                      const LevelGroupConfig& config) {
+                                                                       const LevelGroupConfig& config) {
     if (!isBossLevel) return {};
     return i < cellLevel ? config.cellMarkIcon : config.cellBossIcon;
 }
@@ -36,8 +36,8 @@ engine::AssetRef<engine::Sprite> UI_LevelGroupPopupSystem::GroupIcon(const Level
                                                                      int groupId, int id) {
     if (group == nullptr) return {};
     if (id >= static_cast<int>(group->sprites.size())) {
-        engine::Log::Error("UI_LevelGroupPopupSystem: level group " + std::to_string(groupId) + " has no icon " +
-                           std::to_string(id) + " (it needs two sprites)");
+        engine::Log::Error("UI_LevelGroupPopupSystem: level group " + std::to_string(groupId) +
+                           " has no icon " + std::to_string(id) + " (it needs two sprites)");
         return {};
     }
     return group->sprites[static_cast<size_t>(id)];
@@ -63,8 +63,7 @@ void UI_LevelGroupPopupSystem::Refresh() {
     const int n = popup->CellCount();
 
     const int spriteId = GetGroupSpriteId(level, config);
-    popup->SetGroupIcons(GroupIcon(group, groupId, spriteId),
-                         GroupIcon(next, nextId, spriteId));
+    popup->SetGroupIcons(GroupIcon(group, groupId, spriteId), GroupIcon(next, nextId, spriteId));
 
     const int cellLevel = n > 0 ? level % n : level;
     // The count is read again each step: the cells are the parent's children as they stand.

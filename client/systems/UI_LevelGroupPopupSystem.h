@@ -46,7 +46,8 @@ public:
 private:
     void Refresh();
     // sprites[id] of `group`, or none (logged) when the group or the icon is missing.
-    static engine::AssetRef<engine::Sprite> GroupIcon(const LevelGroupConfig::Group* group, int groupId, int id);
+    static engine::AssetRef<engine::Sprite> GroupIcon(const LevelGroupConfig::Group* group, int groupId,
+                                                      int id);
 
     engine::ecs::Filter<engine::ecs::Inc<UILevelGroupPopup>>* _filter = nullptr;
     engine::ecs::World* _world = nullptr;

@@ -29,7 +29,8 @@ engine::GameObject* LevelGroupPopup::CellPart(int i, int part) const {
 
 void LevelGroupPopup::SetCellType(int i, CellType cellType) {
     if (engine::GameObject* boss = CellPart(i, kBossLook)) boss->SetActive(cellType == CellType::Special);
-    if (engine::GameObject* normal = CellPart(i, kNormalLook)) normal->SetActive(cellType == CellType::Default);
+    if (engine::GameObject* normal = CellPart(i, kNormalLook))
+        normal->SetActive(cellType == CellType::Default);
 }
 
 void LevelGroupPopup::SetCellColor(int i, const engine::Color& color) {

@@ -20,8 +20,8 @@ class LevelGroupPopup final : public engine::Behaviour {
 public:
     enum class CellType : int32_t { Default = 0, Special = 1 };
 
-    engine::Ref<engine::Transform> cellsParent;   // its children are the cells
-    engine::Ref<engine::Image> groupIconImage;    // the current group's icon
+    engine::Ref<engine::Transform> cellsParent;     // its children are the cells
+    engine::Ref<engine::Image> groupIconImage;      // the current group's icon
     engine::Ref<engine::Image> nextGroupIconImage;  // the next group's icon
 
     template <class V>
@@ -40,7 +40,8 @@ public:
     // Child 2 is shown exactly when there is a sprite, and shows it.
     void SetCellIcon(int i, const engine::AssetRef<engine::Sprite>& sprite);
     // The current and the next group's icons.
-    void SetGroupIcons(const engine::AssetRef<engine::Sprite>& group, const engine::AssetRef<engine::Sprite>& next);
+    void SetGroupIcons(const engine::AssetRef<engine::Sprite>& group,
+                       const engine::AssetRef<engine::Sprite>& next);
 
 private:
     // Child `part` of cell i, or null when either is missing.

@@ -38,8 +38,9 @@ constexpr std::string_view kConsentForwarded = "AdsMediationSdk: user consent se
 class GdrpSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dataDir = std::filesystem::temp_directory_path() /
-                   ("gs-consent-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        _dataDir =
+            std::filesystem::temp_directory_path() /
+            ("gs-consent-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(_dataDir);
         engine::Paths::SetPersistentDataPath(_dataDir.string());
         engine::sdk::ResetAllSdks();
@@ -80,7 +81,8 @@ protected:
         if (waitForSdk) WaitForSdk();
 
         systems = std::make_unique<engine::ecs::Systems>(world);
-        systems->Add<GdrpSystem>().OneFrame<engine::ecs::UiClickEvent>().Inject(*canvas).Inject(saves).Inject(*ads);
+        systems->Add<GdrpSystem>().OneFrame<engine::ecs::UiClickEvent>().Inject(*canvas).Inject(saves).Inject(
+            *ads);
         systems->Init();
     }
     void WaitForSdk() {

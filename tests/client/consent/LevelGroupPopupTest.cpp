@@ -166,8 +166,8 @@ TEST_F(LevelGroupPopupTest, GroupIconsSwitchAfterEveryFullPass) {
     };
     // At level 26 the next image keeps this pass's icon although the first group's next pass uses
     // icon 1.
-    for (const Case c : {Case{0, "g0.0 g1.0"}, Case{13, "g1.0 g2.0"}, Case{26, "g2.0 g0.0"}, Case{27, "g0.1 g1.1"},
-                         Case{53, "g2.1 g0.1"}, Case{54, "g0.0 g1.0"}}) {
+    for (const Case c : {Case{0, "g0.0 g1.0"}, Case{13, "g1.0 g2.0"}, Case{26, "g2.0 g0.0"},
+                         Case{27, "g0.1 g1.1"}, Case{53, "g2.1 g0.1"}, Case{54, "g0.0 g1.0"}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         Show(c.level);
         EXPECT_EQ(GroupIcons(), c.icons);

@@ -1,0 +1,96 @@
+// The popup of a real level scene, filled by the level pipeline: the generated panel has the
+// cells and icon images the view expects, and the configuration gives every group its icons.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "client/components/LevelGroupPopupComponents.h"
+#include "client/services/AdsService.h"
+#include "client/services/NetServicesInit.h"
+#include "client/services/SaveService.h"
+#include "client/services/ads/RegisterAdsTypes.h"
+#include "client/view/CanvasView.h"
+#include "client/view/GameStartup.h"
+#include "client/view/LevelGroupPopup.h"
+#include "engine/app/TestHarness.h"
+#include "engine/scene/GameObject.h"
+#include "engine/sdk/AdsMediationSdk.h"
+#include "engine/sdk/SdkReset.h"
+#include "engine/sdk/runtime/SdkModule.h"
+#include "shared/SaveUtility.h"
+#include "shared/Service.h"
+#include "tests/shared/TempDataDir.h"
+
+namespace Client {
+namespace {
+
+class LevelScenePopupTest : public gstest::TempDataDirTest {
+protected:
+    void SetUp() override {
+        TempDataDirTest::SetUp();
+        ResetProcess();
+    }
+    void TearDown() override {
+        harness.reset();
+        ResetProcess();
+        TempDataDirTest::TearDown();
+    }
+    static void ResetProcess() {
+        Vortell::Service<SaveService>::Reset();
+        Vortell::Service<NetServicesInit>::Reset();
+        Vortell::Service<AdsService>::Reset();
+        Vortell::SaveUtility::ResetFolderCheck();
+        engine::sdk::ResetAllSdks();
+        engine::sdk::AdsMediationSdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
+    }
+
+    std::unique_ptr<engine::TestHarness> harness;
+};
+
+TEST_F(LevelScenePopupTest, PipelineFillsTheGeneratedPanel) {
+    harness = std::make_unique<engine::TestHarness>(0.02);
+    engine::sdk::RegisterSdkComponents();
+    RegisterAdsTypes();
+    harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
+    ASSERT_TRUE(harness->LoadScene("levels/Level14"));
+    harness->Step(2);
+    ASSERT_FALSE(harness->log().Contains("GameStartup: the level pipeline cannot start"));
+
+    auto* startup = engine::FindObjectOfType<GameStartup>();
+    auto* canvas = engine::FindObjectOfType<CanvasView>(true);
+    ASSERT_TRUE(startup != nullptr && startup->world() != nullptr && canvas != nullptr);
+    ASSERT_TRUE(canvas->levelGroupPopup);
+    auto* popup = canvas->levelGroupPopup->GetComponent<LevelGroupPopup>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->CellCount(), 9);
+    ASSERT_TRUE(popup->groupIconImage && popup->nextGroupIconImage);
+
+    // Level 14 (counter 13): the second group, its fifth level, on the first pass.
+    Vortell::Service<SaveService>::Get()->levelSaves->level = 13;
+    startup->world()->Get<UILevelGroupPopup>(startup->world()->NewEntity());
+    harness->Step();
+
+    EXPECT_EQ(popup->groupIconImage->sprite.path(), "sprites/triangle.json");
+    EXPECT_EQ(popup->nextGroupIconImage->sprite.path(), "sprites/circle.json");
+    const engine::Transform& cells = *popup->cellsParent;
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE("cell " + std::to_string(i));
+        const engine::Transform& cell = *cells.GetChild(i);
+        ASSERT_GE(cell.childCount(), 3);
+        const bool boss = i == 4 || i == 8;
+        EXPECT_EQ(cell.GetChild(0)->gameObject().activeSelf(), boss);
+        EXPECT_EQ(cell.GetChild(1)->gameObject().activeSelf(), !boss);
+        const engine::GameObject& icon = cell.GetChild(2)->gameObject();
+        EXPECT_EQ(icon.activeSelf(), boss);
+        if (boss) {
+            EXPECT_EQ(icon.GetComponent<engine::Image>()->sprite.path(), "sprites/cross.json")
+                << "boss levels from the current one on show the boss icon";
+        }
+    }
+    EXPECT_EQ(cells.GetChild(4)->GetChild(0)->gameObject().GetComponent<engine::Image>()->color,
+              (engine::Color{1.0f, 0.82f, 0.2f, 1}));  // the current level's colour from the config
+}
+
+}  // namespace
+}  // namespace Client
