@@ -342,6 +342,24 @@ def level_canvas(index):
     ], "children": [top_bar, lobby, game, hint, win, fail, settings, gdrp, debug]}
 
 
+# Enemy wave points: one in the middle of the field, a second on a flank from the fourth level on.
+# Waves, enemies per wave and the tougher templates grow with the level index.
+def wave_points(index):
+    roster = ["MeleeSoldier"] + (["Spearman"] if index >= 3 else []) + (["Archer"] if index >= 6 else [])
+    places = [(0, "WavePointCentre")] + ([(-8 if index % 2 == 0 else 8, "WavePointFlank")] if index >= 3 else [])
+    points = []
+    for p, (x, name) in enumerate(places):
+        waves = []
+        for w in range(2 + index // 4):
+            waves.append({"delay": 3.0 if w == 0 else 9.0 + p,
+                          "prefab": "characters/game/%s.json" % roster[(w + p) % len(roster)],
+                          "count": 1 + index // 5 + w // 3})
+        points.append({"name": name, "id": "wavePoint%d" % p,
+                       "transform": {"position": [x, 0, 32 + 2 * p], "rotation": [0, 180, 0]},
+                       "components": [{"type": "EnemyWavePoint", "list": waves}]})
+    return points
+
+
 def level_scene(index):
     group = GROUPS[index // LEVELS_PER_GROUP]
     local = index % LEVELS_PER_GROUP
@@ -356,6 +374,7 @@ def level_scene(index):
             "components": [{"type": "BoxCollider", "size": [2.2, 1.5, 2.2]},
                            {"type": "MeshRenderer", "mesh": "box", "sharedMaterial": "materials/level/rock.json"}],
         })
+    waves = wave_points(index)
     objects = [
         {"name": "Level", "components": [
             # Lets a level be opened first (--scene): the services are created here when missing.
@@ -364,6 +383,7 @@ def level_scene(index):
              "canvasView": "canvasView", "uiEmitter": "canvas"},
             {"type": "SceneData", "id": "sceneData", "cameraTransform": "cameraRig", "door": "door",
              "slingshotView": "slingshot", "doorHealth": 100 + 10 * local,
+             "enemyWavePoints": [point["id"] for point in waves],
              "cameraConfig": {"sensitivity": 3, "smoothModifier": 4, "maxAngleHorizontal": 60, "maxAngleVertical": 60}},
         ]},
         {"name": "CameraRig", "id": "cameraRig", "transform": {"position": [0, 2.5, -4]}, "children": [
@@ -391,7 +411,7 @@ def level_scene(index):
             mesh("ForkRight", "cylinder", "materials/level/slingshot_wood.json", (0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, -25)),
             mesh("Pouch", "box", "materials/level/slingshot_band.json", (0, 1.75, -0.35), (0.35, 0.18, 0.18)),
         ]},
-    ] + rocks + [level_canvas(index)]
+    ] + rocks + waves + [level_canvas(index)]
     write("scenes/%s.json" % level_name(index), {"objects": objects})
 
 
