@@ -1,5 +1,6 @@
 #include "client/systems/GameExtension.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "client/view/CharacterRagdoll.h"
 #include "client/view/CharacterView.h"
 #include "client/view/EyeArea.h"
+#include "client/view/HealthBar_InstanceCanvas.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
@@ -43,6 +45,11 @@ int GameExtension::CreateCharacter(engine::ecs::World& world, const SceneData* /
     else
         engine::Log::Error("Config.selfLayer has no layer for team " + std::to_string(teamId), what);
     character.damage = view->damage;
+
+    if (HealthBar_InstanceCanvas* bar = view->healthBar.get()) {
+        bar->SetFillAmount(1.0f);
+        world.Get<HealthBar>(entity).view = bar;
+    }
 
     if (EyeArea* eye = view->eyeArea.get()) {
         if (eye->detectSelfTeam) eye->gameObject().SetLayer(GameService::GetEyeAreaLayerForTeam(teamId));
@@ -91,6 +98,16 @@ int GameExtension::GetMeleeTransform(const std::vector<engine::Ref<engine::Trans
         }
     }
     return result;
+}
+
+engine::Vector3 GameExtension::GetVelocityForThrow(const engine::Vector3& start, const engine::Vector3& target,
+                                                   float gravityY, float h) {
+    const float vy = std::sqrt(-2.0f * gravityY * h);
+    const float tUp = std::sqrt(-2.0f * h / gravityY);
+    // The absolute value keeps the fall defined when the target lies above the peak.
+    const float tDown = std::sqrt(std::fabs(2.0f * (target.y - start.y - h) / gravityY));
+    const float t = tUp + tDown;
+    return {(target.x - start.x) / t, vy, (target.z - start.z) / t};
 }
 
 engine::Quaternion GameExtension::GetRotationIgnoreY(const engine::Vector3& dir) {

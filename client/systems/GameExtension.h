@@ -46,6 +46,11 @@ struct GameExtension {
         health.cur = cur;
     }
 
+    // Launch velocity of a lob from start that peaks `h` above it and comes down at target's
+    // height, under vertical gravity `gravityY` (negative). Not a number when gravityY >= 0 or h < 0;
+    // callers check.
+    static engine::Vector3 GetVelocityForThrow(const engine::Vector3& start, const engine::Vector3& target,
+                                               float gravityY, float h);
     // Looks along (dir.x, 0, dir.z) with world up; identity for a vertical or zero dir.
     static engine::Quaternion GetRotationIgnoreY(const engine::Vector3& dir);
     // (0, 0, 1) turned by Euler(eulerOffset.x, eulerOffset.y, 0) degrees and then by `forward`.

@@ -4,6 +4,14 @@
 #include "client/components/CharacterComponents.h"
 #include "client/components/DamageComponents.h"
 #include "client/components/SlingshotComponents.h"
+#include "client/systems/AiAttackSystem.h"
+#include "client/systems/AiBardSystem.h"
+#include "client/systems/AiSystem.h"
+#include "client/systems/CharacterDamagePrepareSystem.h"
+#include "client/systems/CharacterIncreaseDamageAbilitySystem.h"
+#include "client/systems/CharacterIncreaseDamageBuffSystem.h"
+#include "client/systems/DamageSystem.h"
+#include "client/systems/HealthBarSystem.h"
 #include "client/systems/CharacterDeadRemoveSystem.h"
 #include "client/systems/CharacterDestroySystem.h"
 #include "client/systems/CharacterTopFxSystem.h"
@@ -42,12 +50,18 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     //  9 EyeArea2System
     systems.Add<EyeArea2System>();
     // 10 AiSystem
+    systems.Add<AiSystem>();
     // 11 AiAttackSystem
+    systems.Add<AiAttackSystem>();
     // 12 AiBardSystem
+    systems.Add<AiBardSystem>();
     // 13 CharacterOfSlingshotSystem
     // 14 CharacterIncreaseDamageAbilitySystem
+    systems.Add<CharacterIncreaseDamageAbilitySystem>();
     // 15 CharacterIncreaseDamageBuffSystem
+    systems.Add<CharacterIncreaseDamageBuffSystem>();
     // 16 CharacterDamagePrepareSystem
+    systems.Add<CharacterDamagePrepareSystem>();
     systems.OneFrame<CharacterDamagePrepare>();
     // 17 CharacterTopFxSystem
     systems.Add<CharacterTopFxSystem>();
@@ -61,7 +75,9 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     // 22 ProjectileStoneSystem
     systems.OneFrame<HealthZeroEvent>();
     // 23 DamageSystem
+    systems.Add<DamageSystem>();
     // 24 HealthBarSystem
+    systems.Add<HealthBarSystem>();
     systems.OneFrame<Damage>().OneFrame<EnemyAllDeadEvent>();
     // 25 CharacterDestroySystem
     systems.Add<CharacterDestroySystem>();

@@ -1,6 +1,7 @@
 #include "client/view/CharacterView.h"
 
 #include "client/view/EyeArea.h"
+#include "client/view/HealthBar_InstanceCanvas.h"
 #include "engine/anim/HumanBodyBones.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"

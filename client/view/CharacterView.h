@@ -22,6 +22,7 @@
 namespace Client {
 
 class EyeArea;
+class HealthBar_InstanceCanvas;
 
 enum class DieType : int32_t { Default = 0, Horseman1 = 1 };
 enum class UnitAttackType : int32_t { None = 0, Remote = 1, Melee = 2 };
@@ -45,6 +46,7 @@ public:
     engine::Ref<engine::Transform> topFxPoint;        // effects above the unit
     engine::Ref<engine::Animator> animalAnimator;     // a mount mirroring the main animator; optional
     engine::Ref<EyeArea> eyeArea;                     // the aura volume on a child; optional
+    engine::Ref<HealthBar_InstanceCanvas> healthBar;  // the floating bar on a child; optional
     engine::Ref<engine::Transform> arrowParent;       // where arrows stick when the animator is not humanoid
     engine::AssetRef<engine::Material> deadMaterial;  // body material after death; optional
     engine::AssetRef<engine::Template> characterRagdollPrefab;  // body template with CharacterRagdollWrapper
@@ -80,6 +82,7 @@ public:
         v("topFxPoint", topFxPoint);
         v("animalAnimator", animalAnimator);
         v("eyeArea", eyeArea);
+        v("healthBar", healthBar);
         v("arrowParent", arrowParent);
         v("deadMaterial", deadMaterial);
         v("characterRagdollPrefab", characterRagdollPrefab);

@@ -1,0 +1,23 @@
+#include "client/view/HealthBar_InstanceCanvas.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
+
+namespace Client {
+
+GS_REGISTER_COMPONENT(HealthBar_InstanceCanvas);
+
+void HealthBar_InstanceCanvas::SetFillAmount(float value) {
+    _fillAmount = value;
+    if (engine::Image* image = barImage.get()) image->fillAmount = value;
+}
+
+void HealthBar_InstanceCanvas::Awake() {
+    _camera = engine::Camera::main();
+}
+
+void HealthBar_InstanceCanvas::LateUpdate() {
+    if (const engine::Camera* camera = _camera.get()) transform().LookAt(camera->transform().position());
+}
+
+}  // namespace Client

@@ -1,0 +1,184 @@
+// Damage and health: blows and arrows of one frame summed into one Damage record, health floored at
+// zero with one HealthZeroEvent, the bar, the aura counting, ranged aim and dropped blows.
+#include <cmath>
+
+#include "client/components/DeathComponents.h"
+#include "client/systems/CharacterDamagePrepareSystem.h"
+#include "client/systems/CharacterIncreaseDamageAbilitySystem.h"
+#include "client/systems/CharacterIncreaseDamageBuffSystem.h"
+#include "client/systems/DamageSystem.h"
+#include "client/systems/HealthBarSystem.h"
+#include "client/view/HealthBar_InstanceCanvas.h"
+#include "engine/physics/Collider.h"
+#include "tests/client/combat/CombatFixture.h"
+
+namespace Client {
+namespace {
+
+class DamageTest : public CombatFixture {
+protected:
+    engine::GameObject* sceneObject = engine::GameObject::Create("SceneData");
+    SceneData* sceneData = sceneObject->AddComponent<SceneData>();
+    engine::GameObject* blowFx = engine::GameObject::Create("BlowFx");
+    // Units with a bar on a child and a blow point in front of them.
+    std::shared_ptr<engine::Template> unit = UnitTemplate([](CharacterView& v) {
+        engine::GameObject* bar = engine::GameObject::Create("Bar");
+        bar->transform().SetParent(&v.transform());
+        v.healthBar = bar->AddComponent<HealthBar_InstanceCanvas>();
+        engine::GameObject* point = engine::GameObject::Create("BlowPoint");
+        point->transform().SetParent(&v.transform());
+        point->transform().SetLocalPosition({0, 1, 0.5f});
+        v.blowPoint = &point->transform();
+        v.damage = 10;
+    });
+    std::shared_ptr<engine::Template> aura = UnitTemplate([](CharacterView& v) {
+        v.useIncreaseDamageAbility = true;
+        v.bardFxForAlly =
+            engine::AssetRef<engine::Template>("fx/aura", engine::Template::FromObject(v.gameObject()));
+    });
+
+    void SetUp() override {
+        sceneData->characterBlowFx = blowFx;
+        AddSystem<CharacterIncreaseDamageAbilitySystem>();
+        AddSystem<CharacterIncreaseDamageBuffSystem>();
+        AddSystem<CharacterDamagePrepareSystem>();
+        systems.OneFrame<CharacterDamagePrepare>();
+        AddSystem<DamageSystem>();
+        AddSystem<HealthBarSystem>();
+        systems.Inject(*sceneData);
+        InitSystems();
+    }
+    void Hit(int attacker, int victim, int amount) {
+        world.Get<CharacterDamagePrepare>(world.NewEntity())
+            .Init(world.Pack(victim), &View(victim).transform(), world.Pack(attacker), amount);
+    }
+    engine::Collider* Body(int e) { return View(e).gameObject().GetComponent<engine::Collider>(); }
+};
+
+TEST_F(DamageTest, HitsOfOneFrameAddUpIntoOneRecordAndTheBar) {
+    const int a = Create(*unit, {0, 0, 0}, 0);
+    const int b = Create(*unit, {1, 0, 0}, 1);
+    EXPECT_FLOAT_EQ(View(b).healthBar->fillAmount(), 1.0f) << "a new bar starts full";
+    GameExtension::Init(world.Get<Health>(b), 30, 30);
+    Hit(a, b, 10);
+    Hit(a, b, 10);
+    Damage& arrow = world.Get<Damage>(b);  // an arrow hit of the same frame, added before the blows land
+    arrow.amount += 5;
+    arrow.isArrow = true;
+    systems.Run();
+    EXPECT_EQ(world.Get<Damage>(b).amount, 25);
+    EXPECT_EQ(world.Get<Health>(b).cur, 5);
+    EXPECT_FALSE(world.Has<HealthZeroEvent>(b));
+    EXPECT_TRUE(world.Get<Ai>(b).selfHit);
+    EXPECT_NEAR(View(b).healthBar->fillAmount(), 5.0f / 30.0f, 1e-6f);
+    EXPECT_NEAR(glm::distance(blowFx->transform().position(), engine::Vector3(0, 1, 0.5f)), 0.0f, 1e-5f)
+        << "the scene's one blow effect moves to the attacker's blow point";
+    EXPECT_EQ(world.GetPool<CharacterDamagePrepare>().Count(), 0);
+}
+
+TEST_F(DamageTest, HealthFloorsAtZeroAndOnlyZeroRaisesTheEvent) {
+    struct Case {
+        int health, damage, left;
+        bool zero;
+    };
+    const Case cases[] = {{5, 7, 0, true}, {1, 0, 1, false}, {1, 1, 0, true}, {100, 30, 70, false}};
+    for (const Case& c : cases) {
+        const int e = world.NewEntity();  // the door too: Health, no Ai, no bar
+        GameExtension::Init(world.Get<Health>(e), c.health, c.health);
+        world.Get<Damage>(e).amount = c.damage;
+        systems.Run();
+        EXPECT_EQ(world.Get<Health>(e).cur, c.left) << c.health << " - " << c.damage;
+        EXPECT_EQ(world.Has<HealthZeroEvent>(e), c.zero) << c.health << " - " << c.damage;
+        world.DestroyEntity(e);
+    }
+    const int noHealth = world.NewEntity();
+    world.Get<Damage>(noHealth).amount = 10;
+    systems.Run();
+    EXPECT_FALSE(world.Has<HealthZeroEvent>(noHealth));
+    EXPECT_FALSE(world.Has<Health>(noHealth));
+}
+
+TEST_F(DamageTest, BarShowsTheShareLeft) {
+    const int a = Create(*unit, {0, 0, 0}, 0);
+    const int b = Create(*unit, {1, 0, 0}, 1);
+    Hit(a, b, 30);
+    systems.Run();
+    EXPECT_FLOAT_EQ(View(b).healthBar->fillAmount(), 0.7f);
+}
+
+TEST_F(DamageTest, AurasCountPerAllyAndRaiseEachBlow) {
+    const int first = Create(*aura, {0, 0, 0}, 0);
+    const int second = Create(*aura, {0, 0, 2}, 0);
+    const int ally = Create(*unit, {1, 0, 0}, 0);
+    const int enemy = Create(*unit, {2, 0, 0}, 1);
+    auto report = [&](int carrier, bool enter) {
+        EyeAreaCollision& c = world.Get<EyeAreaCollision>(carrier);
+        (enter ? c.enter : c.exit).push_back(Body(ally));
+    };
+    auto blowDamage = [&] {
+        const int before = world.Get<Health>(enemy).cur;
+        Hit(ally, enemy, 10);
+        systems.Run();
+        world.RemoveAll<EyeAreaCollision>();
+        world.RemoveAll<Damage>();
+        return before - world.Get<Health>(enemy).cur;
+    };
+    report(first, true);
+    report(second, true);
+    EXPECT_EQ(blowDamage(), 12);
+    EXPECT_EQ(world.GetPool<CharacterTopFxShow>().Count(), 1) << "shown on the first entry only";
+    EXPECT_EQ(world.GetPool<CharacterTopFxShow>().Get(world.GetPool<CharacterTopFxShow>().EntityAt(0)).entity,
+              world.Pack(ally));
+    report(first, false);
+    EXPECT_EQ(blowDamage(), 11);
+    EXPECT_EQ(world.GetPool<CharacterTopFxHide>().Count(), 0);
+    report(second, false);
+    EXPECT_EQ(blowDamage(), 10);
+    EXPECT_FALSE(world.Has<CharacterIncreaseDamageBuff>(ally));
+    EXPECT_EQ(world.GetPool<CharacterTopFxHide>().Count(), 1);
+
+    // An exit for an ally with no buff: the buff made for it goes at once, with a hide.
+    report(first, false);
+    blowDamage();
+    EXPECT_FALSE(world.Has<CharacterIncreaseDamageBuff>(ally));
+    EXPECT_EQ(world.GetPool<CharacterTopFxHide>().Count(), 2);
+}
+
+TEST_F(DamageTest, BlowsOfDeadOrHarmlessAttackersDoNothing) {
+    const int victim = Create(*unit, {1, 0, 0}, 1);
+    auto harmless = UnitTemplate([](CharacterView& v) { v.unitAttackType = UnitAttackType::None; });
+    const int none = Create(*harmless, {0, 0, 0}, 0);
+    const int dead = Create(*unit, {0, 0, 0}, 0);
+    Hit(none, victim, 10);
+    Hit(dead, victim, 10);
+    Kill(dead);
+    systems.Run();
+    EXPECT_EQ(world.Get<Health>(victim).cur, 100);
+    EXPECT_FALSE(world.Has<Damage>(victim));
+}
+
+TEST_F(DamageTest, RangedAimLeadsOnlyFarCharactersAndStraightShotsStartAtFive) {
+    engine::GameObject* target = engine::GameObject::Create("Target");
+    auto archer = UnitTemplate([](CharacterView& v) { v.unitAttackType = UnitAttackType::Remote; });
+    const int e = Create(*archer, {0, 0, 0}, 0);
+    const CharacterView& view = View(e);
+    const engine::Vector3 lead(0, 0, 1);
+    struct Case {
+        float x;
+        engine::Vector3 aim;
+    };
+    for (const Case c : {Case{2.9f, {2.9f, 1.3f, 0}}, Case{3.0f, {3.0f, 1.3f, 1}}}) {
+        target->transform().SetPosition({c.x, 0, 0});
+        const auto shot = CharacterDamagePrepareSystem::AimShot(view, target->transform(), lead, -9.81f);
+        EXPECT_NEAR(glm::distance(shot.aim, c.aim), 0.0f, 1e-5f) << c.x;
+        EXPECT_NEAR(glm::length(shot.velocity), 5.0f, 1e-4f) << c.x;
+    }
+    const engine::Vector3 lob = GameExtension::GetVelocityForThrow({0, 0, 0}, {10, 0, 0}, -10, 1);
+    EXPECT_NEAR(lob.x, 11.18f, 0.01f);
+    EXPECT_NEAR(lob.y, 4.47f, 0.01f);
+    EXPECT_TRUE(std::isnan(GameExtension::GetVelocityForThrow({0, 0, 0}, {10, 0, 0}, 10, 1).y))
+        << "no real lob under upward gravity: the caller logs it";
+}
+
+}  // namespace
+}  // namespace Client
