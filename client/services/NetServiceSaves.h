@@ -12,7 +12,7 @@ class NetServiceSaves {
 public:
     static constexpr std::string_view kClassName = "Client.NetServiceSaves";
 
-    bool isGdrpFirstShow = false;  // true once the consent screen has been shown
+    bool isGdrpFirstShow = false;  // true once the player has accepted the consent screen (set on acceptance, not on showing)
 
     Vortell::Nrbf::ClassObject ToNrbf() const;
     static std::unique_ptr<NetServiceSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph);
