@@ -248,24 +248,44 @@ def level_canvas(index):
         ui("CoinIcon", at((0, 0.5), (90, 0), (96, 96)), image("coin")),
         label("CoinLabel", "0", 60, at((0, 0.5), (240, 0), (180, 90)), alignment="middleLeft", oid="coinLabel"),
     ])
+    # One slot per upgrade, in id order: the button (greyed while unaffordable) with its price or
+    # video decoration, the maxed-out decoration beside it (shown when the button hides) and the
+    # level label on top.
     upgrades = []
     for i, (widget, caption, icon) in enumerate([("upgrade.units", "士兵", "shield"), ("upgrade.hp", "生命", "heart"),
                                                  ("upgrade.damage", "伤害", "star")]):
-        upgrades.append(button("Upgrade%d" % i, at((0.5, 0.5), (-300 + 300 * i, -30), (260, 250)), "",
-                               widget=widget, color=(0.22, 0.45, 0.75, 1)))
-        upgrades[-1]["children"] = [
-            ui("Icon", at((0.5, 1), (0, -70), (100, 100)), image(icon)),
-            label("Name", caption, 52, at((0.5, 0), (0, 95), (240, 60))),
-            ui("Cost", at((0.5, 0), (0, 35), (240, 60)), children=[
+        slot_button = button("Upgrade%d" % i, STRETCH, "", widget=widget, color=(0.22, 0.45, 0.75, 1),
+                             oid="upgradeButton%d" % i,
+                             extra=[{"type": "UIButtonStyle", "id": "upgradeStyle%d" % i, "autoFind": True,
+                                     "grayscaleMaterial": "materials/ui/greyscale.json"}])
+        slot_button["children"] = [
+            ui("Icon", at((0.5, 1), (0, -92), (80, 80)), image(icon)),
+            label("Name", caption, 46, at((0.5, 0), (0, 85), (240, 56))),
+            ui("Cost", at((0.5, 0), (0, 35), (240, 56)), oid="upgradeMoney%d" % i, children=[
                 ui("Coin", at((0.5, 0.5), (-50, 0), (48, 48)), image("coin")),
-                label("Value", "50", 44, at((0.5, 0.5), (30, 0), (110, 60)), alignment="middleLeft")]),
+                label("Value", "50", 44, at((0.5, 0.5), (30, 0), (110, 60)), alignment="middleLeft",
+                      oid="upgradePrice%d" % i)]),
+            label("Video", "视频免费", 40, at((0.5, 0), (0, 35), (240, 56)), (1, 0.85, 0.3, 1), oid="upgradeVideo%d" % i),
         ]
+        slot_button["children"][-1]["active"] = False
+        maxed = ui("MaxLevel", STRETCH, image("rounded_panel", (0.3, 0.32, 0.38, 1), sliced=True),
+                   oid="upgradeMax%d" % i, active=False, children=[label("Caption", "已满级", 48, color=CREAM)])
+        upgrades.append(ui("Slot%d" % i, at((0.5, 0.5), (-300 + 300 * i, -30), (260, 250)),
+                           {"type": "UpgradePopupSlot", "id": "upgradeSlot%d" % i,
+                            "buttonObject": "upgradeButton%d" % i, "buttonMoneyState": "upgradeMoney%d" % i,
+                            "buttonMaxLevelState": "upgradeMax%d" % i, "buttonRewardedAdState": "upgradeVideo%d" % i,
+                            "moneyLabel": "upgradePrice%d" % i, "levelLabel": "upgradeLevel%d" % i},
+                           children=[slot_button, maxed,
+                                     label("Level", "等级 1", 34, at((0.5, 1), (0, -24), (240, 40)), CREAM,
+                                           oid="upgradeLevel%d" % i)]))
     lobby = ui("LobbyScreen", STRETCH, oid="lobbyScreen", children=[
         button("Settings", at((1, 1), (-80, -250), (120, 120)), "设置", widget="lobby.settings",
                color=(0.35, 0.38, 0.48, 1), size=40),
         level_group_popup(index),
         ui("UpgradePopup", rect((0, 0), (1, 0), (0, 420), (-80, 380), (0.5, 0)),
-           image("rounded_panel", PANEL, sliced=True), oid="upgradePopup", children=[
+           image("rounded_panel", PANEL, sliced=True),
+           {"type": "UpgradePopup", "buttons": ["upgradeStyle%d" % i for i in range(3)],
+            "slots": ["upgradeSlot%d" % i for i in range(3)]}, oid="upgradePopup", children=[
             label("Title", "升级", 56, rect((0, 1), (1, 1), (0, -10), (0, 70), (0.5, 1)), CREAM)] + upgrades),
         button("StartButton", at((0.5, 0), (0, 200), (560, 170)), "开始", widget="lobby.start", size=88),
     ])
@@ -330,6 +350,20 @@ def level_canvas(index):
                                                                           sliced=True),
                {"type": "Button"}, {"type": "WidgetName", "name": "debug_window_open"}, oid="debugButton",
                children=[label("Caption", "调试", 32, color=(1, 1, 1, 0.7))])
+    # Flying coins: icons are made under CoinFlight, whose local positions are canvas units from
+    # the bottom-left corner, and fly to CoinTarget, the coin counter's centre in the same units.
+    # Last among the children, so the icons fly over the win screen.
+    coin_flight = ui("CoinFlight", STRETCH, {"type": "CoinPartilcesView", "id": "coinFlight",
+                                             "parent": "coinIcons", "prefabs": ["coinTemplate"],
+                                             "targetPositions": ["coinTarget"],
+                                             "moveCurve": {"keys": [{"time": 0, "value": 0},
+                                                                    {"time": 0.35, "value": 0.2},
+                                                                    {"time": 0.75, "value": 0.8},
+                                                                    {"time": 1, "value": 1}]}},
+                     children=[ui("Icons", STRETCH, oid="coinIcons"),
+                               ui("CoinTemplate", at((0, 0), (0, 0), (72, 72)), image("coin"), oid="coinTemplate",
+                                  active=False)])
+    coin_target = {"name": "CoinTarget", "id": "coinTarget", "transform": {"position": [110, 1825, 0]}}
     return {"name": "Canvas", "id": "canvas", "components": [
         {"type": "Canvas", "referenceResolution": [1080, 1920]},
         {"type": "UiEventEmitter"},
@@ -339,7 +373,7 @@ def level_canvas(index):
          "slingshotQueuePopup": "slingshotQueuePopup", "levelGroupPopup": "levelGroupPopup",
          "gameHelpPopup": "gameHelpPopup", "debugButton": "debugButton", "winFx": ["winFxLeft", "winFxRight"],
          "coinLabels": ["coinLabel"], "levelLabels": ["levelLabel"]},
-    ], "children": [top_bar, lobby, game, hint, win, fail, settings, gdrp, debug]}
+    ], "children": [top_bar, lobby, game, hint, win, fail, settings, gdrp, debug, coin_target, coin_flight]}
 
 
 # Enemy wave points: one in the middle of the field, a second on a flank from the fourth level on.
@@ -382,7 +416,7 @@ def level_scene(index):
             {"type": "GameStartup", "sceneData": "sceneData", "config": "config/Config.json",
              "canvasView": "canvasView", "uiEmitter": "canvas"},
             {"type": "SceneData", "id": "sceneData", "cameraTransform": "cameraRig", "door": "door",
-             "slingshotView": "slingshot", "doorHealth": 100 + 10 * local,
+             "slingshotView": "slingshot", "doorHealth": 100 + 10 * local, "coinPartilcesView": "coinFlight",
              "enemyWavePoints": [point["id"] for point in waves],
              "cameraConfig": {"sensitivity": 3, "smoothModifier": 4, "maxAngleHorizontal": 60, "maxAngleVertical": 60}},
         ]},
