@@ -63,6 +63,8 @@ def character(mannequin, name, controller, attack, reach, health, damage, extra,
     body.setdefault("components", []).insert(0, {
         "type": "Animator", "controller": "anim/%s.controller.json" % controller,
         "avatar": "characters/Mannequin.avatar.json", "cullingMode": "AlwaysAnimate"})
+    # Blow markers of the attack clips reach the attack behaviour through this receiver.
+    body["components"].insert(1, {"type": "CharacterAnim", "characterView": "root"})
     # The torso carries the team colour: enemies keep this one, launched units get the player's.
     tag(body, "TorsoMesh", "torso")["components"][0]["sharedMaterial"] = MAT + "MannequinEnemy.json"
     tag(body, "PelvisMesh", "pelvis")
