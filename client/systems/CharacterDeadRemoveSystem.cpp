@@ -30,8 +30,8 @@ void CharacterDeadRemoveSystem::Step(float elapsed) {
         if (body.delay > 0) continue;
         if (body.state == 0) {
             engine::Transform& transform = view->transform();
-            engine::Tweens::Move(transform, transform.position() + engine::Vector3(0, -kSinkDepth, 0), kSinkSeconds,
-                                 engine::Ease::InCubic);
+            engine::Tweens::Move(transform, transform.position() + engine::Vector3(0, -kSinkDepth, 0),
+                                 kSinkSeconds, engine::Ease::InCubic);
             body.delay = kSinkingDelay;
             body.state = 1;
         } else {

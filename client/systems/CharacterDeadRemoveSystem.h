@@ -12,9 +12,9 @@ namespace Client {
 class CharacterDeadRemoveSystem final : public engine::ecs::IRunSystem {
 public:
     static constexpr float kStepSeconds = 0.3f;
-    static constexpr float kSinkDepth = 2;       // metres below where the body lies
-    static constexpr float kSinkSeconds = 2;     // duration of the sinking move
-    static constexpr float kSinkingDelay = 2.1f; // seconds from the start of sinking to removal
+    static constexpr float kSinkDepth = 2;        // metres below where the body lies
+    static constexpr float kSinkSeconds = 2;      // duration of the sinking move
+    static constexpr float kSinkingDelay = 2.1f;  // seconds from the start of sinking to removal
 
     template <class V>
     void Fields(V& v) {

@@ -17,8 +17,8 @@ public:
     struct Item {
         float delay = 0;  // seconds after the previous wave of this point (after battle start for the first)
         engine::AssetRef<engine::Template> prefab;  // character template of the enemy
-        int32_t count = 0;                           // enemies before the shared count rule
-        bool ignoreOverrideCount = false;            // use `count` as it is
+        int32_t count = 0;                          // enemies before the shared count rule
+        bool ignoreOverrideCount = false;           // use `count` as it is
         template <class V>
         void Reflect(V& v) {
             v("delay", delay);

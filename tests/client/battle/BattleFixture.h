@@ -74,7 +74,8 @@ protected:
 
     // A wave point object with `waves` (delay, template, count) and its WavePoint entity.
     EnemyWavePoint& AddPoint(std::vector<EnemyWavePoint::Item> waves, int levelRound = 0,
-                             engine::Vector3 position = {}, engine::Quaternion rotation = engine::math::Identity()) {
+                             engine::Vector3 position = {},
+                             engine::Quaternion rotation = engine::math::Identity()) {
         engine::GameObject* object = engine::GameObject::Create("WavePoint");
         object->transform().SetPositionAndRotation(position, rotation);
         EnemyWavePoint* point = object->AddComponent<EnemyWavePoint>();

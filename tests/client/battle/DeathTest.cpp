@@ -66,8 +66,10 @@ TEST_F(DeathTest, EachDeathLeavesItsTeamOnceAndTheChecksSeeTheListsAfterIt) {
             const auto& now = before == &enemiesBefore ? game.teamBTransforms : game.teamATransforms;
             std::vector<engine::Transform*> expected;
             for (const auto& t : *before)
-                if (!t->GetComponent<CharacterView>()->ecsEntity.IsAlive()) ++removed;
-                else expected.push_back(t.get());
+                if (!t->GetComponent<CharacterView>()->ecsEntity.IsAlive())
+                    ++removed;
+                else
+                    expected.push_back(t.get());
             std::vector<engine::Transform*> actual;
             for (const auto& t : now) actual.push_back(t.get());
             EXPECT_EQ(actual, expected);
@@ -164,9 +166,12 @@ protected:
         world.Get<CharacterTopFxShow>(world.NewEntity())
             .Init(engine::AssetRef<engine::Template>("fx", fx), world.Pack(character));
     }
-    void Hide(int character) { world.Get<CharacterTopFxHide>(world.NewEntity()).entity = world.Pack(character); }
+    void Hide(int character) {
+        world.Get<CharacterTopFxHide>(world.NewEntity()).entity = world.Pack(character);
+    }
     engine::Transform* EffectOf(int character) {
-        return world.Has<CharacterTopFx>(character) ? world.Get<CharacterTopFx>(character).transform.get() : nullptr;
+        return world.Has<CharacterTopFx>(character) ? world.Get<CharacterTopFx>(character).transform.get()
+                                                    : nullptr;
     }
 };
 

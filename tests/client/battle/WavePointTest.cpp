@@ -1,7 +1,6 @@
 // Wave points: wave timing with the excess carried over, the skip command, the list repeating for
 // extra rounds, the last wave removing the point, enemies per wave and where they stand.
 #include <algorithm>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Random.h"
@@ -74,7 +73,9 @@ TEST_F(WavePointTest, SkipCommandBringsTheNextWaveOfEveryActivePointAtOnce) {
     // Both timers now hold 0.05 s: the 1 s waves come once 0.95 s more has passed, not before.
     for (auto e : world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<WavePoint>>>()) {
         const WavePoint& p = world.Get<WavePoint>(e);
-        if (p.view->isActive) EXPECT_NEAR(p.time, WavePointSystem::kSkipExtra, 1e-4f);
+        if (p.view->isActive) {
+            EXPECT_NEAR(p.time, WavePointSystem::kSkipExtra, 1e-4f);
+        }
     }
     Frame(0.9f);
     EXPECT_EQ(game.teamBTransforms.size(), 3u);
@@ -133,8 +134,9 @@ TEST_F(WavePointTest, EnemiesOfAWaveStandOnThePointsRightAxisFacingItsWay) {
         EXPECT_NEAR(std::abs(glm::dot(t->rotation(), turned)), 1.0f, 1e-5f);
         EXPECT_EQ(t->GetComponent<CharacterView>()->ecsEntity.IsAlive(), true);
     }
-    EXPECT_EQ(world.Get<Character>(game.teamBTransforms[0]->GetComponent<CharacterView>()->ecsEntity.Id()).teamId,
-              1);
+    EXPECT_EQ(
+        world.Get<Character>(game.teamBTransforms[0]->GetComponent<CharacterView>()->ecsEntity.Id()).teamId,
+        1);
 }
 
 TEST_F(WavePointTest, DeleteAllRemovesEveryPointAndNothingSpawnsAfter) {
