@@ -50,10 +50,10 @@ struct CoinMoverFinishEvent {
 
 // The upgrade popup, on the entity the lobby set-up creates.
 struct UiUpgradePopup {
-    bool isInit = false;        // view bound and button entities created
-    bool waitRvFinish = false;  // a rewarded video for an upgrade is running
-    int32_t waitRvId = 0;       // upgrade id that running video pays for
-    int32_t rewardedButtonId = -1;  // button offering the video, -1 for none
+    bool isInit = false;                             // view bound and button entities created
+    bool waitRvFinish = false;                       // a rewarded video for an upgrade is running
+    int32_t waitRvId = 0;                            // upgrade id that running video pays for
+    int32_t rewardedButtonId = -1;                   // button offering the video, -1 for none
     std::vector<engine::ecs::EntityHandle> buttons;  // one UiButton entity per button style
     engine::Ref<UpgradePopup> view;
 

@@ -16,14 +16,17 @@ void CoinParticlesSystem::Run() {
     CoinPartilcesView* view = _sceneData->coinPartilcesView.get();
     if (view == nullptr) {
         if (_addFilter->Count() > 0 || _moveFilter->Count() > 0)
-            engine::Log::Error("CoinParticlesSystem: SceneData.coinPartilcesView is not set; coins are not paid");
+            engine::Log::Error(
+                "CoinParticlesSystem: SceneData.coinPartilcesView is not set; coins are not paid");
         return;
     }
     MoveCoins(*view);
     Spawn(*view);
 }
 
-void CoinParticlesSystem::ClearLandings() { _world->RemoveAll<CoinMoverFinishEvent>(); }
+void CoinParticlesSystem::ClearLandings() {
+    _world->RemoveAll<CoinMoverFinishEvent>();
+}
 
 void CoinParticlesSystem::MoveCoins(const CoinPartilcesView& view) {
     const float dt = engine::Time::SmoothDeltaTime();
@@ -44,13 +47,15 @@ void CoinParticlesSystem::MoveCoins(const CoinPartilcesView& view) {
     }
 }
 
-engine::Vector2 CoinParticlesSystem::StartPoint(const CoinPartilcesView& view, const CoinsAddOfWorldCmd& cmd) const {
+engine::Vector2 CoinParticlesSystem::StartPoint(const CoinPartilcesView& view,
+                                                const CoinsAddOfWorldCmd& cmd) const {
     if (cmd.space != CoinsAddOfWorldCmd::Space::World) return {cmd.position.x, cmd.position.y};
     const engine::Camera* main = view.mainCamera.get();
     const engine::Camera* ui = view.uiCamera.get();
     if (main == nullptr || ui == nullptr) {
-        engine::Log::Error("CoinParticlesSystem: a scene reward needs CoinPartilcesView.mainCamera and uiCamera; "
-                           "the coins start at the point itself");
+        engine::Log::Error(
+            "CoinParticlesSystem: a scene reward needs CoinPartilcesView.mainCamera and uiCamera; "
+            "the coins start at the point itself");
         return {cmd.position.x, cmd.position.y};
     }
     // The depth from the main camera becomes the distance in front of the UI camera.
@@ -63,7 +68,8 @@ void CoinParticlesSystem::Spawn(const CoinPartilcesView& view) {
         const CoinsAddOfWorldCmd cmd = _addFilter->Get1(e);
         _world->DestroyEntity(e);
         const auto kind = static_cast<size_t>(cmd.id);
-        const engine::Transform* prefab = cmd.id >= 0 && kind < view.prefabs.size() ? view.prefabs[kind].get() : nullptr;
+        const engine::Transform* prefab =
+            cmd.id >= 0 && kind < view.prefabs.size() ? view.prefabs[kind].get() : nullptr;
         const engine::Transform* target =
             cmd.id >= 0 && kind < view.targetPositions.size() ? view.targetPositions[kind].get() : nullptr;
         if (prefab == nullptr || target == nullptr) {

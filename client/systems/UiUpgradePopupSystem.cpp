@@ -24,7 +24,8 @@ void UiUpgradePopupSystem::Run() {
             const int id = IdOfWidget(_clickFilter->Get1(click).widgetName);
             if (id < 0) continue;
             if (id == popup.rewardedButtonId) {
-                _adsService->ShowRewardedVideo(std::string(_rvName[static_cast<size_t>(id)]), _levelSaves->level + 1);
+                _adsService->ShowRewardedVideo(std::string(_rvName[static_cast<size_t>(id)]),
+                                               _levelSaves->level + 1);
                 popup.waitRvFinish = true;
                 popup.waitRvId = id;
             } else {
@@ -48,8 +49,9 @@ void UiUpgradePopupSystem::InitPopup(UiUpgradePopup& popup) {
     engine::GameObject* object = _canvasView->upgradePopup.get();
     UpgradePopup* view = object != nullptr ? object->GetComponent<UpgradePopup>() : nullptr;
     if (view == nullptr) {
-        engine::Log::Error("UiUpgradePopupSystem: CanvasView.upgradePopup has no UpgradePopup; the upgrade "
-                           "buttons are not drawn");
+        engine::Log::Error(
+            "UiUpgradePopupSystem: CanvasView.upgradePopup has no UpgradePopup; the upgrade "
+            "buttons are not drawn");
     } else {
         popup.view = view;
         object->SetActive(true);
@@ -65,17 +67,22 @@ void UiUpgradePopupSystem::InitPopup(UiUpgradePopup& popup) {
 
 int32_t* UiUpgradePopupSystem::LevelOf(int id) {
     switch (id) {
-        case _unitsId: return &_upgradeSaves->unitsLevel;
-        case _hpId: return &_upgradeSaves->hpLevel;
-        case _damageId: return &_upgradeSaves->damageLevel;
-        default: return nullptr;
+        case _unitsId:
+            return &_upgradeSaves->unitsLevel;
+        case _hpId:
+            return &_upgradeSaves->hpLevel;
+        case _damageId:
+            return &_upgradeSaves->damageLevel;
+        default:
+            return nullptr;
     }
 }
 
 void UiUpgradePopupSystem::UpgradeWidthId(UiUpgradePopup& popup, int id, bool forFree) {
     int32_t* level = LevelOf(id);
     if (level == nullptr) return;
-    const bool paid = forFree || _moneyService->TakeIfIsSufices(_upgradeSaves->GetCostWithId(id, _config->upgrade));
+    const bool paid =
+        forFree || _moneyService->TakeIfIsSufices(_upgradeSaves->GetCostWithId(id, _config->upgrade));
     if (paid) ++*level;
     UpdateButtonsState(popup);
 }

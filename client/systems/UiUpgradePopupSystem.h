@@ -39,7 +39,7 @@ public:
     static constexpr int kUpgradeCount = 3;
     // Widget names of the three buttons and rewarded-video placements, by upgrade id.
     static constexpr std::array<std::string_view, kUpgradeCount> kButtonNames{"upgrade.units", "upgrade.hp",
-                                                                               "upgrade.damage"};
+                                                                              "upgrade.damage"};
     static constexpr std::array<std::string_view, kUpgradeCount> _rvName{"get_units", "get_hp", "get_damage"};
 
     template <class V>

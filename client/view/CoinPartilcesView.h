@@ -35,8 +35,8 @@ public:
         }
     };
 
-    engine::Ref<engine::Transform> parent;                 // icons are made as its children
-    std::vector<engine::Ref<engine::Transform>> prefabs;   // icon template per coin kind
+    engine::Ref<engine::Transform> parent;                        // icons are made as its children
+    std::vector<engine::Ref<engine::Transform>> prefabs;          // icon template per coin kind
     std::vector<engine::Ref<engine::Transform>> targetPositions;  // flight target per coin kind
     MoveCurve moveCurve;
     engine::Ref<engine::Camera> uiCamera;    // for rewards placed in the 3D scene only

@@ -10,7 +10,8 @@ GS_REGISTER_COMPONENT(UIButtonStyle);
 void UIButtonStyle::Awake() {
     if (!autoFind) return;
     graphics.clear();
-    for (engine::Graphic* graphic : GetComponentsInChildren<engine::Graphic>()) graphics.emplace_back(graphic);
+    for (engine::Graphic* graphic : GetComponentsInChildren<engine::Graphic>())
+        graphics.emplace_back(graphic);
 }
 
 void UIButtonStyle::SetMaterial(const engine::AssetRef<engine::Material>& material) {

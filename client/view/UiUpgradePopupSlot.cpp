@@ -25,8 +25,12 @@ void UpgradePopupSlot::SetButtonState(ButtonState state) {
     Show(buttonObject, state != ButtonState::MaxLevel);
 }
 
-void UpgradePopupSlot::SetMoneyLabelValue(int32_t value) { Write(moneyLabel, std::to_string(value)); }
+void UpgradePopupSlot::SetMoneyLabelValue(int32_t value) {
+    Write(moneyLabel, std::to_string(value));
+}
 
-void UpgradePopupSlot::SetLevelLabelValue(int32_t level) { Write(levelLabel, "等级 " + std::to_string(level)); }
+void UpgradePopupSlot::SetLevelLabelValue(int32_t level) {
+    Write(levelLabel, "等级 " + std::to_string(level));
+}
 
 }  // namespace Client

@@ -24,7 +24,8 @@ public:
 
     // The slot of upgrade `id`, or null when there is none.
     UpgradePopupSlot* GetSlot(int id) const {
-        return id >= 0 && id < static_cast<int>(slots.size()) ? slots[static_cast<size_t>(id)].get() : nullptr;
+        return id >= 0 && id < static_cast<int>(slots.size()) ? slots[static_cast<size_t>(id)].get()
+                                                              : nullptr;
     }
 };
 

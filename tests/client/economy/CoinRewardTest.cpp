@@ -91,8 +91,8 @@ TEST_F(CoinRewardTest, ARewardIsSplitOverItsIconsAndTheFirstCarriesTheRemainder)
         int32_t first, others;
     };
     const Case cases[] = {
-        {25, 8, 8, 4, 3}, {5, 8, 8, 5, 0}, {0, 8, 8, 0, 0}, {20, 1, 1, 20, 0}, {7, 0, 1, 7, 0}, {9, -3, 1, 9, 0},
-        {64, 8, 8, 8, 8},
+        {25, 8, 8, 4, 3}, {5, 8, 8, 5, 0},  {0, 8, 8, 0, 0},  {20, 1, 1, 20, 0},
+        {7, 0, 1, 7, 0},  {9, -3, 1, 9, 0}, {64, 8, 8, 8, 8},
     };
     Start();
     for (const Case& c : cases) {
@@ -119,7 +119,8 @@ TEST_F(CoinRewardTest, ARewardIsSplitOverItsIconsAndTheFirstCarriesTheRemainder)
         }
         EXPECT_EQ(total, c.amount);
         for (auto e : world.GetFilter<MoveFilter>()) {
-            if (auto* icon = world.Get<CoinMoveComponent>(e).transform.get()) engine::Destroy(&icon->gameObject());
+            if (auto* icon = world.Get<CoinMoveComponent>(e).transform.get())
+                engine::Destroy(&icon->gameObject());
             world.DestroyEntity(e);
         }
         EXPECT_EQ(money.amount(), 0) << "nothing is credited at the spawn";
@@ -189,7 +190,8 @@ TEST_F(CoinRewardTest, OnlyLandingsOfTheBalanceKindWithAPositiveSumAreCredited) 
         int32_t credited;
     };
     const Case cases[] = {
-        {{{5, 0}, {3, 1}, {2, 0}}, 7}, {{{4, 1}}, 0}, {{{0, 0}}, 0}, {{{-4, 0}, {2, 0}}, 0}, {{{-1, 0}, {3, 0}}, 2},
+        {{{5, 0}, {3, 1}, {2, 0}}, 7}, {{{4, 1}}, 0},          {{{0, 0}}, 0},
+        {{{-4, 0}, {2, 0}}, 0},        {{{-1, 0}, {3, 0}}, 2},
     };
     Start(false);  // the collector alone: nothing clears the events for it
     Frame();
@@ -203,6 +205,23 @@ TEST_F(CoinRewardTest, OnlyLandingsOfTheBalanceKindWithAPositiveSumAreCredited) 
         EXPECT_EQ(Label(0), c.credited > 0 ? std::to_string(money.amount()) : "untouched");
         world.RemoveAll<CoinMoverFinishEvent>();
     }
+}
+
+TEST_F(CoinRewardTest, AScenePointStartsWhereTheUiCameraSeesTheMainCamerasView) {
+    // Same lens, the UI camera 5 units to the right: the point lands 5 units further right.
+    auto camera = [](const char* name, Vector3 at) {
+        GameObject* object = GameObject::Create(name);
+        object->transform().SetPosition(at);
+        return object->AddComponent<engine::Camera>();
+    };
+    view->mainCamera = camera("Main", Vector3(0, 0, -10));
+    view->uiCamera = camera("Ui", Vector3(5, 0, -10));
+    Start();
+    EcsWorldExtension::AddCoinsParticle(world, 8, Vector3(1, 2, 0), Space::World);
+    Frame();
+    const std::vector<CoinMoveComponent> coins = Coins();
+    ASSERT_EQ(coins.size(), 8u);
+    for (const CoinMoveComponent& c : coins) EXPECT_LE(glm::length(c.startPosition - Vector2(6, 2)), 0.5f + 1e-3f);
 }
 
 TEST_F(CoinRewardTest, AKindWithoutTemplateOrTargetIsReportedAndSpawnsNothing) {

@@ -36,7 +36,9 @@ GameObject* Child(GameObject& parent, const char* name) {
     return child;
 }
 
-UpgradeConfig::Cost Costs(int32_t first) { return {first, first * 2, first * 3, first, first * 2}; }
+UpgradeConfig::Cost Costs(int32_t first) {
+    return {first, first * 2, first * 3, first, first * 2};
+}
 
 class UpgradePopupTest : public AdsTestFixture {
 protected:
@@ -176,8 +178,8 @@ TEST_F(UpgradePopupTest, ABuyTakesTheExactCostOrNothing) {
         bool bought;
     };
     const Case cases[] = {
-        {"upgrade.units", 0, 100, true}, {"upgrade.units", 0, 99, false}, {"upgrade.hp", 1, 60, true},
-        {"upgrade.hp", 1, 59, false},    {"upgrade.damage", 2, 80, true}, {"upgrade.damage", 2, 79, false},
+        {"upgrade.units", 0, 100, true},   {"upgrade.units", 0, 99, false}, {"upgrade.hp", 1, 60, true},
+        {"upgrade.hp", 1, 59, false},      {"upgrade.damage", 2, 80, true}, {"upgrade.damage", 2, 79, false},
         {"upgrade.other", -1, 500, false},
     };
     Open();
@@ -192,7 +194,8 @@ TEST_F(UpgradePopupTest, ABuyTakesTheExactCostOrNothing) {
         for (int id = 0; id < 3; ++id) EXPECT_EQ(upgrades.GetLevelWithId(id), c.bought && id == c.id ? 1 : 0);
         if (c.bought) {
             EXPECT_EQ(Slot(c.id).levelLabel->text, "等级 2");
-            EXPECT_EQ(Slot(c.id).moneyLabel->text, std::to_string(upgrades.GetCostWithId(c.id, config.upgrade)));
+            EXPECT_EQ(Slot(c.id).moneyLabel->text,
+                      std::to_string(upgrades.GetCostWithId(c.id, config.upgrade)));
         }
     }
 }
@@ -228,7 +231,8 @@ TEST_F(UpgradePopupTest, TheVideoOfferNeedsTheLevelAReadyVideoAndABalanceBelowTh
         {kMinRewardedLevel + 5, true, 0, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "level " << c.level << " fill " << c.fill << " balance " << c.balance);
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << c.level << " fill " << c.fill << " balance " << c.balance);
         RestartAds(c.fill);
         levels.level = c.level;
         money.amount(c.balance);
@@ -237,7 +241,8 @@ TEST_F(UpgradePopupTest, TheVideoOfferNeedsTheLevelAReadyVideoAndABalanceBelowTh
         ASSERT_EQ(offer >= 0, c.offered);
         for (int id = 0; id < 3; ++id) {
             EXPECT_EQ(Shown(Slot(id)), id == offer ? State::RewardedAd : State::Money);
-            EXPECT_EQ(ButtonOf(id).money, id == offer ? c.balance : upgrades.GetCostWithId(id, config.upgrade));
+            EXPECT_EQ(ButtonOf(id).money,
+                      id == offer ? c.balance : upgrades.GetCostWithId(id, config.upgrade));
             EXPECT_EQ(Grey(id), id != offer && c.balance < upgrades.GetCostWithId(id, config.upgrade));
         }
     }
