@@ -25,6 +25,7 @@
 #include "client/systems/UiButtonSystem.h"
 #include "client/systems/UiClickRouterSystem.h"
 #include "client/systems/UiGameHelperSystem.h"
+#include "client/systems/UiProgressBarSystem.h"
 #include "client/systems/UiUpgradePopupSystem.h"
 #include "client/systems/WavePointDeleteAllSystem.h"
 #include "client/systems/WavePointSystem.h"
@@ -91,6 +92,7 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     // 29 UiUpgradePopupSystem
     systems.Add<UiUpgradePopupSystem>();
     // 30 UiProgressBarSystem
+    systems.Add<UiProgressBarSystem>();
     // 31 UiSlingshotCooldownSystem
     // 32 UiSlingshotQueuePopupSystem
     // 33 UiClickRouterSystem

@@ -1,5 +1,6 @@
 #include "client/view/GameInstall.h"
 
+#include "client/debug/GameDebugWindow.h"
 #include "client/services/ads/RegisterAdsTypes.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/nav/NavModule.h"
@@ -16,6 +17,7 @@ void InstallGame() {
     engine::nav::RegisterNavModule();
     engine::RegisterAnimationModule();
     engine::RegisterRenderAndUi();
+    InstallGameDebugWindow();
 }
 
 }  // namespace Client

@@ -18,8 +18,8 @@ class SlingshotQueuePopup final : public engine::Behaviour {
 public:
     static constexpr int kShownSlots = 3;  // slots the queue system fills
 
-    std::vector<engine::Ref<engine::Image>> slotIcons;  // slot 0 is the loaded item; at least 3
-    engine::Ref<engine::Image> barImage;                // reload progress (fill amount)
+    std::vector<engine::Ref<engine::Image>> slotIcons;     // slot 0 is the loaded item; at least 3
+    engine::Ref<engine::Image> barImage;                   // reload progress (fill amount)
     engine::AssetRef<engine::Material> greyscaleMaterial;  // none: the engine's greyscale material
 
     template <class V>

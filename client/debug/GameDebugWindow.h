@@ -1,0 +1,69 @@
+// GameDebugWindow: the full-screen cheat window for testers. It edits the camera tuning and the
+// door's health live, sets the player's level, switches advert skipping and the UI's visibility,
+// jumps to a level and adds coins. UiClickRouterSystem creates it on a new object when the
+// "debug_window_open" widget is clicked (see InstallGameDebugWindow); "Close" destroys that object.
+//
+// Decisions:
+// - The canvas is switched off while the window is open so no widget below takes the taps. On
+//   close it comes back; with "Ui Active" off a canvas group with alpha 0 keeps it invisible but
+//   clickable (for screenshots), and a later close with it on removes that group again.
+// - The cheats are plain functions next to the drawing, so they can be used (and tested) without
+//   a GUI pass. Records that are not registered (no save state, no advert service) are skipped.
+// - Values act at once on the live records; the level and the balance are persisted with the next
+//   save write.
+#pragma once
+
+#include <cstdint>
+
+#include "client/config/SceneData.h"
+#include "client/debug/SampleGuiWindow.h"
+#include "engine/ecs/Ecs.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Canvas.h"
+
+namespace Client {
+
+class GameDebugWindow final : public engine::Behaviour {
+public:
+    void Init(CameraConfig* cameraConfig, engine::ecs::World* ecsWorld, engine::Canvas* canvas,
+              SceneData* sceneData);
+
+    void Start() override;
+    void OnGUI() override;
+    void OnDestroy() override;
+
+    // ---- cheats ----------------------------------------------------------------------------------
+    // Posts LevelLoadCmd for the 0-based `level` on a new entity.
+    void LoadLevel(int32_t level);
+    static void AddMoney(int32_t coins);
+    // The level as the player sees it (counter + 1), or 0 without a save state.
+    static int32_t PlayerLevel();
+    // Stores max(0, shownLevel - 1); takes effect with the next level load.
+    static void SetPlayerLevel(int32_t shownLevel);
+    static bool SkipAd();
+    static void SetSkipAd(bool skip);
+    void Close();
+
+    bool canvasActive() const { return _canvasActive; }
+    void SetCanvasActive(bool active) { _canvasActive = active; }
+    bool isSetData() const { return _isSetData; }
+
+private:
+    void DrawGui();
+
+    CameraConfig* _cameraConfig = nullptr;
+    engine::ecs::World* _world = nullptr;
+    engine::Ref<engine::Canvas> _canvas;
+    engine::Ref<SceneData> _sceneData;
+    bool _isSetData = false;
+    SampleGuiWindow _window;
+    bool _canvasActive = true;    // the UI is to be visible once the window closes
+    int32_t _loadLevelValue = 0;  // 0-based level for "Load Level"
+    int32_t _moneyValue = 500;    // coins for "Add Money"
+};
+
+// Lets the click router open this window; the game calls it once at start.
+void InstallGameDebugWindow();
+
+}  // namespace Client

@@ -1,0 +1,197 @@
+// The debug window: its cheats on the registered records, its number fields' parsing, how it
+// hides and restores the UI, and that the GUI pass draws it once it is initialised.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "client/components/LevelComponents.h"
+#include "client/config/SceneData.h"
+#include "client/debug/GameDebugWindow.h"
+#include "client/debug/SampleGuiWindow.h"
+#include "client/services/AdsService.h"
+#include "client/services/SaveService.h"
+#include "client/systems/UiClickRouterSystem.h"
+#include "client/view/CanvasView.h"
+#include "engine/app/TestHarness.h"
+#include "engine/ecs/Ecs.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/EngineModule.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiModule.h"
+#include "shared/Service.h"
+
+namespace Client {
+namespace {
+
+using engine::GameObject;
+
+TEST(SampleGuiWindowTest, NumberFieldsTakeOnlyWholeNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<int> asInt;
+        std::optional<float> asFloat;
+    };
+    const Case cases[] = {
+        {"12", 12, 12.0f},
+        {"-3", -3, -3.0f},
+        {"1.5", std::nullopt, 1.5f},
+        {"", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"12x", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"99999999999", std::nullopt, 99999999999.0f},
+        {"nan", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SampleGuiWindow::ParseInt(c.text), c.asInt) << '"' << c.text << '"';
+        EXPECT_EQ(SampleGuiWindow::ParseFloat(c.text), c.asFloat) << '"' << c.text << '"';
+    }
+}
+
+class DebugWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Screen::SetSize(540, 960);
+        if (engine::EngineModules::Find("ui") == nullptr)
+            engine::EngineModules::Register(std::make_unique<engine::UiModule>());
+        harness = std::make_unique<engine::TestHarness>(0.02);
+        ASSERT_TRUE(harness->LoadScene("tests/Empty"));
+        save = std::make_shared<SaveService>();
+        save->FillDefaults();
+        Vortell::Service<SaveService>::Set(save);
+
+        GameObject* root = GameObject::Create("Canvas");
+        canvas = root->AddComponent<engine::Canvas>();
+        canvasView = root->AddComponent<CanvasView>();
+        sceneData = root->AddComponent<SceneData>();
+        InstallGameDebugWindow();
+        auto owned = std::make_unique<UiClickRouterSystem>();
+        router = owned.get();
+        systems.Add(std::move(owned))
+            .OneFrame<engine::ecs::UiClickEvent>()
+            .Inject(*canvasView)
+            .Inject(*sceneData);
+        systems.Init();
+    }
+    void TearDown() override {
+        UiClickRouterSystem::SetDebugWindowFactory(nullptr);
+        Vortell::Service<SaveService>::Reset();
+        Vortell::Service<AdsService>::Reset();
+        harness.reset();
+    }
+
+    // Clicks "debug_window_open" and runs the engine frame that starts the window.
+    GameDebugWindow* Open() {
+        world.Get<engine::ecs::UiClickEvent>(world.NewEntity()).widgetName = "debug_window_open";
+        systems.Run();
+        harness->Step();
+        return static_cast<GameDebugWindow*>(router->debugWindow());
+    }
+    void Close(GameDebugWindow& window) {
+        window.Close();
+        harness->Step();
+    }
+    int Commands() { return world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<LevelLoadCmd>>>().Count(); }
+
+    std::unique_ptr<engine::TestHarness> harness;
+    std::shared_ptr<SaveService> save;
+    engine::ecs::World world;
+    engine::ecs::Systems systems{world};
+    UiClickRouterSystem* router = nullptr;
+    engine::Canvas* canvas = nullptr;
+    CanvasView* canvasView = nullptr;
+    SceneData* sceneData = nullptr;
+};
+
+TEST_F(DebugWindowTest, CheatsChangeTheLiveRecords) {
+    GameDebugWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+
+    save->moneyService->isDirty = false;
+    const int32_t before = save->moneyService->amount();
+    GameDebugWindow::AddMoney(500);
+    EXPECT_EQ(save->moneyService->amount(), before + 500);
+    EXPECT_TRUE(save->moneyService->isDirty) << "the coin labels must follow";
+
+    window->LoadLevel(7);
+    ASSERT_EQ(Commands(), 1);
+    auto& commands = world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<LevelLoadCmd>>>();
+    EXPECT_EQ(commands.Get1(commands.Entity(0)).id, 7);
+    EXPECT_EQ(save->levelSaves->level, 0) << "loading a level leaves the counter alone";
+
+    struct Level {
+        int32_t shown;
+        int32_t stored;
+    };
+    for (const Level l : {Level{5, 4}, Level{1, 0}, Level{0, 0}, Level{-3, 0}}) {
+        GameDebugWindow::SetPlayerLevel(l.shown);
+        EXPECT_EQ(save->levelSaves->level, l.stored) << "shown " << l.shown;
+        EXPECT_EQ(GameDebugWindow::PlayerLevel(), l.stored + 1);
+    }
+
+    // The advert service sits on an inactive object so that it never starts the SDK.
+    GameObject* services = GameObject::Create("Services");
+    services->SetActive(false);
+    AdsService* ads = services->AddComponent<AdsService>();
+    EXPECT_FALSE(GameDebugWindow::SkipAd());
+    GameDebugWindow::SetSkipAd(true);
+    EXPECT_FALSE(ads->skipAd) << "not registered yet";
+    Vortell::Service<AdsService>::Set(std::shared_ptr<AdsService>(std::shared_ptr<void>(), ads));
+    GameDebugWindow::SetSkipAd(true);
+    EXPECT_TRUE(ads->skipAd);
+    EXPECT_TRUE(GameDebugWindow::SkipAd());
+}
+
+TEST_F(DebugWindowTest, CheatsWithoutASaveStateDoNothing) {
+    Vortell::Service<SaveService>::Reset();
+    GameDebugWindow::AddMoney(100);
+    GameDebugWindow::SetPlayerLevel(3);
+    EXPECT_EQ(GameDebugWindow::PlayerLevel(), 0);
+    EXPECT_EQ(save->moneyService->amount(), 0);
+    EXPECT_EQ(save->levelSaves->level, 0);
+}
+
+TEST_F(DebugWindowTest, OnlyOneWindowAndTheUiComesBackOnClose) {
+    GameDebugWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(canvas->enabled()) << "no widget below takes taps while the window is open";
+    EXPECT_EQ(Open(), window) << "a second click opens no second window";
+
+    window->SetCanvasActive(false);
+    Close(*window);
+    EXPECT_EQ(router->debugWindow(), nullptr);
+    EXPECT_TRUE(canvas->enabled()) << "clickable again";
+    engine::CanvasGroup* group = canvas->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->alpha, 0.0f) << "but invisible";
+
+    window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->canvasActive()) << "the hidden UI is remembered";
+    window->SetCanvasActive(true);
+    Close(*window);
+    EXPECT_TRUE(canvas->enabled());
+    EXPECT_EQ(canvas->GetComponent<engine::CanvasGroup>(), nullptr);
+}
+
+TEST_F(DebugWindowTest, GuiPassDrawsTheWindowOnceInitialised) {
+    GameObject* bare = GameObject::Create("Bare");
+    bare->AddComponent<GameDebugWindow>();
+    harness->Step(2);
+    ASSERT_NE(ImGui::GetCurrentContext(), nullptr) << "the headless GUI pass runs";
+    EXPECT_EQ(ImGui::GetIO().MetricsRenderWindows, 0) << "nothing before Init";
+
+    GameDebugWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    harness->Step(3);
+    EXPECT_GE(ImGui::GetIO().MetricsRenderWindows, 1);
+    EXPECT_EQ(Commands(), 0) << "drawing alone presses nothing";
+}
+
+}  // namespace
+}  // namespace Client
