@@ -7,6 +7,7 @@
 
 #include "client/view/EnemyWavePoint.h"
 #include "client/view/CoinPartilcesView.h"
+#include "client/view/SlingshotView.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -35,7 +36,7 @@ public:
     // The objects below are held as game objects; the views that own their behaviour (slingshot,
     // wave points, coin flight, effects) are looked up on them by the systems that drive them.
     engine::Ref<engine::Transform> cameraTransform;  // the rig turned by the aiming controls
-    engine::Ref<engine::GameObject> slingshotView;
+    engine::Ref<SlingshotView> slingshotView;
     engine::Ref<EnemyWavePoint> enemyWavePoint;  // may be empty
     std::vector<engine::Ref<EnemyWavePoint>> enemyWavePoints;
     engine::Ref<CoinPartilcesView> coinPartilcesView;

@@ -7,6 +7,7 @@
 #include "client/systems/AiAttackSystem.h"
 #include "client/systems/AiBardSystem.h"
 #include "client/systems/AiSystem.h"
+#include "client/systems/CameraControllSystem.h"
 #include "client/systems/CharacterDamagePrepareSystem.h"
 #include "client/systems/CharacterDeadRemoveSystem.h"
 #include "client/systems/CharacterDestroySystem.h"
@@ -21,6 +22,10 @@
 #include "client/systems/GdrpSystem.h"
 #include "client/systems/HealthBarSystem.h"
 #include "client/systems/LevelGroupLoadSystem.h"
+#include "client/systems/SlingshotControllASystem.h"
+#include "client/systems/SlingshotControllBSystem.h"
+#include "client/systems/SlingshotProjectileUpdateSystem.h"
+#include "client/systems/SlingshotReloadSystem.h"
 #include "client/systems/UI_LevelGroupPopupSystem.h"
 #include "client/systems/UiButtonSystem.h"
 #include "client/systems/UiClickRouterSystem.h"
@@ -39,15 +44,20 @@ namespace Client {
 void AddLevelSystems(engine::ecs::Systems& systems) {
     //  1 GameSystem
     //  2 CameraControllSystem
+    systems.Add<CameraControllSystem>();
     //  3 SlingshotControllASystem
+    systems.Add<SlingshotControllASystem>();
     //  4 SlingshotControllBSystem
+    systems.Add<SlingshotControllBSystem>();
     //  5 SlingshotCreateProjectineSystem
     systems.OneFrame<SlingshotCreateProjectileCmd>().OneFrame<SlingshotShotEvent>();
     //  6 SlingshotShotSystem
     systems.OneFrame<SlingshotShotCmd>();
     //  7 SlingshotProjectileUpdateSystem
+    systems.Add<SlingshotProjectileUpdateSystem>();
     systems.OneFrame<SlingshotReloadEvent>();
     //  8 SlingshotReloadSystem
+    systems.Add<SlingshotReloadSystem>();
     //  9 EyeArea2System
     systems.Add<EyeArea2System>();
     // 10 AiSystem

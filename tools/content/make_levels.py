@@ -52,6 +52,7 @@ def materials():
     write("materials/level/wall.json", {"shader": "lit", "color": [0.62, 0.6, 0.56, 1]})
     write("materials/level/slingshot_wood.json", {"shader": "lit", "color": [0.55, 0.36, 0.2, 1]})
     write("materials/level/slingshot_band.json", {"shader": "lit", "color": [0.25, 0.18, 0.12, 1]})
+    write("materials/level/trajectory_marker.json", {"shader": "unlit", "color": [1, 0.85, 0.3, 1]})
     write("materials/level/rock.json", {"shader": "lit", "color": [0.5, 0.5, 0.52, 1]})
 
 
@@ -71,10 +72,14 @@ def config():
         ("Soldier", "Unit"), ("ArrowVolley", "Arrow"), ("Stone", "Stone"), ("Spearman", "Unit"),
         ("Archer", "Unit"), ("Bard", "Unit"),
     ]
+    # The launch-queue widget's icon of each item.
+    QUEUE_ICONS = {"Soldier": "shield", "ArrowVolley": "arrow", "Stone": "circle", "Spearman": "triangle",
+                   "Archer": "star", "Bard": "heart"}
     # Unit items launch the character templates of tools/content/make_characters.py.
     unit_templates = {"Soldier": "MeleeSoldier", "Spearman": "Spearman", "Archer": "Archer", "Bard": "Bard"}
     for name, kind in items:
-        item = {"$type": "PlayerLockItemConfig", "type": kind}
+        item = {"$type": "PlayerLockItemConfig", "type": kind,
+                "slingshotQueueSprite": "sprites/%s.json" % QUEUE_ICONS[name]}
         if kind == "Unit":
             item["characterPrefab"] = "characters/game/%s.json" % unit_templates[name]
         write("config/items/%s.json" % name, item)
@@ -290,12 +295,15 @@ def level_canvas(index):
         button("StartButton", at((0.5, 0), (0, 200), (560, 170)), "开始", widget="lobby.start", size=88),
     ])
     queue = ui("SlingshotQueuePopup", at((0, 0), (40, 60), (560, 170), (0, 0)),
-               image("rounded_panel", PANEL, sliced=True), oid="slingshotQueuePopup", active=False, children=[
+               image("rounded_panel", PANEL, sliced=True),
+               {"type": "SlingshotQueuePopup", "slotIcons": ["queueSlot%d" % i for i in range(3)],
+                "barImage": "queueReloadFill", "greyscaleMaterial": "materials/ui/greyscale.json"},
+               oid="slingshotQueuePopup", active=False, children=[
         ui("Slot%d" % i, at((0, 0.5), (95 + 140 * i, 10), (120 - 20 * min(i, 1), 120 - 20 * min(i, 1))),
-           image(["shield", "arrow", "circle"][i])) for i in range(3)] + [
+           image(["shield", "arrow", "circle"][i], id="queueSlot%d" % i)) for i in range(3)] + [
         ui("Reload", rect((0, 0), (1, 0), (0, 12), (-40, 30), (0.5, 0)), image("bar", (0.2, 0.2, 0.25, 1), sliced=True),
            children=[ui("Fill", STRETCH, image("bar", (1, 0.8, 0.3, 1), imageType="filled", fillMethod="horizontal",
-                                               fillAmount=1))]),
+                                               fillAmount=1, id="queueReloadFill"))]),
     ])
     game = ui("GameScreen", STRETCH, {"type": "GameScreen", "progressBar": "doorBar"}, oid="gameScreen", active=False,
               children=[
@@ -424,7 +432,25 @@ def level_scene(index):
             {"name": "Main Camera", "transform": {"position": [0, 5.5, -7], "rotation": [28, 0, 0]},
              "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 200,
                              "backgroundColor": [0.55, 0.75, 0.95, 1]}]},
+            # A child of the rig, so aiming turns the slingshot and its launch direction with the camera.
+            {"name": "Slingshot", "id": "slingshotObject", "transform": {"position": [0, 0.5, 1]},
+             "components": [{"type": "SlingshotView", "id": "slingshot", "rabberPoint": "rubberPoint",
+                             "characterrRabberOffset": [0, -0.3, 0.2], "trajectoryView": "trajectoryLine",
+                             "trajectotyMarkerGroundMask": mask(GROUND), "trajectoryMarker": "trajectoryMarker"}],
+             "children": [
+                mesh("Post", "cylinder", "materials/level/slingshot_wood.json", (0, 0.5, 0), (0.3, 0.5, 0.3)),
+                mesh("ForkLeft", "cylinder", "materials/level/slingshot_wood.json", (-0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, 25)),
+                mesh("ForkRight", "cylinder", "materials/level/slingshot_wood.json", (0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, -25)),
+                mesh("Pouch", "box", "materials/level/slingshot_band.json", (0, 1.75, -0.35), (0.35, 0.18, 0.18)),
+                {"name": "RubberPoint", "id": "rubberPoint", "transform": {"position": [0, 1.75, -0.35]}},
+            ]},
         ]},
+        {"name": "TrajectoryLine", "active": False, "components": [
+            {"type": "LineRenderer", "id": "trajectoryLineRenderer", "startWidth": 0.08, "endWidth": 0.03,
+             "startColor": [1, 1, 1, 0.9], "endColor": [1, 1, 1, 0.2]},
+            {"type": "TrajectoryLine", "id": "trajectoryLine", "lineRenderer": "trajectoryLineRenderer"}]},
+        {"name": "TrajectoryMarker", "id": "trajectoryMarker", "active": False, "transform": {"position": [0, 100, 0]},
+         "children": [mesh("MarkerMesh", "cylinder", "materials/level/trajectory_marker.json", scale=(0.6, 0.02, 0.6))]},
         {"name": "Sun", "transform": {"rotation": [50, -30, 0]},
          "components": [{"type": "Light", "intensity": 1.1, "shadows": True}]},
         {"name": "Ground", "layer": GROUND, "transform": {"position": [0, 0, 15]}, "components": [
@@ -439,12 +465,6 @@ def level_scene(index):
          "children": [mesh("DoorMesh", "box", "materials/level/door.json", scale=(3.9, 3, 0.8)),
                       mesh("BeamTop", "box", "materials/level/slingshot_band.json", (0, 0.9, -0.45), (4, 0.25, 0.15)),
                       mesh("BeamLow", "box", "materials/level/slingshot_band.json", (0, -0.7, -0.45), (4, 0.25, 0.15))]},
-        {"name": "Slingshot", "id": "slingshot", "transform": {"position": [0, 3, -3]}, "children": [
-            mesh("Post", "cylinder", "materials/level/slingshot_wood.json", (0, 0.5, 0), (0.3, 0.5, 0.3)),
-            mesh("ForkLeft", "cylinder", "materials/level/slingshot_wood.json", (-0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, 25)),
-            mesh("ForkRight", "cylinder", "materials/level/slingshot_wood.json", (0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, -25)),
-            mesh("Pouch", "box", "materials/level/slingshot_band.json", (0, 1.75, -0.35), (0.35, 0.18, 0.18)),
-        ]},
     ] + rocks + waves + [level_canvas(index)]
     write("scenes/%s.json" % level_name(index), {"objects": objects})
 
