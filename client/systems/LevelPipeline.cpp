@@ -31,6 +31,8 @@
 #include "client/systems/UiClickRouterSystem.h"
 #include "client/systems/UiGameHelperSystem.h"
 #include "client/systems/UiProgressBarSystem.h"
+#include "client/systems/UiSlingshotCooldownSystem.h"
+#include "client/systems/UiSlingshotQueuePopupSystem.h"
 #include "client/systems/UiUpgradePopupSystem.h"
 #include "client/systems/WavePointDeleteAllSystem.h"
 #include "client/systems/WavePointSystem.h"
@@ -104,7 +106,9 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     // 30 UiProgressBarSystem
     systems.Add<UiProgressBarSystem>();
     // 31 UiSlingshotCooldownSystem
+    systems.Add<UiSlingshotCooldownSystem>();
     // 32 UiSlingshotQueuePopupSystem
+    systems.Add<UiSlingshotQueuePopupSystem>();
     // 33 UiClickRouterSystem
     systems.Add<UiClickRouterSystem>();
     // 34 UI_LevelGroupPopupSystem

@@ -1,0 +1,91 @@
+// The battle HUD of a real level scene through the level pipeline: the generated widget is wired
+// for the queue system, and a slingshot's reload and queue show in it until Diactivate closes it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "client/components/EconomyComponents.h"
+#include "client/components/HudComponents.h"
+#include "client/components/SlingshotComponents.h"
+#include "client/services/AdsService.h"
+#include "client/services/NetServicesInit.h"
+#include "client/services/SaveService.h"
+#include "client/services/ads/RegisterAdsTypes.h"
+#include "client/view/CanvasView.h"
+#include "client/view/GameStartup.h"
+#include "client/view/SlingshotQueuePopup.h"
+#include "engine/app/TestHarness.h"
+#include "engine/scene/GameObject.h"
+#include "engine/sdk/AdsMediationSdk.h"
+#include "engine/sdk/SdkReset.h"
+#include "engine/sdk/runtime/SdkModule.h"
+#include "shared/SaveUtility.h"
+#include "shared/Service.h"
+#include "tests/shared/TempDataDir.h"
+
+namespace Client {
+namespace {
+
+class LevelHudTest : public gstest::TempDataDirTest {
+protected:
+    void SetUp() override {
+        TempDataDirTest::SetUp();
+        ResetProcess();
+    }
+    void TearDown() override {
+        harness.reset();
+        ResetProcess();
+        TempDataDirTest::TearDown();
+    }
+    static void ResetProcess() {
+        Vortell::Service<SaveService>::Reset();
+        Vortell::Service<NetServicesInit>::Reset();
+        Vortell::Service<AdsService>::Reset();
+        Vortell::SaveUtility::ResetFolderCheck();
+        engine::sdk::ResetAllSdks();
+        engine::sdk::AdsMediationSdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
+    }
+
+    std::unique_ptr<engine::TestHarness> harness;
+};
+
+TEST_F(LevelHudTest, QueueWidgetOfTheGeneratedCanvasFollowsTheSlingshot) {
+    harness = std::make_unique<engine::TestHarness>(0.02);
+    engine::sdk::RegisterSdkComponents();
+    RegisterAdsTypes();
+    harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
+    ASSERT_TRUE(harness->LoadScene("levels/Level01"));
+    harness->Step(2);
+    ASSERT_FALSE(harness->log().Contains("GameStartup: the level pipeline cannot start"));
+    auto* startup = engine::FindObjectOfType<GameStartup>();
+    auto* canvas = engine::FindObjectOfType<CanvasView>(true);
+    ASSERT_TRUE(startup != nullptr && startup->world() != nullptr && canvas != nullptr);
+    ASSERT_TRUE(canvas->slingshotQueuePopup);
+    auto* popup = canvas->slingshotQueuePopup->GetComponent<SlingshotQueuePopup>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->slotIcons.size(), 3u);
+    ASSERT_TRUE(popup->slotIcons[0] && popup->slotIcons[1] && popup->slotIcons[2] && popup->barImage);
+    ASSERT_FALSE(canvas->slingshotQueuePopup->activeSelf());
+
+    // A new save unlocks two entries (the soldier and the arrow volley); the slingshot reloads.
+    engine::ecs::World& world = *startup->world();
+    const int popupEntity = world.NewEntity();
+    world.Get<UiSlingshotQueuePopup>(popupEntity).Init(canvas->slingshotQueuePopup.get());
+    const int slingshot = world.NewEntity();
+    world.Get<Slingshot>(slingshot).queueId = 1;
+    world.Get<SlingshotReload>(slingshot).timer = 100;  // long enough to stay reloading
+    harness->Step();
+    EXPECT_TRUE(canvas->slingshotQueuePopup->activeSelf());
+    EXPECT_EQ(popup->slotIcons[0]->sprite.path(), "sprites/arrow.json");
+    EXPECT_EQ(popup->slotIcons[1]->sprite.path(), "sprites/shield.json");
+    EXPECT_EQ(popup->slotIcons[2]->sprite.path(), "sprites/arrow.json");
+    EXPECT_TRUE(popup->slotIcons[0]->isGreyscale());
+
+    world.Get<Diactivate>(popupEntity);
+    harness->Step();
+    EXPECT_FALSE(canvas->slingshotQueuePopup->activeSelf());
+    EXPECT_FALSE(world.IsEntityAlive(popupEntity));
+}
+
+}  // namespace
+}  // namespace Client
