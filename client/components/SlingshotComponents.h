@@ -32,7 +32,7 @@ struct SlingshotCreateProjectileCmd {
     int32_t queueId = 0;  // launch-list entry to load
     void Init(int32_t id) { queueId = id; }
 };
-struct SlingshotShotCmd {};   // launch what is loaded
+struct SlingshotShotCmd {};    // launch what is loaded
 struct SlingshotShotEvent {};  // a launch has just happened
 
 // On the slingshot entity, from battle start to battle end.
@@ -44,7 +44,7 @@ struct Slingshot {
     int32_t queueId = 0;   // launch-list index of the item to load next; 0..N-1 after set-up
     PlayerLockItemConfig::Type queueType = PlayerLockItemConfig::Type::Unit;  // type of what is loaded
     engine::Vector3 rabberOffset{0};  // loaded items' offset from the rubber point, in its axes
-    std::vector<engine::Ref<CharacterRagdollWrapper>> characters;   // bodies of loaded units
+    std::vector<engine::Ref<CharacterRagdollWrapper>> characters;       // bodies of loaded units
     std::vector<engine::Ref<engine::Transform>> projectlineTransforms;  // every loaded object, in order
     engine::Ref<SlingshotView> view;
 
@@ -73,11 +73,11 @@ struct SlingshotProjectileUpdate {};
 
 // The camera rig's aim: offsets from the orientation it had when first seen.
 struct CameraControll {
-    bool isInit = false;                             // rest orientation recorded
-    engine::Vector2 offset{0};                       // degrees: x pitch, y yaw from rest
+    bool isInit = false;                                          // rest orientation recorded
+    engine::Vector2 offset{0};                                    // degrees: x pitch, y yaw from rest
     engine::Quaternion defaultRotate = engine::math::Identity();  // rotation at rest
-    engine::Vector2 defaultRotate2{0};               // degrees: Euler x (pitch), y (yaw) at rest
-    bool isLock = true;                              // ignore pointer movement
+    engine::Vector2 defaultRotate2{0};                            // degrees: Euler x (pitch), y (yaw) at rest
+    bool isLock = true;                                           // ignore pointer movement
 
     static void AutoReset(CameraControll& c) {
         c.isInit = false;
@@ -93,8 +93,8 @@ enum class SlingshotControllState : int32_t { Idle = 0, Stretched = 1 };
 // Control scheme A: press stretches, dragging aims, a release after the minimum stretch launches.
 struct SlingshotControllA {
     SlingshotControllState state = SlingshotControllState::Idle;
-    int32_t subState = 0;  // unused
-    float stateTime = 0;   // seconds in the current state
+    int32_t subState = 0;       // unused
+    float stateTime = 0;        // seconds in the current state
     bool needStateInit = true;  // entry actions of `state` still to run
 
     void SetState(SlingshotControllState s) {

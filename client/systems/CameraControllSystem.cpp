@@ -45,7 +45,8 @@ void CameraControllSystem::Run() {
         control.offset.x = ClampSymmetric(control.offset.x - dy * cfg.sensitivity, cfg.maxAngleVertical);
         const engine::Quaternion target = engine::math::Euler(engine::Vector3(
             control.defaultRotate2.x + control.offset.x, control.defaultRotate2.y + control.offset.y, 0));
-        camera->SetRotation(Nlerp(camera->rotation(), target, engine::Time::DeltaTime() * cfg.smoothModifier));
+        camera->SetRotation(
+            Nlerp(camera->rotation(), target, engine::Time::DeltaTime() * cfg.smoothModifier));
     }
 }
 

@@ -12,7 +12,8 @@ void SlingshotControllASystem::Run() {
         Slingshot& slingshot = _filter->Get1(e);
         CameraControll& camera = _filter->Get2(e);
         SlingshotControllA& control = _filter->Get3(e);
-        if (slingshot.needInit) SlingshotExtension::FirstSetup(*_world, e, slingshot, *_playerSaves, experience);
+        if (slingshot.needInit)
+            SlingshotExtension::FirstSetup(*_world, e, slingshot, *_playerSaves, experience);
         control.stateTime += engine::Time::DeltaTime();
         const bool reloadEvent = _world->Has<SlingshotReloadEvent>(e);
         if (reloadEvent) SlingshotExtension::RequestLoad(*_world, e, slingshot);
@@ -35,8 +36,8 @@ void SlingshotControllASystem::Run() {
             }
             SlingshotExtension::DrawTrajectory(slingshot);
             const SlingshotView* view = slingshot.view.get();
-            const float minTime = view != nullptr ? view->stretchedStateDurationMin
-                                                  : SlingshotView{}.stretchedStateDurationMin;
+            const float minTime =
+                view != nullptr ? view->stretchedStateDurationMin : SlingshotView{}.stretchedStateDurationMin;
             if (!engine::Input::GetMouseButton(0) && control.stateTime >= minTime && !reloadEvent) {
                 if (SlingshotExtension::IsCharged(*_world, e))
                     SlingshotExtension::Launch(*_world, e, slingshot, *_playerSaves, experience);

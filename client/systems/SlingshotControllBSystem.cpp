@@ -12,7 +12,8 @@ void SlingshotControllBSystem::Run() {
         Slingshot& slingshot = _filter->Get1(e);
         CameraControll& camera = _filter->Get2(e);
         SlingshotControllB& control = _filter->Get3(e);
-        if (slingshot.needInit) SlingshotExtension::FirstSetup(*_world, e, slingshot, *_playerSaves, experience);
+        if (slingshot.needInit)
+            SlingshotExtension::FirstSetup(*_world, e, slingshot, *_playerSaves, experience);
         control.stateTime += engine::Time::DeltaTime();
         if (_world->Has<SlingshotReloadEvent>(e)) {
             SlingshotExtension::RequestLoad(*_world, e, slingshot);

@@ -21,8 +21,12 @@ int SlingshotExtension::CreateSlingshot(engine::ecs::World& world, const SceneDa
     world.Get<Slingshot>(e).Init(sceneData.slingshotView.get());
     world.Get<CameraControll>(e);
     switch (config.playerControllType) {
-        case PlayerControllType::A: world.Get<SlingshotControllA>(e); break;
-        case PlayerControllType::B: world.Get<SlingshotControllB>(e); break;
+        case PlayerControllType::A:
+            world.Get<SlingshotControllA>(e);
+            break;
+        case PlayerControllType::B:
+            world.Get<SlingshotControllB>(e);
+            break;
         default:
             engine::Log::Warning("SlingshotExtension.CreateSlingshot: playerControllType " +
                                  std::to_string(static_cast<int>(config.playerControllType)) +
@@ -57,7 +61,8 @@ void SlingshotExtension::AddQueueId(Slingshot& slingshot, const PlayerSaves& pla
 void SlingshotExtension::FirstSetup(engine::ecs::World& world, int entity, Slingshot& slingshot,
                                     const PlayerSaves& playerSaves, const PlayerExperienceConfig* config) {
     const SlingshotView* view = slingshot.view.get();
-    world.Get<SlingshotReload>(entity).Init(view != nullptr ? view->cooldownDuration : SlingshotView{}.cooldownDuration);
+    world.Get<SlingshotReload>(entity).Init(view != nullptr ? view->cooldownDuration
+                                                            : SlingshotView{}.cooldownDuration);
     AddQueueId(slingshot, playerSaves, config, engine::Random::Range(0, kFirstQueueStepMax + 1));
     slingshot.needInit = false;
 }
@@ -73,7 +78,8 @@ void SlingshotExtension::Launch(engine::ecs::World& world, int entity, Slingshot
     world.Del<SlingshotProjectileUpdate>(entity);
     AddQueueId(slingshot, playerSaves, config, 1);
     const SlingshotView* view = slingshot.view.get();
-    world.Get<SlingshotReload>(entity).Init(view != nullptr ? view->cooldownDuration : SlingshotView{}.cooldownDuration);
+    world.Get<SlingshotReload>(entity).Init(view != nullptr ? view->cooldownDuration
+                                                            : SlingshotView{}.cooldownDuration);
 }
 
 void SlingshotExtension::SetPreviewActive(const Slingshot& slingshot, bool active) {

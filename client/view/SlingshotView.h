@@ -24,10 +24,10 @@ public:
     float stretchedStateDurationMin = 1;      // seconds stretched before a release launches (scheme A)
     CharacterProjectileConfig arrowConfig;
     CharacterProjectileConfig stoneConfig;
-    engine::Vector3 characterrRabberOffset{0};  // pouch offset of loaded units, rubber point axes
+    engine::Vector3 characterrRabberOffset{0};   // pouch offset of loaded units, rubber point axes
     engine::Ref<engine::Transform> rabberPoint;  // where loaded items sit and launches start
     engine::Ref<TrajectoryLine> trajectoryView;
-    int32_t trajectotyMarkerGroundMask = 0;       // layers the landing marker lands on
+    int32_t trajectotyMarkerGroundMask = 0;  // layers the landing marker lands on
     engine::Ref<engine::Transform> trajectoryMarker;
 
     template <class V>

@@ -20,7 +20,9 @@ engine::Vector3 TrajectoryLine::GetPoint(int index) const {
     return line != nullptr ? line->GetPosition(index) : engine::Vector3(0);
 }
 
-engine::Vector3 TrajectoryLine::GetLastPoint() const { return GetPoint(GetCount() - 1); }
+engine::Vector3 TrajectoryLine::GetLastPoint() const {
+    return GetPoint(GetCount() - 1);
+}
 
 void TrajectoryLine::SetPositionsWithGravity(const engine::Vector3& gravity, const engine::Vector3& origin,
                                              const engine::Vector3& velocity, float timeStep,
@@ -28,7 +30,8 @@ void TrajectoryLine::SetPositionsWithGravity(const engine::Vector3& gravity, con
     engine::LineRenderer* line = lineRenderer.get();
     if (line == nullptr) return;
     for (int i = 0; i < line->positionCount(); ++i)
-        line->SetPosition(i, PointAt(gravity, origin, velocity, static_cast<float>(i) * timeStep + startOffset));
+        line->SetPosition(i,
+                          PointAt(gravity, origin, velocity, static_cast<float>(i) * timeStep + startOffset));
 }
 
 }  // namespace Client

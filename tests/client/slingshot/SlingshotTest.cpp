@@ -3,6 +3,8 @@
 // aim, the pouch, the trajectory preview with its landing marker, and the level scenes' slingshot.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "client/systems/SlingshotExtension.h"
 #include "client/systems/SlingshotProjectileUpdateSystem.h"
 #include "client/systems/SlingshotReloadSystem.h"
+#include "client/view/TrajectoryView.h"
 #include "engine/app/TestHarness.h"
 #include "engine/core/Time.h"
 #include "engine/ecs/Ecs.h"
@@ -26,8 +29,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
 #include "engine/sdk/runtime/SdkModule.h"
 
 namespace Client {
@@ -91,7 +96,8 @@ protected:
     std::unique_ptr<engine::ecs::Systems> systems;
 
     void SetUp() override {
-        for (int i = 0; i < 3; ++i) experience->lockItems.emplace_back("item", std::make_shared<PlayerLockItemConfig>());
+        for (int i = 0; i < 3; ++i)
+            experience->lockItems.emplace_back("item", std::make_shared<PlayerLockItemConfig>());
         config.playerExperience = engine::AssetRef<PlayerExperienceConfig>("experience", experience);
         saves.openUnitsCount = 2;
 
@@ -162,7 +168,8 @@ TEST_F(SlingshotTest, LaunchListStepsThroughTheUnlockedEntriesOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PlayerExperienceConfig list;
-        for (int i = 0; i < c.lockItems; ++i) list.lockItems.emplace_back("item", std::make_shared<PlayerLockItemConfig>());
+        for (int i = 0; i < c.lockItems; ++i)
+            list.lockItems.emplace_back("item", std::make_shared<PlayerLockItemConfig>());
         PlayerSaves s;
         s.openUnitsCount = c.openUnits;
         Slingshot slingshot;
@@ -231,8 +238,9 @@ TEST_P(SlingshotCycleTest, ScriptedPointerDrivesLoadsAndLaunches) {
         }
         previous = queueId;
     }
-    const SlingshotControllState state = c.scheme == PlayerControllType::A ? world.Get<SlingshotControllA>(e).state
-                                                                           : world.Get<SlingshotControllB>(e).state;
+    const SlingshotControllState state = c.scheme == PlayerControllType::A
+                                             ? world.Get<SlingshotControllA>(e).state
+                                             : world.Get<SlingshotControllB>(e).state;
     EXPECT_EQ(state, c.endState);
     EXPECT_EQ(line->gameObject().activeSelf(), c.previewShown);
     EXPECT_EQ(marker->gameObject().activeSelf(), c.previewShown);
@@ -242,26 +250,59 @@ TEST_P(SlingshotCycleTest, ScriptedPointerDrivesLoadsAndLaunches) {
     EXPECT_TRUE(world.Get<CameraControll>(e).isLock);  // the button is up at the end
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, SlingshotCycleTest,
-    ::testing::Values(
-        CycleCase{"A_tap_while_reloading_returns_to_Idle_without_a_launch", PlayerControllType::A,
-                  Tap(0, 0), {}, {3}, SlingshotControllState::Idle, false},
-        CycleCase{"A_reload_event_frame_holds_the_launch_back_one_frame", PlayerControllType::A,
-                  Tap(1, 1), {4}, {3, 7}, SlingshotControllState::Idle, false},
-        CycleCase{"A_tap_launches_by_itself_after_the_minimum_time", PlayerControllType::A,
-                  Tap(4, 4), {6}, {3, 9}, SlingshotControllState::Idle, false},
-        CycleCase{"A_holding_stays_stretched_until_the_release", PlayerControllType::A,
-                  Tap(4, 10), {10}, {3}, SlingshotControllState::Idle, false},
-        CycleCase{"B_release_while_reloading_is_ignored", PlayerControllType::B,
-                  Tap(0, 1) + Tap(5, 5), {5}, {3, 8},
-                  SlingshotControllState::Stretched, true},
-        CycleCase{"B_release_after_a_launch_waits_for_the_next_load", PlayerControllType::B,
-                  Tap(5, 5) + Tap(7, 7) + Tap(9, 9), {5, 9},
-                  {3, 8}, SlingshotControllState::Stretched, false},
-        CycleCase{"B_first_Idle_lasts_half_a_second", PlayerControllType::B, Tap(3, 3), {}, {3},
-                  SlingshotControllState::Stretched, true}),
-    [](const ::testing::TestParamInfo<CycleCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Schemes, SlingshotCycleTest,
+                         ::testing::Values(CycleCase{"A_tap_while_reloading_returns_to_Idle_without_a_launch",
+                                                     PlayerControllType::A,
+                                                     Tap(0, 0),
+                                                     {},
+                                                     {3},
+                                                     SlingshotControllState::Idle,
+                                                     false},
+                                           CycleCase{"A_reload_event_frame_holds_the_launch_back_one_frame",
+                                                     PlayerControllType::A,
+                                                     Tap(1, 1),
+                                                     {4},
+                                                     {3, 7},
+                                                     SlingshotControllState::Idle,
+                                                     false},
+                                           CycleCase{"A_tap_launches_by_itself_after_the_minimum_time",
+                                                     PlayerControllType::A,
+                                                     Tap(4, 4),
+                                                     {6},
+                                                     {3, 9},
+                                                     SlingshotControllState::Idle,
+                                                     false},
+                                           CycleCase{"A_holding_stays_stretched_until_the_release",
+                                                     PlayerControllType::A,
+                                                     Tap(4, 10),
+                                                     {10},
+                                                     {3},
+                                                     SlingshotControllState::Idle,
+                                                     false},
+                                           CycleCase{"B_release_while_reloading_is_ignored",
+                                                     PlayerControllType::B,
+                                                     Tap(0, 1) + Tap(5, 5),
+                                                     {5},
+                                                     {3, 8},
+                                                     SlingshotControllState::Stretched,
+                                                     true},
+                                           CycleCase{"B_release_after_a_launch_waits_for_the_next_load",
+                                                     PlayerControllType::B,
+                                                     Tap(5, 5) + Tap(7, 7) + Tap(9, 9),
+                                                     {5, 9},
+                                                     {3, 8},
+                                                     SlingshotControllState::Stretched,
+                                                     false},
+                                           CycleCase{"B_first_Idle_lasts_half_a_second",
+                                                     PlayerControllType::B,
+                                                     Tap(3, 3),
+                                                     {},
+                                                     {3},
+                                                     SlingshotControllState::Stretched,
+                                                     true}),
+                         [](const ::testing::TestParamInfo<CycleCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(SlingshotTest, AControlTypeOtherThanAOrBGivesNoControl) {
     config.playerControllType = static_cast<PlayerControllType>(2);
@@ -277,6 +318,172 @@ TEST_F(SlingshotTest, AControlTypeOtherThanAOrBGivesNoControl) {
     EXPECT_TRUE(probe->loads.empty());
     EXPECT_TRUE(probe->shots.empty());
     EXPECT_TRUE(harness.log().Contains("is neither A nor B", engine::LogLevel::Warning));
+}
+
+// Pointer down at (500, 500) in frame 0, moved by (dx, dy) pixels in frame 1; 0.1 axis units a pixel.
+TEST_F(SlingshotTest, CameraFollowsTheDragWithinTheConfiguredAnglesAndEasesTowardsIt) {
+    struct Case {
+        const char* name;
+        float dxPixels, dyPixels;
+        bool locked;
+        engine::Vector2 offset;  // expected pitch, yaw
+    };
+    const Case cases[] = {
+        {"yaw follows the horizontal axis", 50, 0, false, {0, 15}},
+        {"pitch follows the vertical axis with the opposite sign", 0, 50, false, {-15, 0}},
+        {"a long drag stops at the bounds", -1000, -400, false, {60, -60}},
+        {"locked: the camera ignores the drag", 1000, 400, true, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Transform* camera = &engine::GameObject::Create("Rig")->transform();
+        camera->SetRotation(engine::math::Euler({10, 20, 0}));
+        sceneData->cameraTransform = camera;
+        const long start = harness.frame();  // script frames count from the harness's start
+        ASSERT_TRUE(harness.SetInputText(
+            "{\"frame\": " + std::to_string(start) + ", \"pointer\": \"down\", \"x\": 500, \"y\": 500}\n" +
+            "{\"frame\": " + std::to_string(start + 1) + ", \"pointer\": \"move\", \"x\": " +
+            std::to_string(500 + c.dxPixels) + ", \"y\": " + std::to_string(500 + c.dyPixels) + "}\n" +
+            "{\"frame\": " + std::to_string(start + 2) + ", \"pointer\": \"up\", \"x\": " +
+            std::to_string(500 + c.dxPixels) + ", \"y\": " + std::to_string(500 + c.dyPixels) + "}\n"));
+        engine::ecs::World w;
+        const int e = w.NewEntity();
+        CameraControll& control = w.Get<CameraControll>(e);
+        control.isLock = c.locked;
+        engine::ecs::Systems cameraSystem(w);
+        cameraSystem.Add<CameraControllSystem>().Inject(*sceneData);
+        cameraSystem.Init();
+        for (int i = 0; i < 60; ++i) {
+            harness.Step(1);
+            cameraSystem.Run();
+        }
+        EXPECT_NEAR(control.offset.x, c.offset.x, 1e-3f);
+        EXPECT_NEAR(control.offset.y, c.offset.y, 1e-3f);
+        EXPECT_NEAR(control.defaultRotate2.x, 10, 1e-3f);
+        EXPECT_NEAR(control.defaultRotate2.y, 20, 1e-3f);
+        const engine::Quaternion target = engine::math::Euler({10 + c.offset.x, 20 + c.offset.y, 0});
+        EXPECT_NEAR(std::abs(glm::dot(camera->rotation(), target)), 1.0f, 1e-5f);
+    }
+}
+
+TEST_F(SlingshotTest, LoadedItemsFollowTheRubberPointAsTheCameraTurns) {
+    const int e = world.NewEntity();
+    Slingshot& slingshot = world.Get<Slingshot>(e);
+    slingshot.view = view;
+    slingshot.rabberOffset = {0, 0, 0.5f};
+    std::vector<engine::Transform*> items;
+    for (int i = 0; i < 2; ++i) {
+        items.push_back(&engine::GameObject::Create("Item")->transform());
+        slingshot.projectlineTransforms.emplace_back(items.back());
+    }
+    world.Get<SlingshotProjectileUpdate>(e);
+    for (float yaw : {0.0f, 90.0f, -35.0f}) {
+        SCOPED_TRACE(yaw);
+        rig->SetRotation(engine::math::Euler({15, yaw, 0}));
+        Frames(1);
+        const engine::Vector3 expected =
+            rubber->position() + rubber->rotation() * engine::Vector3(0, 0, 0.5f);
+        for (engine::Transform* item : items) {
+            EXPECT_NEAR(glm::length(item->position() - expected), 0.0f, 1e-5f);
+            EXPECT_NEAR(std::abs(glm::dot(item->rotation(), rubber->rotation())), 1.0f, 1e-6f);
+        }
+    }
+    // Without the pouch tag nothing is moved.
+    world.Del<SlingshotProjectileUpdate>(e);
+    items[0]->SetPosition({7, 7, 7});
+    Frames(1);
+    EXPECT_EQ(items[0]->position(), engine::Vector3(7, 7, 7));
+}
+
+TEST_F(SlingshotTest, TrajectoryIsBallisticFromTheRubberPointAndTheMarkerTakesTheFirstCrossing) {
+    const int e = world.NewEntity();
+    Slingshot& slingshot = world.Get<Slingshot>(e);
+    slingshot.view = view;
+    SlingshotExtension::SetPreviewActive(slingshot, true);
+    SlingshotExtension::DrawTrajectory(slingshot);
+    ASSERT_EQ(line->GetCount(), 13);
+    const engine::Vector3 origin = rubber->position();
+    const engine::Vector3 velocity = view->transform().forward() * view->throwForce;
+    const engine::Vector3 g = engine::Physics::gravity();
+    for (int i = 0; i < 13; ++i) {
+        const float t = 0.1f + 0.15f * static_cast<float>(i);
+        EXPECT_NEAR(glm::length(line->GetPoint(i) - (origin + velocity * t + g * (t * t / 2))), 0.0f, 1e-4f)
+            << i;
+    }
+    EXPECT_EQ(line->GetLastPoint(), line->GetPoint(12));
+    // Nothing under the path: parked out of sight.
+    EXPECT_EQ(marker->position(), engine::Vector3(0, 100, 0));
+
+    // Ground at y = 0 and a block whose top (y = 1) the path comes down through first; the marker
+    // lands there, not on the ground further on. A slab on another layer across the path is ignored.
+    auto box = [](const char* name, engine::Vector3 position, engine::Vector3 size, int layer) {
+        engine::GameObject* object = engine::GameObject::Create(name);
+        object->SetLayer(layer);
+        object->transform().SetPosition(position);
+        object->AddComponent<engine::BoxCollider>()->SetSize(size);
+    };
+    const float zAt = [&] {
+        const float t = std::sqrt((origin.y - 1) / (-g.y / 2));  // flight time down to y = 1
+        return (origin + velocity * t).z;
+    }();
+    box("Ground", {0, -0.5f, 20}, {100, 1, 100}, 0);
+    box("Block", {0, 0.5f, zAt}, {4, 1, 2}, 0);
+    box("OtherLayer", {0, origin.y - 0.2f, origin.z + 2}, {4, 0.2f, 1}, 5);  // not on the ground mask
+    harness.Step(1);
+    SlingshotExtension::DrawTrajectory(slingshot);
+    EXPECT_NEAR(marker->position().y, 1.0f, 1e-3f);
+    EXPECT_NEAR(marker->position().z, zAt, 1.0f);
+}
+
+TEST_F(SlingshotTest, DotPreviewOnlyGrowsAndSharesOneRecolourableMaterial) {
+    engine::GameObject* dotOriginal = engine::GameObject::Create("Dot");
+    dotOriginal->AddComponent<engine::MeshRenderer>();
+    auto dot = engine::Template::FromObject(*dotOriginal);
+    engine::DestroyImmediate(dotOriginal);
+    engine::GameObject* object = engine::GameObject::Create("Dots");
+    object->SetActive(false);
+    TrajectoryView* dots = object->AddComponent<TrajectoryView>();
+    dots->prefab = engine::AssetRef<engine::Template>("dot", dot);
+    object->SetActive(true);  // Awake makes the private material
+    dots->SetCount(5);
+    dots->SetCount(3);
+    ASSERT_EQ(dots->GetPositionCount(), 5);
+    dots->SetColor({1, 0, 0, 1});
+    const engine::Vector3 g{0, -10, 0};
+    dots->SetPositionsWithGravity(g, {0, 1, 0}, {0, 0, 4}, 0.5f, 0);
+    for (int i = 0; i < 5; ++i) {
+        engine::Transform* child = object->transform().GetChild(i);
+        EXPECT_EQ(child->gameObject().GetComponent<engine::MeshRenderer>()->effectiveMaterial().color,
+                  engine::Color(1, 0, 0, 1));
+        const float t = 0.5f * static_cast<float>(i);
+        EXPECT_NEAR(glm::length(child->position() - engine::Vector3(0, 1 - 5 * t * t, 4 * t)), 0.0f, 1e-4f);
+    }
+}
+
+TEST(SlingshotSceneTest, EveryLevelSceneHasASlingshotThatTurnsWithTheCamera) {
+    engine::sdk::RegisterSdkComponents();
+    RegisterAdsTypes();
+    for (int level = 1; level <= 18; ++level) {
+        char scene[32];
+        std::snprintf(scene, sizeof scene, "levels/Level%02d", level);
+        SCOPED_TRACE(scene);
+        engine::TestHarness h;
+        ASSERT_TRUE(h.LoadScene(scene));
+        SceneData* data = engine::FindObjectOfType<SceneData>(true);
+        ASSERT_NE(data, nullptr);
+        SlingshotView* sling = data->slingshotView.get();
+        ASSERT_NE(sling, nullptr);
+        ASSERT_NE(data->cameraTransform.get(), nullptr);
+        EXPECT_EQ(sling->transform().parent(), data->cameraTransform.get());
+        ASSERT_NE(sling->rabberPoint.get(), nullptr);
+        ASSERT_NE(sling->trajectoryView.get(), nullptr);
+        EXPECT_NE(sling->trajectoryView->lineRenderer.get(), nullptr);
+        ASSERT_NE(sling->trajectoryMarker.get(), nullptr);
+        EXPECT_FALSE(sling->trajectoryView->gameObject().activeSelf());
+        EXPECT_FALSE(sling->trajectoryMarker->gameObject().activeSelf());
+        EXPECT_NE(sling->trajectotyMarkerGroundMask & 1, 0);
+        EXPECT_FALSE(h.log().Contains("slingshot"));
+    }
 }
 
 }  // namespace
