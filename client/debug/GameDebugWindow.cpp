@@ -40,7 +40,8 @@ void GameDebugWindow::OnGUI() {
 
 void GameDebugWindow::OnDestroy() {
     engine::Canvas* canvas = _canvas.get();
-    if (canvas == nullptr) return;
+    // When the scene goes away with the window there is no UI left to restore.
+    if (canvas == nullptr || canvas->gameObject().isDestroyPending()) return;
     canvas->SetEnabled(true);
     engine::CanvasGroup* group = canvas->GetComponent<engine::CanvasGroup>();
     if (!_canvasActive) {
