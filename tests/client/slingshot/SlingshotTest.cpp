@@ -40,8 +40,9 @@ namespace {
 
 struct Probe {
     int frame = 0;
-    std::map<int, int> loads;  // frame -> queueId asked for
-    std::vector<int> shots;    // frames with a launch
+    std::map<int, int> loads;   // frame -> queueId asked for
+    std::vector<int> shots;     // frames with a launch
+    std::vector<int> unlocked;  // frames that leave the camera free to follow the pointer
 };
 
 // Sees the shot cycle's commands at the point of the pipeline where loading and launching run.
@@ -51,17 +52,21 @@ public:
     void Fields(V& v) {
         v(_loads);
         v(_shots);
+        v(_cameras);
         v(_probe);
     }
     void Run() override {
         for (auto e : *_loads) _probe->loads[_probe->frame] = _loads->Get1(e).queueId;
         for (int i = 0; i < _shots->Count(); ++i) _probe->shots.push_back(_probe->frame);
+        for (auto e : *_cameras)
+            if (!_cameras->Get1(e).isLock) _probe->unlocked.push_back(_probe->frame);
         ++_probe->frame;
     }
 
 private:
     engine::ecs::Filter<engine::ecs::Inc<SlingshotCreateProjectileCmd>>* _loads = nullptr;
     engine::ecs::Filter<engine::ecs::Inc<SlingshotShotCmd>>* _shots = nullptr;
+    engine::ecs::Filter<engine::ecs::Inc<CameraControll>>* _cameras = nullptr;
     Probe* _probe = nullptr;
 };
 
@@ -213,6 +218,7 @@ struct CycleCase {
     std::string input;
     std::vector<int> shots;
     std::vector<int> loadFrames;
+    std::vector<int> unlockedFrames;  // A: while stretched, from the frame after the press; B: while held
     SlingshotControllState endState;
     bool previewShown;  // trajectory line and marker after the last frame
 };
@@ -229,6 +235,7 @@ TEST_P(SlingshotCycleTest, ScriptedPointerDrivesLoadsAndLaunches) {
     std::vector<int> loadFrames;
     for (const auto& [frame, queueId] : probe->loads) loadFrames.push_back(frame);
     EXPECT_EQ(loadFrames, c.loadFrames);
+    EXPECT_EQ(probe->unlocked, c.unlockedFrames);
     // Consecutive loads with a launch between them are consecutive entries of the two unlocked.
     int previous = -1;
     for (const auto& [frame, queueId] : probe->loads) {
@@ -250,56 +257,22 @@ TEST_P(SlingshotCycleTest, ScriptedPointerDrivesLoadsAndLaunches) {
     EXPECT_TRUE(world.Get<CameraControll>(e).isLock);  // the button is up at the end
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, SlingshotCycleTest,
-                         ::testing::Values(CycleCase{"A_tap_while_reloading_returns_to_Idle_without_a_launch",
-                                                     PlayerControllType::A,
-                                                     Tap(0, 0),
-                                                     {},
-                                                     {3},
-                                                     SlingshotControllState::Idle,
-                                                     false},
-                                           CycleCase{"A_reload_event_frame_holds_the_launch_back_one_frame",
-                                                     PlayerControllType::A,
-                                                     Tap(1, 1),
-                                                     {4},
-                                                     {3, 7},
-                                                     SlingshotControllState::Idle,
-                                                     false},
-                                           CycleCase{"A_tap_launches_by_itself_after_the_minimum_time",
-                                                     PlayerControllType::A,
-                                                     Tap(4, 4),
-                                                     {6},
-                                                     {3, 9},
-                                                     SlingshotControllState::Idle,
-                                                     false},
-                                           CycleCase{"A_holding_stays_stretched_until_the_release",
-                                                     PlayerControllType::A,
-                                                     Tap(4, 10),
-                                                     {10},
-                                                     {3},
-                                                     SlingshotControllState::Idle,
-                                                     false},
-                                           CycleCase{"B_release_while_reloading_is_ignored",
-                                                     PlayerControllType::B,
-                                                     Tap(0, 1) + Tap(5, 5),
-                                                     {5},
-                                                     {3, 8},
-                                                     SlingshotControllState::Stretched,
-                                                     true},
-                                           CycleCase{"B_release_after_a_launch_waits_for_the_next_load",
-                                                     PlayerControllType::B,
-                                                     Tap(5, 5) + Tap(7, 7) + Tap(9, 9),
-                                                     {5, 9},
-                                                     {3, 8},
-                                                     SlingshotControllState::Stretched,
-                                                     false},
-                                           CycleCase{"B_first_Idle_lasts_half_a_second",
-                                                     PlayerControllType::B,
-                                                     Tap(3, 3),
-                                                     {},
-                                                     {3},
-                                                     SlingshotControllState::Stretched,
-                                                     true}),
+using State = SlingshotControllState;
+using Scheme = PlayerControllType;
+// clang-format off
+const CycleCase kCycleCases[] = {
+    // name                                                    scheme     input                                shots   loads   unlocked       end state        preview
+    {"A_tap_while_reloading_returns_to_Idle_without_a_launch", Scheme::A, Tap(0, 0),                           {},     {3},    {1, 2},        State::Idle,      false},
+    {"A_reload_event_frame_holds_the_launch_back_one_frame",   Scheme::A, Tap(1, 1),                           {4},    {3, 7}, {2, 3, 4},     State::Idle,      false},
+    {"A_tap_launches_by_itself_after_the_minimum_time",        Scheme::A, Tap(4, 4),                           {6},    {3, 9}, {5, 6},        State::Idle,      false},
+    {"A_holding_stays_stretched_until_the_release",            Scheme::A, Tap(4, 10),                          {10},   {3},    {5, 6, 7, 8, 9, 10}, State::Idle, false},
+    {"B_release_while_reloading_is_ignored",                   Scheme::B, Tap(0, 1) + Tap(5, 5),               {5},    {3, 8}, {0},           State::Stretched, true},
+    {"B_release_after_a_launch_waits_for_the_next_load",       Scheme::B, Tap(5, 5) + Tap(7, 7) + Tap(9, 9),   {5, 9}, {3, 8}, {},            State::Stretched, false},
+    {"B_first_Idle_lasts_half_a_second",                       Scheme::B, Tap(3, 3),                           {},     {3},    {},            State::Stretched, true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SlingshotCycleTest, ::testing::ValuesIn(kCycleCases),
                          [](const ::testing::TestParamInfo<CycleCase>& p) {
                              return std::string(p.param.name);
                          });
