@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "client/components/LevelComponents.h"
 #include "client/config/SceneData.h"
@@ -18,6 +19,7 @@
 #include "engine/app/TestHarness.h"
 #include "engine/ecs/Ecs.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/EngineModule.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -52,6 +54,24 @@ TEST(SampleGuiWindowTest, NumberFieldsTakeOnlyWholeNumbers) {
         EXPECT_EQ(SampleGuiWindow::ParseFloat(c.text), c.asFloat) << '"' << c.text << '"';
     }
 }
+
+// A behaviour that draws one toggle with the toolkit and remembers where it drew the button.
+class ToggleProbe final : public engine::Behaviour {
+public:
+    void OnGUI() override {
+        window.OnGui([this] {
+            value = window.Toggle("Flag", value);
+            const ImVec2 min = ImGui::GetItemRectMin();
+            const ImVec2 max = ImGui::GetItemRectMax();
+            buttonCentre = ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2);
+            ++passes;
+        });
+    }
+    SampleGuiWindow window;
+    bool value = false;
+    ImVec2 buttonCentre{0, 0};  // GUI pixels, origin top-left
+    int passes = 0;
+};
 
 class DebugWindowTest : public ::testing::Test {
 protected:
@@ -191,6 +211,21 @@ TEST_F(DebugWindowTest, GuiPassDrawsTheWindowOnceInitialised) {
     harness->Step(3);
     EXPECT_GE(ImGui::GetIO().MetricsRenderWindows, 1);
     EXPECT_EQ(Commands(), 0) << "drawing alone presses nothing";
+}
+
+TEST_F(DebugWindowTest, ToggleFlipsOnceForAClickOnItsButton) {
+    auto* probe = GameObject::Create("Probe")->AddComponent<ToggleProbe>();
+    harness->Step(2);
+    ASSERT_GT(probe->passes, 0);
+    const float x = probe->buttonCentre.x;
+    const float y = 960 - probe->buttonCentre.y;  // input counts from the bottom
+    std::string script;
+    for (const auto& [offset, kind] : {std::pair{1, "move"}, std::pair{2, "down"}, std::pair{3, "up"}})
+        script += "{\"frame\": " + std::to_string(harness->frame() + offset) + ", \"pointer\": \"" + kind +
+                  "\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + "}\n";
+    ASSERT_TRUE(harness->SetInputText(script));
+    harness->Step(6);
+    EXPECT_TRUE(probe->value) << "button at " << x << ", " << y;
 }
 
 }  // namespace
