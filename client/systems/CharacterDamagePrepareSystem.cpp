@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "client/components/ProjectileComponents.h"
 #include "client/systems/GameExtension.h"
 #include "client/view/CharacterView.h"
 #include "engine/core/Log.h"
@@ -91,15 +92,14 @@ void CharacterDamagePrepareSystem::Ranged(const CharacterView& attacker, const C
     if (std::isnan(shot.velocity.y)) {
         engine::Log::Error(Text(shot.start) + " " + Text(shot.aim) + " " + std::to_string(shot.distance) +
                            " " + Text(shot.velocity));
+        return;  // an arrow with no real velocity would fly nowhere
     }
-    // The arrow record and its flight step are not part of this build yet: the shot is aimed but not
-    // flown. Said once per level so the log stays readable.
-    if (!_warnedNoArrows) {
-        _warnedNoArrows = true;
-        engine::Log::Warning(
-            "CharacterDamagePrepareSystem: no arrow step in this build; ranged shots are not flown",
-            attacker.gameObject().name());
-    }
+    int shooter = -1;
+    if (!blow.selfEntity.Unpack(*_world, shooter) || !_world->Has<Character>(shooter)) return;
+    Arrow& arrow = _world->Get<Arrow>(_world->NewEntity());
+    arrow.Init(shot.start, shot.velocity, _world->Get<Character>(shooter).teamId, attacker.projectile);
+    arrow.useGravity = attacker.projectile.useParabolicTrajectory;
+    arrow.damage = blow.damageAmount;
 }
 
 }  // namespace Client

@@ -53,7 +53,6 @@ private:
     engine::ecs::World* _world = nullptr;
     engine::ecs::Filter<engine::ecs::Inc<CharacterDamagePrepare>>* _filter = nullptr;
     SceneData* _sceneData = nullptr;
-    bool _warnedNoArrows = false;
 };
 
 }  // namespace Client

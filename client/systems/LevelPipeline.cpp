@@ -7,24 +7,31 @@
 #include "client/systems/AiAttackSystem.h"
 #include "client/systems/AiBardSystem.h"
 #include "client/systems/AiSystem.h"
+#include "client/systems/ArrowRemoveSystem.h"
+#include "client/systems/ArrowSystem.h"
 #include "client/systems/CameraControllSystem.h"
 #include "client/systems/CharacterDamagePrepareSystem.h"
 #include "client/systems/CharacterDeadRemoveSystem.h"
 #include "client/systems/CharacterDestroySystem.h"
 #include "client/systems/CharacterIncreaseDamageAbilitySystem.h"
 #include "client/systems/CharacterIncreaseDamageBuffSystem.h"
+#include "client/systems/CharacterOfSlingshotSystem.h"
 #include "client/systems/CharacterTopFxSystem.h"
 #include "client/systems/CoinCollectSystem.h"
 #include "client/systems/CoinParticlesSystem.h"
 #include "client/systems/DamageSystem.h"
 #include "client/systems/DoorDestroySystem.h"
 #include "client/systems/EyeArea2System.h"
+#include "client/systems/GameSystem.h"
 #include "client/systems/GdrpSystem.h"
 #include "client/systems/HealthBarSystem.h"
 #include "client/systems/LevelGroupLoadSystem.h"
+#include "client/systems/ProjectileStoneSystem.h"
+#include "client/systems/SlingshotCreateProjectineSystem.h"
 #include "client/systems/SlingshotControllASystem.h"
 #include "client/systems/SlingshotControllBSystem.h"
 #include "client/systems/SlingshotProjectileUpdateSystem.h"
+#include "client/systems/SlingshotShotSystem.h"
 #include "client/systems/SlingshotReloadSystem.h"
 #include "client/systems/UI_LevelGroupPopupSystem.h"
 #include "client/systems/UiButtonSystem.h"
@@ -45,6 +52,7 @@ namespace Client {
 // removal step: an event added after its step is seen by the earlier systems of the next frame.
 void AddLevelSystems(engine::ecs::Systems& systems) {
     //  1 GameSystem
+    systems.Add<GameSystem>();
     //  2 CameraControllSystem
     systems.Add<CameraControllSystem>();
     //  3 SlingshotControllASystem
@@ -52,8 +60,10 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     //  4 SlingshotControllBSystem
     systems.Add<SlingshotControllBSystem>();
     //  5 SlingshotCreateProjectineSystem
+    systems.Add<SlingshotCreateProjectineSystem>();
     systems.OneFrame<SlingshotCreateProjectileCmd>().OneFrame<SlingshotShotEvent>();
     //  6 SlingshotShotSystem
+    systems.Add<SlingshotShotSystem>();
     systems.OneFrame<SlingshotShotCmd>();
     //  7 SlingshotProjectileUpdateSystem
     systems.Add<SlingshotProjectileUpdateSystem>();
@@ -69,6 +79,7 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     // 12 AiBardSystem
     systems.Add<AiBardSystem>();
     // 13 CharacterOfSlingshotSystem
+    systems.Add<CharacterOfSlingshotSystem>();
     // 14 CharacterIncreaseDamageAbilitySystem
     systems.Add<CharacterIncreaseDamageAbilitySystem>();
     // 15 CharacterIncreaseDamageBuffSystem
@@ -84,8 +95,11 @@ void AddLevelSystems(engine::ecs::Systems& systems) {
     systems.Add<WavePointSystem>();
     systems.OneFrame<WavePointSkipTimerCmd>();
     // 20 ArrowSystem
+    systems.Add<ArrowSystem>();
     // 21 ArrowRemoveSystem
+    systems.Add<ArrowRemoveSystem>();
     // 22 ProjectileStoneSystem
+    systems.Add<ProjectileStoneSystem>();
     systems.OneFrame<HealthZeroEvent>();
     // 23 DamageSystem
     systems.Add<DamageSystem>();
