@@ -82,9 +82,9 @@ struct ProjectileStone {
 
 // A unit launched from the slingshot, from the throw until it stands up as a fighter (or is lost).
 struct CharacterOfSlingshot {
-    int32_t subState = 0;   // 0 flying, 1 settling, 2 standing up
-    float stateTime = 0;    // seconds in the current stage (kept when settling starts)
-    float timer = 0;        // seconds at rest without interruption
+    int32_t subState = 0;  // 0 flying, 1 settling, 2 standing up
+    float stateTime = 0;   // seconds in the current stage (kept when settling starts)
+    float timer = 0;       // seconds at rest without interruption
     engine::Ref<CharacterRagdollWrapper> characterRagdoll;  // the pooled body
     engine::AssetRef<engine::Template> prefab;              // character made on landing
     engine::Ref<engine::GameObject> trail;                  // pooled trail, or none

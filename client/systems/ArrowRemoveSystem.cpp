@@ -7,7 +7,9 @@
 
 namespace Client {
 
-void ArrowRemoveSystem::Run() { Tick(engine::Time::DeltaTime()); }
+void ArrowRemoveSystem::Run() {
+    Tick(engine::Time::DeltaTime());
+}
 
 void ArrowRemoveSystem::Tick(float deltaTime) {
     _time += deltaTime;

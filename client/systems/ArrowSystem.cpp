@@ -24,7 +24,9 @@ void PlayAt(engine::GameObject* fx, const engine::Vector3& position) {
 
 }  // namespace
 
-void ArrowSystem::Run() { Tick(engine::Time::DeltaTime()); }
+void ArrowSystem::Run() {
+    Tick(engine::Time::DeltaTime());
+}
 
 void ArrowSystem::Tick(float deltaTime) {
     const engine::Vector3 gravity = engine::Physics::gravity();
@@ -33,7 +35,8 @@ void ArrowSystem::Tick(float deltaTime) {
         if (!arrow.isInit) {
             const engine::Template* prefab = arrow.config.prefab.get();
             if (prefab == nullptr) {
-                engine::Log::Error("ArrowSystem: the arrow's projectile config has no prefab; the arrow is dropped");
+                engine::Log::Error(
+                    "ArrowSystem: the arrow's projectile config has no prefab; the arrow is dropped");
                 _world->DestroyEntity(e);
                 continue;
             }
@@ -41,7 +44,8 @@ void ArrowSystem::Tick(float deltaTime) {
             arrow.transform = &object->transform();
             arrow.transform->SetPositionAndRotation(arrow.position, engine::math::Identity());
             if (const engine::Template* trail = arrow.config.trailPrefab.get())
-                arrow.trail = _trailService->Instantiate(*trail, arrow.transform.get(), engine::Vector3(0.0f));
+                arrow.trail =
+                    _trailService->Instantiate(*trail, arrow.transform.get(), engine::Vector3(0.0f));
             arrow.castPrevPosition = arrow.position;
             arrow.isInit = true;
         }
@@ -49,7 +53,8 @@ void ArrowSystem::Tick(float deltaTime) {
         arrow.position += arrow.velocity * deltaTime;
         if (engine::Transform* t = arrow.transform.get()) {
             t->SetPosition(arrow.position);
-            if (glm::length(arrow.velocity) > 1e-6f) t->SetRotation(engine::math::LookRotation(arrow.velocity));
+            if (glm::length(arrow.velocity) > 1e-6f)
+                t->SetRotation(engine::math::LookRotation(arrow.velocity));
         }
     }
     _raycastTime += deltaTime;

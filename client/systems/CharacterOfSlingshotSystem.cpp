@@ -9,7 +9,9 @@
 
 namespace Client {
 
-void CharacterOfSlingshotSystem::Run() { Tick(engine::Time::DeltaTime()); }
+void CharacterOfSlingshotSystem::Run() {
+    Tick(engine::Time::DeltaTime());
+}
 
 void CharacterOfSlingshotSystem::End(int entity, CharacterOfSlingshot& unit) {
     if (engine::GameObject* trail = unit.trail.get()) _trailService->Destroy(*trail);
@@ -29,7 +31,8 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
         }
         engine::Rigidbody* watched = body->checkVelocityBody.get();
         if (unit.needInit) {
-            const engine::Template* trail = _sceneData != nullptr ? _sceneData->projectileTrailPrefab.get() : nullptr;
+            const engine::Template* trail =
+                _sceneData != nullptr ? _sceneData->projectileTrailPrefab.get() : nullptr;
             if (trail != nullptr) {
                 engine::Transform* at = watched != nullptr ? &watched->transform() : &body->transform();
                 unit.trail = _trailService->Instantiate(*trail, at, engine::Vector3(0.0f));
@@ -62,8 +65,9 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
                     const engine::Quaternion rotation = body->transform().rotation();
                     const engine::Template* prefab = unit.prefab.get();
                     if (prefab == nullptr)
-                        engine::Log::Error("CharacterOfSlingshotSystem: the launched unit has no character "
-                                           "template; no fighter is made");
+                        engine::Log::Error(
+                            "CharacterOfSlingshotSystem: the launched unit has no character "
+                            "template; no fighter is made");
                     else if (engine::Navigation::SamplePosition(position, kNavMeshDistance))
                         SpawnCharacter(*prefab, position, rotation);
                     End(e, unit);
@@ -73,10 +77,11 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
     }
 }
 
-void CharacterOfSlingshotSystem::SpawnCharacter(const engine::Template& prefab, const engine::Vector3& position,
+void CharacterOfSlingshotSystem::SpawnCharacter(const engine::Template& prefab,
+                                                const engine::Vector3& position,
                                                 const engine::Quaternion& rotation) {
-    const int entity = GameExtension::CreateCharacter(*_world, nullptr, *_gameService, *_config, prefab, position,
-                                                      rotation, Idents::Team::PlayerId);
+    const int entity = GameExtension::CreateCharacter(*_world, nullptr, *_gameService, *_config, prefab,
+                                                      position, rotation, Idents::Team::PlayerId);
     if (entity < 0) return;  // CreateCharacter has said why
     Character& character = _world->Get<Character>(entity);
     CharacterView& view = *character.view;

@@ -21,11 +21,11 @@ namespace Client {
 
 class CharacterOfSlingshotSystem final : public engine::ecs::IRunSystem {
 public:
-    static constexpr float kFlightDuration = 1.0f;    // seconds before landing is looked for
-    static constexpr float kRestSpeed = 0.1f;         // m/s under which the body counts as lying still
-    static constexpr float kStandUpDuration = 1.5f;   // seconds from stand-up to the fighter
-    static constexpr float kMaxLifetime = 10.0f;      // seconds before an unsettled body is lost
-    static constexpr float kNavMeshDistance = 1.0f;   // metres from the body to walkable ground
+    static constexpr float kFlightDuration = 1.0f;   // seconds before landing is looked for
+    static constexpr float kRestSpeed = 0.1f;        // m/s under which the body counts as lying still
+    static constexpr float kStandUpDuration = 1.5f;  // seconds from stand-up to the fighter
+    static constexpr float kMaxLifetime = 10.0f;     // seconds before an unsettled body is lost
+    static constexpr float kNavMeshDistance = 1.0f;  // metres from the body to walkable ground
 
     template <class V>
     void Fields(V& v) {

@@ -19,8 +19,8 @@ void ProjectileStoneSystem::Run() {
             continue;
         }
         if (stone.needInit) {
-            if (const engine::Template* trail = _sceneData != nullptr ? _sceneData->projectileTrailPrefab.get()
-                                                                      : nullptr)
+            if (const engine::Template* trail =
+                    _sceneData != nullptr ? _sceneData->projectileTrailPrefab.get() : nullptr)
                 stone.trail = _trailService->Instantiate(*trail, &view->transform(), engine::Vector3(0.0f));
             stone.needInit = false;
         }
@@ -30,16 +30,17 @@ void ProjectileStoneSystem::Run() {
 
 void ProjectileStoneSystem::Explode(int entity, ProjectileStone& stone, ProjectileStoneView& view) {
     const engine::Vector3 centre = view.transform().position();
-    const int count = engine::Physics::OverlapSphereNonAlloc(centre, view.explodeRadius, _colliders.data(),
-                                                            kMaxColliders,
-                                                            static_cast<uint32_t>(_config->stoneMask));
+    const int count =
+        engine::Physics::OverlapSphereNonAlloc(centre, view.explodeRadius, _colliders.data(), kMaxColliders,
+                                               static_cast<uint32_t>(_config->stoneMask));
     for (int i = 0; i < count; ++i) {
         const CharacterView* character = _colliders[i]->GetComponentInParent<CharacterView>();
         int victim = -1;
         if (character == nullptr || !character->ecsEntity.Unpack(*_world, victim)) {
-            engine::Log::Warning("ProjectileStoneSystem: a collider on the stone mask belongs to no living "
-                                 "character; Config.stoneMask should hold character layers only",
-                                 _colliders[i]->gameObject().name());
+            engine::Log::Warning(
+                "ProjectileStoneSystem: a collider on the stone mask belongs to no living "
+                "character; Config.stoneMask should hold character layers only",
+                _colliders[i]->gameObject().name());
             continue;
         }
         _world->Get<Damage>(victim).amount += stone.damage;

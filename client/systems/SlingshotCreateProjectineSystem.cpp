@@ -31,8 +31,9 @@ void SlingshotCreateProjectineSystem::Run() {
         const PlayerLockItemConfig* entry =
             queueId >= 0 && queueId < listSize ? experience->lockItems[queueId].get() : nullptr;
         if (entry == nullptr) {
-            engine::Log::Error("launch-list entry " + std::to_string(queueId) + " does not exist (lockItems " +
-                                   std::to_string(listSize) + "); nothing is loaded",
+            engine::Log::Error("launch-list entry " + std::to_string(queueId) +
+                                   " does not exist (lockItems " + std::to_string(listSize) +
+                                   "); nothing is loaded",
                                kWhat);
             continue;
         }
@@ -49,21 +50,22 @@ void SlingshotCreateProjectineSystem::Run() {
                 CreateStone(slingshot, count);
                 break;
         }
-        if (engine::GameObject* fx = _sceneData != nullptr ? _sceneData->slingshotCreateProjectileFx.get() : nullptr) {
+        if (engine::GameObject* fx =
+                _sceneData != nullptr ? _sceneData->slingshotCreateProjectileFx.get() : nullptr) {
             fx->transform().SetPosition(view->rabberPoint->position());
             if (auto* particles = fx->GetComponentInChildren<engine::ParticleSystem>(true)) particles->Play();
         }
     }
 }
 
-void SlingshotCreateProjectineSystem::CreateCharacter(Slingshot& slingshot,
-                                                      const engine::AssetRef<engine::Template>& characterPrefab,
-                                                      int projectileCount) {
+void SlingshotCreateProjectineSystem::CreateCharacter(
+    Slingshot& slingshot, const engine::AssetRef<engine::Template>& characterPrefab, int projectileCount) {
     SlingshotView& view = *slingshot.view;
     const engine::Template* character = characterPrefab.get();
     const CharacterView* templateView =
         character != nullptr ? character->root().GetComponent<CharacterView>() : nullptr;
-    const engine::Template* body = templateView != nullptr ? templateView->characterRagdollPrefab.get() : nullptr;
+    const engine::Template* body =
+        templateView != nullptr ? templateView->characterRagdollPrefab.get() : nullptr;
     if (body == nullptr || body->root().GetComponent<CharacterRagdollWrapper>() == nullptr) {
         engine::Log::Error("the unit item has no character template with a ragdoll body (" +
                                characterPrefab.path() + "); nothing is loaded",
@@ -79,7 +81,8 @@ void SlingshotCreateProjectineSystem::CreateCharacter(Slingshot& slingshot,
         object->transform().SetPositionAndRotation(position, rotation);
         CharacterRagdollWrapper* wrapper = object->GetComponent<CharacterRagdollWrapper>();
         wrapper->SetSlingshotState();
-        if (const engine::Material* material = _config->playerTeamMaterial.get()) wrapper->SetBodyMaterial(*material);
+        if (const engine::Material* material = _config->playerTeamMaterial.get())
+            wrapper->SetBodyMaterial(*material);
         slingshot.characters.emplace_back(wrapper);
         slingshot.projectlineTransforms.emplace_back(&object->transform());
     }
@@ -103,8 +106,8 @@ void SlingshotCreateProjectineSystem::CreateArrow(Slingshot& slingshot, int proj
 void SlingshotCreateProjectineSystem::CreateStone(Slingshot& slingshot, int projectileCount) {
     const engine::Template* prefab = slingshot.view->stoneConfig.prefab.get();
     if (prefab == nullptr || prefab->root().GetComponentInChildren<ProjectileStoneView>(true) == nullptr) {
-        engine::Log::Error("SlingshotView.stoneConfig has no prefab with a stone behaviour; nothing is loaded",
-                           kWhat);
+        engine::Log::Error(
+            "SlingshotView.stoneConfig has no prefab with a stone behaviour; nothing is loaded", kWhat);
         return;
     }
     slingshot.rabberOffset = engine::Vector3(0, 0, kPouchDepth);

@@ -33,7 +33,8 @@ void SlingshotShotSystem::Run() {
                     break;
             }
         } else {
-            engine::Log::Error("SlingshotShotSystem: the slingshot has no view; the loaded items are dropped");
+            engine::Log::Error(
+                "SlingshotShotSystem: the slingshot has no view; the loaded items are dropped");
         }
         slingshot.projectlineTransforms.clear();
         _world->Get<SlingshotShotEvent>(e);
@@ -51,7 +52,8 @@ void SlingshotShotSystem::ShootUnits(Slingshot& slingshot) {
         t.SetRotation(t.rotation() * engine::math::Euler(engine::Vector3(pitch, yaw, 0)));
         body->SetStatePuppet();
         body->SetVelocity(GetThrowDirection(view, static_cast<int>(i), kScatter) * view.throwForce);
-        _world->Get<CharacterOfSlingshot>(_world->NewEntity()).Init(body, slingshot.stretchedCharacterViewPrefab);
+        _world->Get<CharacterOfSlingshot>(_world->NewEntity())
+            .Init(body, slingshot.stretchedCharacterViewPrefab);
     }
     slingshot.characters.clear();
     slingshot.characterRagdoll.reset();

@@ -10,18 +10,18 @@
 #pragma once
 
 #include "client/components/SlingshotComponents.h"
+#include "client/services/PoolService.h"
 #include "engine/core/Math.h"
 #include "engine/ecs/Ecs.h"
-#include "client/services/PoolService.h"
 
 namespace Client {
 
 class SlingshotShotSystem final : public engine::ecs::IRunSystem {
 public:
-    static constexpr float kScatter = 10.0f;      // degrees, bound of the scatter of stones and units
-    static constexpr float kBodyPitch = 10.0f;    // degrees, bound of a unit's random pitch turn
-    static constexpr float kBodyYaw = 70.0f;      // degrees, bound of a unit's random yaw turn
-    static constexpr float kStoneSpin = 5.0f;     // rad/s, bound of a stone's spin
+    static constexpr float kScatter = 10.0f;    // degrees, bound of the scatter of stones and units
+    static constexpr float kBodyPitch = 10.0f;  // degrees, bound of a unit's random pitch turn
+    static constexpr float kBodyYaw = 70.0f;    // degrees, bound of a unit's random yaw turn
+    static constexpr float kStoneSpin = 5.0f;   // rad/s, bound of a stone's spin
 
     template <class V>
     void Fields(V& v) {
