@@ -13,6 +13,7 @@
 
 #include "client/view/GameScreen.h"
 #include "client/view/SettingsScreen.h"
+#include "client/view/WinScreen.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -25,7 +26,7 @@ namespace Client {
 class CanvasView final : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> lobbyScreen;
-    engine::Ref<engine::GameObject> winScreen;  // carries the win screen's view
+    engine::Ref<WinScreen> winScreen;
     engine::Ref<engine::GameObject> failScreen;
     engine::Ref<GameScreen> gameScreen;          // the battle HUD
     engine::Ref<engine::GameObject> gdrpScreen;  // the consent screen

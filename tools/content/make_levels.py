@@ -322,18 +322,32 @@ def level_canvas(index):
               oid="gameHelpPopup", active=False, children=[
         ui("Arrow", at((0, 0.5), (90, 0), (90, 90)), image("arrow")),
         label("Text", "向下拖动瞄准，松开发射", 54, rect((0, 0), (1, 1), (60, 0), (-160, 0)))])
+    # Two layouts: state 1 shows only the reward, state 2 the reward above the experience bar. Each
+    # has its reward label and the point (the coin icon) where the reward coins start.
+    def reward(i, y):
+        return ui("Reward", at((0.5, 0.5), (0, y), (400, 110)), children=[
+            ui("Coin", at((0, 0.5), (60, 0), (96, 96)), image("coin"), oid="winRewardPoint%d" % i),
+            label("Value", "+25", 80, at((0, 0.5), (250, 0), (260, 110)), CREAM, alignment="middleLeft",
+                  oid="winRewardLabel%d" % i)])
     win = modal("WinScreen", "winScreen", "胜利！", [
         ui("Stars", at((0.5, 1), (0, -260), (420, 130)), children=[
             ui("Star%d" % i, at((0.5, 0.5), (-140 + 140 * i, 0), (120, 120)), image("star")) for i in range(3)]),
-        ui("Reward", at((0.5, 0.5), (0, 20), (400, 110)), children=[
-            ui("Coin", at((0, 0.5), (60, 0), (96, 96)), image("coin")),
-            label("Value", "+25", 80, at((0, 0.5), (250, 0), (260, 110)), CREAM, alignment="middleLeft")]),
-        ui("ExperienceBar", at((0.5, 0.5), (0, -130), (620, 50)), image("bar", (0.15, 0.1, 0.1, 0.85), sliced=True),
-           children=[ui("Fill", rect((0, 0), (1, 1), (0, 0), (-10, -10)),
-                        image("bar", (0.45, 0.7, 1, 1), imageType="filled", fillMethod="horizontal", fillAmount=0.3))]),
+        ui("State1", STRETCH, oid="winState1", children=[reward(0, -40)]),
+        ui("State2", STRETCH, oid="winState2", active=False, children=[
+            reward(1, 20),
+            ui("ExperienceBar", at((0.5, 0.5), (0, -130), (620, 50)),
+               image("bar", (0.15, 0.1, 0.1, 0.85), sliced=True, id="winBarBg"), children=[
+                ui("Fill", rect((0, 0), (1, 1), (0, 0), (-10, -10)),
+                   image("bar", (0.45, 0.7, 1, 1), imageType="filled", fillMethod="horizontal", fillAmount=0,
+                         id="winBarFill"))])]),
         confetti("WinFxLeft", "winFxLeft", -260, [1, 0.8, 0.25, 1]),
         confetti("WinFxRight", "winFxRight", 260, [0.45, 0.8, 1, 1]),
-    ], [button("NextButton", at((0.5, 0), (0, 90), (520, 160)), "下一关", widget="win.next", size=80)])
+    ], [button("NextButton", at((0.5, 0), (0, 90), (520, 160)), "下一关", widget="win.next", size=80,
+               oid="winNextButton")],
+        components=[{"type": "WinScreen", "rewardsLabel": ["winRewardLabel0", "winRewardLabel1"],
+                     "rewardsPoint": ["winRewardPoint0", "winRewardPoint1"], "buttonObject": "winNextButton",
+                     "state1": "winState1", "state2": "winState2", "barImage": "winBarFill",
+                     "barBgImage": "winBarBg"}])
     fail = modal("FailScreen", "failScreen", "失败", [
         ui("Icon", at((0.5, 0.5), (0, 60), (220, 220)), image("cross", (0.9, 0.3, 0.25, 1))),
         label("Text", "城门被攻破了", 60, at((0.5, 0.5), (0, -130), (700, 90)))],

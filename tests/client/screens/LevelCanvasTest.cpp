@@ -104,13 +104,15 @@ TEST_F(LevelCanvasTest, EveryLevelHasTheWidgetsAndScreensTheGameDrives) {
         for (const auto& fx : canvas->winFx) EXPECT_TRUE(fx);
         ASSERT_EQ(canvas->levelLabels.size(), 1u);
         ASSERT_TRUE(canvas->levelLabels[0]);
-        EXPECT_EQ(canvas->levelLabels[0]->text, CanvasView::LevelText(level - 1));
+        // The lobby rewrites the label from the save's level counter (a new save: the first level).
+        EXPECT_EQ(canvas->levelLabels[0]->text,
+                  CanvasView::LevelText(Vortell::Service<SaveService>::Get(false)->levelSaves->level));
         ASSERT_EQ(canvas->coinLabels.size(), 1u);
         EXPECT_TRUE(canvas->coinLabels[0]);
 
         EXPECT_TRUE(canvas->lobbyScreen->activeInHierarchy());
         for (engine::GameObject* hidden :
-             {canvas->winScreen.get(), canvas->failScreen.get(), &canvas->gameScreen->gameObject(),
+             {&canvas->winScreen->gameObject(), canvas->failScreen.get(), &canvas->gameScreen->gameObject(),
               canvas->gdrpScreen.get(), &canvas->settingsScreen->gameObject(), canvas->gameHelpPopup.get()})
             EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
         TextUrlLink* link = engine::FindObjectOfType<TextUrlLink>(true);
