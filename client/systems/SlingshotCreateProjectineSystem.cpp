@@ -116,6 +116,9 @@ void SlingshotCreateProjectineSystem::CreateStone(Slingshot& slingshot, int proj
         engine::GameObject* object = _poolService->projectile.Instantiate(*prefab);
         object->transform().SetPositionAndRotation(rubber.position(), rubber.rotation());
         ProjectileStoneView* stone = object->GetComponentInChildren<ProjectileStoneView>(true);
+        // Kinematic while loaded: stones stacked in the pouch would otherwise touch each other and
+        // arm themselves before they leave.
+        if (engine::Rigidbody* body = stone->rigidbody.get()) body->SetIsKinematic(true);
         slingshot.projectlineTransforms.emplace_back(&stone->transform());
     }
 }

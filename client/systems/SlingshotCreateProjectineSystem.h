@@ -2,7 +2,8 @@
 // UpgradeSaves.unitsLevel + 1 copies of the current launch item, whatever its type, all taken from
 // the pools and laid at the rubber point (the pouch update keeps them there afterwards): ragdoll
 // bodies in their slingshot pose and the player's colour for units, arrow or stone objects
-// otherwise. One loading effect plays per load.
+// otherwise. One loading effect plays per load. Loaded stones are kinematic until the launch, so
+// stones sharing the pouch cannot arm each other.
 //
 // A load whose configuration is missing (a queue id past the launch list, a unit item without a
 // character template or ragdoll body, no arrow or stone config on the view) logs an error naming

@@ -66,6 +66,7 @@ void SlingshotShotSystem::ShootStones(Slingshot& slingshot) {
         ProjectileStoneView* stone = t != nullptr ? t->GetComponent<ProjectileStoneView>() : nullptr;
         if (stone == nullptr) continue;
         if (engine::Rigidbody* body = stone->rigidbody.get()) {
+            body->SetIsKinematic(false);  // loading held it still
             body->SetVelocity(GetThrowDirection(view, static_cast<int>(i), kScatter) * view.throwForce);
             body->SetAngularVelocity(engine::Random::InsideUnitSphere() * kStoneSpin);
         }

@@ -21,7 +21,8 @@ CHARACTERS = [
     ("MeleeSoldier", "Melee", "Melee", 1.2, 100, 10, {}, 3.0),
     ("Spearman", "Melee", "Melee", 1.8, 120, 12, {}, 3.0),
     ("Archer", "Bow", "Remote", 8.0, 70, 5,
-     {"projectile": {"damage": 10, "useParabolicTrajectory": True}}, 3.0),
+     {"projectile": {"damage": 10, "useParabolicTrajectory": True, "prefab": "projectiles/Arrow.json",
+                     "trailPrefab": "projectiles/Trail.json"}}, 3.0),
     ("Bard", "Bard", "None", 1.0, 60, 0, {"aiType": "Bard", "useIncreaseDamageAbility": True}, 4.0),
 ]
 

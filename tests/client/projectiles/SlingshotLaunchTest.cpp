@@ -101,6 +101,11 @@ TEST_F(SlingshotLaunchTest, LoadsUnitsLevelPlusOneAndThrowsTheFirstAlongTheAimAn
         EXPECT_EQ(s.characters.size(), k.type == Type::Unit ? static_cast<size_t>(count) : 0u);
         std::vector<engine::Transform*> loaded;
         for (const auto& t : s.projectlineTransforms) loaded.push_back(t.get());
+        if (k.type == Type::Stone) {
+            for (engine::Transform* t : loaded)
+                EXPECT_TRUE(t->GetComponent<ProjectileStoneView>()->rigidbody->isKinematic())
+                    << "held while loaded";
+        }
 
         Launch();
         EXPECT_TRUE(s.projectlineTransforms.empty());
@@ -119,6 +124,7 @@ TEST_F(SlingshotLaunchTest, LoadsUnitsLevelPlusOneAndThrowsTheFirstAlongTheAimAn
                 EXPECT_EQ(&r.view->transform(), loaded[static_cast<size_t>(i)]);
                 velocities.push_back(r.view->rigidbody->velocity());
                 EXPECT_LE(glm::length(r.view->rigidbody->angularVelocity()), 5.0f + 1e-4f);
+                EXPECT_FALSE(r.view->rigidbody->isKinematic());
             }
             while (records.Count() > 0) world.DestroyEntity(records.EntityAt(0));
         } else if (k.type == Type::Arrow) {
