@@ -99,10 +99,8 @@ def config():
             "methodAConfig": {"unitsLevelMinuend": 1}, "methodBConfig": {"termMin": 0, "termMax": 3},
         },
     })
-    write("config/projectiles/Arrow.json", {"$type": "CharacterProjectileConfig", "damage": 10,
-                                            "useParabolicTrajectory": True, "needDestroyOnCollision": False})
-    write("config/projectiles/Stone.json", {"$type": "CharacterProjectileConfig", "damage": 40,
-                                            "useParabolicTrajectory": True, "needDestroyOnCollision": True})
+    write("config/projectiles/Arrow.json", dict({"$type": "CharacterProjectileConfig"}, **ARROW_PROJECTILE))
+    write("config/projectiles/Stone.json", dict({"$type": "CharacterProjectileConfig"}, **STONE_PROJECTILE))
     # Advert keys are deployment settings: whoever deploys the game puts their own here.
     ads = {
         "adsService": {
@@ -210,6 +208,29 @@ def modal(name, oid, title, body, buttons, components=(), panel_size=(860, 900))
         ui("Panel", at((0.5, 0.5), (0, 0), panel_size), image("rounded_panel", MODAL_PANEL, sliced=True), children=[
             label("Title", title, 96, rect((0, 1), (1, 1), (0, -40), (0, 140), (0.5, 1)), CREAM),
         ] + body + buttons)])
+
+
+# The slingshot's projectiles (also written as config/projectiles/*.json); templates in assets/projectiles/.
+ARROW_PROJECTILE = {"damage": 10, "useParabolicTrajectory": True, "needDestroyOnCollision": False,
+                    "prefab": "projectiles/Arrow.json", "trailPrefab": "projectiles/Trail.json"}
+STONE_PROJECTILE = {"damage": 40, "useParabolicTrajectory": True, "needDestroyOnCollision": True,
+                    "prefab": "projectiles/Stone.json"}
+
+
+def burst(name, oid, color, count, speed, size, lifetime):
+    """A one-shot scene effect that systems move to where it happens and play."""
+    return {"name": name, "id": oid, "transform": {"position": [0, -20, 0]}, "components": [
+        {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": lifetime,
+         "emissionRate": 0, "bursts": [{"time": 0, "count": count}], "startLifetime": [0.5 * lifetime, lifetime],
+         "startSpeed": speed, "startSize": size, "endSizeFactor": 0.2, "startColor": color,
+         "endColor": [color[0], color[1], color[2], 0], "shape": "sphere", "gravityModifier": 0.5, "drag": 2,
+         "worldSpace": True, "maxParticles": count}]}
+
+
+def projectile_effects():
+    return [burst("StoneFx", "stoneFx", [0.6, 0.5, 0.4, 1], 60, [3, 7], [0.2, 0.5], 1.0),
+            burst("ArrowHitFx", "arrowHitFx", [0.9, 0.85, 0.7, 1], 12, [1, 3], [0.05, 0.12], 0.4),
+            burst("SlingshotLoadFx", "slingshotLoadFx", [1, 0.95, 0.6, 1], 20, [1, 2], [0.05, 0.15], 0.5)]
 
 
 def confetti(name, oid, x, color):
@@ -440,6 +461,8 @@ def level_scene(index):
             {"type": "SceneData", "id": "sceneData", "cameraTransform": "cameraRig", "door": "door",
              "slingshotView": "slingshot", "doorHealth": 100 + 10 * local, "coinPartilcesView": "coinFlight",
              "enemyWavePoints": [point["id"] for point in waves],
+             "stoneFx": "stoneFx", "arrowHitFx": "arrowHitFx", "slingshotCreateProjectileFx": "slingshotLoadFx",
+             "projectileTrailPrefab": "projectiles/Trail.json",
              "cameraConfig": {"sensitivity": 3, "smoothModifier": 4, "maxAngleHorizontal": 60, "maxAngleVertical": 60}},
         ]},
         {"name": "CameraRig", "id": "cameraRig", "transform": {"position": [0, 2.5, -4]}, "children": [
@@ -450,7 +473,8 @@ def level_scene(index):
             {"name": "Slingshot", "id": "slingshotObject", "transform": {"position": [0, 0.5, 1]},
              "components": [{"type": "SlingshotView", "id": "slingshot", "rabberPoint": "rubberPoint",
                              "characterrRabberOffset": [0, -0.3, 0.2], "trajectoryView": "trajectoryLine",
-                             "trajectotyMarkerGroundMask": mask(GROUND), "trajectoryMarker": "trajectoryMarker"}],
+                             "trajectotyMarkerGroundMask": mask(GROUND), "trajectoryMarker": "trajectoryMarker",
+                             "arrowConfig": ARROW_PROJECTILE, "stoneConfig": STONE_PROJECTILE}],
              "children": [
                 mesh("Post", "cylinder", "materials/level/slingshot_wood.json", (0, 0.5, 0), (0.3, 0.5, 0.3)),
                 mesh("ForkLeft", "cylinder", "materials/level/slingshot_wood.json", (-0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, 25)),
@@ -479,7 +503,7 @@ def level_scene(index):
          "children": [mesh("DoorMesh", "box", "materials/level/door.json", scale=(3.9, 3, 0.8)),
                       mesh("BeamTop", "box", "materials/level/slingshot_band.json", (0, 0.9, -0.45), (4, 0.25, 0.15)),
                       mesh("BeamLow", "box", "materials/level/slingshot_band.json", (0, -0.7, -0.45), (4, 0.25, 0.15))]},
-    ] + rocks + waves + [level_canvas(index)]
+    ] + rocks + waves + projectile_effects() + [level_canvas(index)]
     write("scenes/%s.json" % level_name(index), {"objects": objects})
 
 
