@@ -1,11 +1,13 @@
-// The whole road of a level with a scripted player: the start button's pointer-down opens the
-// battle, the debug key wins it, the win screen's button asks for the next level, and the next
-// level scene opens its own lobby on the advanced counter.
+// The whole road with a scripted player, from the first scene on: the first level's lobby asks
+// for the consent screen (the SDK is up by then and says a dialog applies), the player accepts,
+// presses the start button, wins with the debug key and leaves through the win screen's button;
+// the next level opens its own lobby on the advanced counter.
 #include <gtest/gtest.h>
 
 #include <variant>
 
 #include "client/services/LevelSaves.h"
+#include "client/services/NetServiceSaves.h"
 #include "client/services/PlayerSaves.h"
 #include "tests/client/game_flow/GameFlowFixture.h"
 
@@ -14,27 +16,56 @@ namespace {
 
 using GameRoadTest = GameFlowFixture;
 
-// Window pixels (origin bottom-left) of the buttons on the 540 x 960 window: the lobby's start
-// button (270, 100) and the win screen's next button (270, 300).
-TEST_F(GameRoadTest, StartWinAndNextLevelWithScriptedInput) {
-    Load("levels/Level01",
-         "{\"frame\": 10, \"pointer\": \"down\", \"x\": 270, \"y\": 100}\n"
-         "{\"frame\": 11, \"pointer\": \"up\", \"x\": 270, \"y\": 100}\n"
-         "{\"frame\": 40, \"key\": \"down\", \"name\": \"F2\"}\n"
-         "{\"frame\": 41, \"key\": \"up\", \"name\": \"F2\"}\n"
-         "{\"frame\": 60, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
-         "{\"frame\": 61, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n");
+// Window pixels (origin bottom-left, 540 x 960): the consent screen's accept button and the win
+// screen's next button sit at (270, 300), the lobby's start button at (270, 100). The first level
+// is requested 1 s after start; the script acts on it from 1.5 s.
+TEST_F(GameRoadTest, FromTheFirstSceneThroughConsentBattleAndWinToTheNextLevel) {
+    engine::sdk::AdsMediationSdk::Instance().settings().consentDialogState =
+        engine::sdk::ConsentDialogState::Applies;
+    engine::Screen::SetSize(540, 960);
+    engine::EngineModules::Register(std::make_unique<engine::UiModule>());
+    engine::sdk::SetAnalyticsReporter(&reporter);
+    harness = std::make_unique<engine::TestHarness>(kFrame);
+    engine::sdk::RegisterSdkComponents();
+    RegisterAdsTypes();
+    harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
+    ASSERT_TRUE(
+        harness->SetInputText("{\"time\": 1.5, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
+                              "{\"time\": 1.52, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n"
+                              "{\"time\": 1.7, \"pointer\": \"down\", \"x\": 270, \"y\": 100}\n"
+                              "{\"time\": 1.72, \"pointer\": \"up\", \"x\": 270, \"y\": 100}\n"
+                              "{\"time\": 2.0, \"key\": \"down\", \"name\": \"F2\"}\n"
+                              "{\"time\": 2.02, \"key\": \"up\", \"name\": \"F2\"}\n"
+                              "{\"time\": 2.5, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
+                              "{\"time\": 2.52, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n"));
+    ASSERT_TRUE(harness->LoadScene("Init"));
+
+    harness->StepSeconds(1.4);
+    ASSERT_EQ(SceneRequests("levels/Level01"), 1);
+    startup = engine::FindObjectOfType<GameStartup>();
+    canvas = engine::FindObjectOfType<CanvasView>(true);
+    ASSERT_TRUE(startup != nullptr && startup->world() != nullptr && canvas != nullptr);
+    EXPECT_EQ(game().state, Game::State::Lobby);
+    EXPECT_TRUE(canvas->gdrpScreen->activeSelf());  // asked for by the lobby's entry
+    EXPECT_EQ(reporter.Named("level_start").size(), 1u);
+
+    harness->StepSeconds(0.2);  // accept
+    EXPECT_FALSE(canvas->gdrpScreen->activeSelf());
+    EXPECT_TRUE(save().netServiceSaves->isGdrpFirstShow);
+    EXPECT_EQ(game().state, Game::State::Lobby);
+
     const int experience = save().playerSaves->experience;
-    harness->Step(20);
+    harness->StepSeconds(0.3);  // start
     EXPECT_EQ(game().state, Game::State::Game);
     EXPECT_TRUE(canvas->gameScreen->gameObject().activeSelf());
-    harness->Step(25);
+
+    harness->StepSeconds(0.3);  // F2
     EXPECT_EQ(game().state, Game::State::Win);
     EXPECT_TRUE(canvas->winScreen->gameObject().activeSelf());
     EXPECT_GT(save().playerSaves->experience, experience);
     EXPECT_EQ(SceneRequests("levels/Level02"), 0);
 
-    harness->Step(20);  // the click on "win.next"; no advert before the cooldown, so no wait
+    harness->StepSeconds(0.5);  // "win.next"; no advert before the cooldown, so no wait
     EXPECT_EQ(SceneRequests("levels/Level02"), 1);
     EXPECT_EQ(save().levelSaves->level, 1);
     harness->Step(3);

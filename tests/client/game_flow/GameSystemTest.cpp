@@ -19,6 +19,7 @@
 #include "client/config/SceneData.h"
 #include "client/services/PlayerSaves.h"
 #include "client/systems/PlayerSavesExtension.h"
+#include "client/view/LevelGroupPopup.h"
 #include "client/view/WinScreen.h"
 #include "engine/physics/Collider.h"
 #include "tests/client/game_flow/GameFlowFixture.h"
@@ -59,6 +60,9 @@ TEST_F(GameSystemTest, LobbyIsSetUpInTheFirstFrameOnceAndIgnoresAClickOnStart) {
     EXPECT_EQ(Count<UiUpgradePopup>(), 1);
     EXPECT_FALSE(sceneData().slingshotView->gameObject().activeSelf());
     EXPECT_EQ(canvas->levelLabels[0]->text, "关卡 1");
+    auto* groupPopup = engine::FindObjectOfType<LevelGroupPopup>(true);
+    ASSERT_NE(groupPopup, nullptr);
+    EXPECT_FALSE(groupPopup->groupIconImage->sprite.path().empty());  // filled on the lobby's request
 
     // Only a pointer-down starts the battle; a click (or any other widget) leaves the lobby up.
     PostUi<engine::ecs::UiClickEvent>("lobby.start");
@@ -107,6 +111,34 @@ TEST_F(GameSystemTest, PointerDownOnStartOpensTheBattle) {
     EXPECT_GT(glm::distance(slingshot.transform().localPosition(), home), 0.5f);
     harness->StepSeconds(1.1);
     EXPECT_LT(glm::distance(slingshot.transform().localPosition(), home), 1e-4f);
+}
+
+TEST_F(GameSystemTest, WavePointsComeFromTheSingleFieldAndTheListSkippingEmptyElements) {
+    struct Case {
+        const char* name;
+        bool single;
+        int listed, empty;  // authored points and empty elements in enemyWavePoints
+        int expected;
+    };
+    const Case cases[] = {
+        {"none at all", false, 0, 0, 0},
+        {"single field only", true, 0, 0, 1},
+        {"list with an empty element", true, 2, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reload();
+        SceneData& data = sceneData();
+        ASSERT_FALSE(data.enemyWavePoints.empty());
+        const engine::Ref<EnemyWavePoint> point = data.enemyWavePoints[0];
+        data.enemyWavePoint = c.single ? point : nullptr;
+        data.enemyWavePoints.clear();
+        for (int i = 0; i < c.listed; ++i) data.enemyWavePoints.push_back(point);
+        for (int i = 0; i < c.empty; ++i) data.enemyWavePoints.insert(data.enemyWavePoints.begin(), nullptr);
+        StartBattle();
+        EXPECT_EQ(Count<WavePoint>(), c.expected);
+        EXPECT_EQ(harness->log().Count("SceneData.enemyWavePoints[] Null element"), c.empty);
+    }
 }
 
 TEST_F(GameSystemTest, BattleEndsOnTheEventsAndKeysAndAWinBeatsAFallenDoor) {
