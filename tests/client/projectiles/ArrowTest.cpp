@@ -5,6 +5,7 @@
 
 #include "client/systems/ArrowRemoveSystem.h"
 #include "client/systems/ArrowSystem.h"
+#include "client/systems/CharacterDamagePrepareSystem.h"
 #include "engine/physics/Physics.h"
 #include "tests/client/projectiles/ProjectilesFixture.h"
 
@@ -17,10 +18,12 @@ class ArrowTest : public ProjectilesFixture {
 protected:
     ArrowSystem* arrows = nullptr;
     ArrowRemoveSystem* removal = nullptr;
+    CharacterDamagePrepareSystem* prepare = nullptr;
 
     void SetUp() override {
         arrows = &AddSystem<ArrowSystem>();
         removal = &AddSystem<ArrowRemoveSystem>();
+        prepare = &AddSystem<CharacterDamagePrepareSystem>();
         InitAll();
     }
     int Shoot(engine::Vector3 from, engine::Vector3 velocity, int team = 0, int damage = -1,
@@ -145,6 +148,40 @@ TEST_F(ArrowTest, AnArrowThatNeverHitsIsRemovedAfterTenSecondsWithoutEffect) {
     EXPECT_EQ(world.GetPool<ArrowRemove>().Count(), 0);
     EXPECT_TRUE(Pooled(arrow->gameObject()));
     EXPECT_EQ(arrowHitFx->transform().position(), fxBefore);
+}
+
+TEST_F(ArrowTest, ARangedBlowShootsAnArrowOfTheShootersTeamThatDealsThePreparedDamage) {
+    for (const bool lob : {true, false}) {
+        SCOPED_TRACE(lob ? "lob" : "straight");
+        auto archer = UnitTemplate([&](CharacterView& v) {
+            v.unitAttackType = UnitAttackType::Remote;
+            v.projectile = ArrowConfig(arrowTemplate, 50);
+            v.projectile.useParabolicTrajectory = lob;
+        });
+        auto tall = UnitTemplate([](CharacterView& v) {
+            v.gameObject().GetComponent<engine::BoxCollider>()->SetSize({1, 4, 1});
+        });
+        const int shooter = Create(*archer, {0, 0, 0}, 0);
+        const int victim = Create(*tall, {6, 0, 0}, 1);
+        world.Get<CharacterDamagePrepare>(world.NewEntity())
+            .Init(world.Pack(victim), &View(victim).transform(), world.Pack(shooter), 9);
+        prepare->Run();
+        auto& flying = world.GetPool<Arrow>();
+        ASSERT_EQ(flying.Count(), 1);
+        const Arrow& a = flying.Get(flying.EntityAt(0));
+        EXPECT_EQ(a.teamId, 0);
+        EXPECT_EQ(a.damage, 9);
+        EXPECT_EQ(a.useGravity, lob);
+        world.Del<CharacterDamagePrepare>(world.GetPool<CharacterDamagePrepare>().EntityAt(0));
+        Fly(2.0f);
+        EXPECT_EQ(flying.Count(), 0);
+        EXPECT_EQ(DamageOf(victim), 9);
+        for (int e : {victim, shooter}) {
+            engine::GameObject* body = &View(e).gameObject();
+            Kill(e);
+            engine::DestroyImmediate(body);
+        }
+    }
 }
 
 }  // namespace
