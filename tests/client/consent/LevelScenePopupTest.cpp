@@ -20,39 +20,17 @@
 #include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
-#include "tests/shared/TempDataDir.h"
+#include "tests/client/support/LevelSceneTest.h"
 
 namespace Client {
 namespace {
 
-class LevelScenePopupTest : public gstest::TempDataDirTest {
+class LevelScenePopupTest : public gstest::LevelSceneTest {
 protected:
-    void SetUp() override {
-        TempDataDirTest::SetUp();
-        ResetProcess();
-    }
-    void TearDown() override {
-        harness.reset();
-        ResetProcess();
-        TempDataDirTest::TearDown();
-    }
-    static void ResetProcess() {
-        Vortell::Service<SaveService>::Reset();
-        Vortell::Service<NetServicesInit>::Reset();
-        Vortell::Service<AdsService>::Reset();
-        Vortell::SaveUtility::ResetFolderCheck();
-        engine::sdk::ResetAllSdks();
-        engine::sdk::AdsMediationSdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
-    }
-
-    std::unique_ptr<engine::TestHarness> harness;
 };
 
 TEST_F(LevelScenePopupTest, PipelineFillsTheGeneratedPanel) {
-    harness = std::make_unique<engine::TestHarness>(0.02);
-    engine::sdk::RegisterSdkComponents();
-    RegisterAdsTypes();
-    harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
+    StartHarness();
     ASSERT_TRUE(harness->LoadScene("levels/Level14"));
     harness->Step(2);
     ASSERT_FALSE(harness->log().Contains("GameStartup: the level pipeline cannot start"));

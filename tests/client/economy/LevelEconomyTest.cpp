@@ -21,20 +21,16 @@
 #include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
-#include "tests/shared/TempDataDir.h"
+#include "tests/client/support/LevelSceneTest.h"
 
 namespace Client {
 namespace {
 
-class LevelEconomyTest : public gstest::TempDataDirTest {
+class LevelEconomyTest : public gstest::LevelSceneTest {
 protected:
     void SetUp() override {
-        TempDataDirTest::SetUp();
-        ResetProcess();
-        harness = std::make_unique<engine::TestHarness>(0.02);
-        engine::sdk::RegisterSdkComponents();
-        RegisterAdsTypes();
-        harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
+        LevelSceneTest::SetUp();
+        StartHarness();
         ASSERT_TRUE(harness->LoadScene("levels/Level01"));
         harness->Step(2);
         ASSERT_FALSE(harness->log().Contains("GameStartup: the level pipeline cannot start"));
@@ -44,22 +40,8 @@ protected:
         save = Vortell::Service<SaveService>::Get(false);
         ASSERT_NE(save, nullptr);
     }
-    void TearDown() override {
-        harness.reset();
-        ResetProcess();
-        TempDataDirTest::TearDown();
-    }
-    static void ResetProcess() {
-        Vortell::Service<SaveService>::Reset();
-        Vortell::Service<NetServicesInit>::Reset();
-        Vortell::Service<AdsService>::Reset();
-        Vortell::SaveUtility::ResetFolderCheck();
-        engine::sdk::ResetAllSdks();
-        engine::sdk::AdsMediationSdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
-    }
     engine::ecs::World& world() { return *startup->world(); }
 
-    std::unique_ptr<engine::TestHarness> harness;
     GameStartup* startup = nullptr;
     SaveService* save = nullptr;
 };

@@ -20,36 +20,15 @@
 #include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
-#include "tests/shared/TempDataDir.h"
+#include "tests/client/support/LevelSceneTest.h"
 
 namespace Client {
 namespace {
 
-class LevelFlowTest : public gstest::TempDataDirTest {
+class LevelFlowTest : public gstest::LevelSceneTest {
 protected:
-    void SetUp() override {
-        TempDataDirTest::SetUp();
-        ResetProcess();
-    }
-    void TearDown() override {
-        harness.reset();
-        ResetProcess();
-        TempDataDirTest::TearDown();
-    }
-    static void ResetProcess() {
-        Vortell::Service<SaveService>::Reset();
-        Vortell::Service<NetServicesInit>::Reset();
-        Vortell::Service<AdsService>::Reset();
-        Vortell::SaveUtility::ResetFolderCheck();
-        engine::sdk::ResetAllSdks();
-        engine::sdk::AdsMediationSdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
-    }
-
     void Start() {
-        harness = std::make_unique<engine::TestHarness>(0.02);
-        engine::sdk::RegisterSdkComponents();
-        RegisterAdsTypes();
-        harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
+        StartHarness();
         ASSERT_TRUE(harness->LoadScene("Init"));
     }
     // Steps until a scene request for `scene` has been logged; returns its logged time (or -1).
@@ -68,7 +47,6 @@ protected:
     std::filesystem::path SaveFile() const { return File(); }
     GameStartup* Level() { return engine::FindObjectOfType<GameStartup>(); }
 
-    std::unique_ptr<engine::TestHarness> harness;
 };
 
 TEST_F(LevelFlowTest, FirstLevelIsRequestedOneSecondAfterStartWhenTheSdkIsReady) {

@@ -29,31 +29,18 @@
 #include "engine/ui/WidgetName.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
-#include "tests/shared/TempDataDir.h"
+#include "tests/client/support/LevelSceneTest.h"
 
 namespace Client {
 namespace {
 
-class LevelCanvasTest : public gstest::TempDataDirTest {
+class LevelCanvasTest : public gstest::LevelSceneTest {
 protected:
-    void SetUp() override {
-        TempDataDirTest::SetUp();
-        ResetProcess();
-    }
     void TearDown() override {
         harness.reset();
         if (engine::EngineModules::Find("ui") != nullptr) engine::EngineModules::Unregister("ui");
-        ResetProcess();
         engine::Url::SetOpener(nullptr);
-        TempDataDirTest::TearDown();
-    }
-    static void ResetProcess() {
-        Vortell::Service<SaveService>::Reset();
-        Vortell::Service<NetServicesInit>::Reset();
-        Vortell::Service<AdsService>::Reset();
-        Vortell::SaveUtility::ResetFolderCheck();
-        engine::sdk::ResetAllSdks();
-        engine::sdk::AdsMediationSdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
+        LevelSceneTest::TearDown();
     }
     void Load(const std::string& scene, const std::string& input = "") {
         if (!input.empty()) {  // clicks need the canvas to route the pointer
@@ -61,10 +48,7 @@ protected:
             if (engine::EngineModules::Find("ui") == nullptr)
                 engine::EngineModules::Register(std::make_unique<engine::UiModule>());
         }
-        harness = std::make_unique<engine::TestHarness>(0.02);
-        engine::sdk::RegisterSdkComponents();
-        RegisterAdsTypes();
-        harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
+        StartHarness();
         if (!input.empty()) {
             ASSERT_TRUE(harness->SetInputText(input));
         }
@@ -73,7 +57,6 @@ protected:
         ASSERT_FALSE(harness->log().Contains("GameStartup: the level pipeline cannot start"));
     }
 
-    std::unique_ptr<engine::TestHarness> harness;
 };
 
 TEST_F(LevelCanvasTest, EveryLevelHasTheWidgetsAndScreensTheGameDrives) {
