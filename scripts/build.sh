@@ -3,6 +3,7 @@
 #   scripts/build.sh [BUILD_DIR] [extra cmake -D options...]
 # BUILD_DIR defaults to build/. Release with assertions; ccache when present.
 # GATESLING_SANITIZE=address,undefined in the environment builds with those sanitizers.
+# GATESLING_JOBS=N limits the parallel compile jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
@@ -17,4 +18,4 @@ fi
 if [[ ! -f "$build/build.ninja" || -n "${GATESLING_SANITIZE:-}" || $# -gt 0 ]]; then
   cmake "${args[@]}" "$@" >/dev/null
 fi
-cmake --build "$build" --parallel "$(nproc)" ${GATESLING_TARGETS:+--target $GATESLING_TARGETS}
+cmake --build "$build" --parallel "${GATESLING_JOBS:-$(nproc)}" ${GATESLING_TARGETS:+--target $GATESLING_TARGETS}
