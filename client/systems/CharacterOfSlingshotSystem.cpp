@@ -85,7 +85,8 @@ void CharacterOfSlingshotSystem::SpawnCharacter(const engine::Template& prefab,
     if (entity < 0) return;  // CreateCharacter has said why
     Character& character = _world->Get<Character>(entity);
     CharacterView& view = *character.view;
-    view.SetBodyMaterial(_config->playerTeamMaterial);
+    // Same rule as the loaded body: an unset material leaves the template's own.
+    if (_config->playerTeamMaterial) view.SetBodyMaterial(_config->playerTeamMaterial);
     const int health = view.health + _upgradeSaves->GetHpAdd(_config->upgrade);
     GameExtension::Init(_world->Get<Health>(entity), health, health);
     character.damage = view.damage + _upgradeSaves->GetDamageAdd(_config->upgrade);

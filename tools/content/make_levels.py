@@ -12,7 +12,7 @@ import sys
 ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 
 # Physics layers (assets/physics/layers.json) and their masks.
-GROUND, PLAYER_CHAR, ENEMY_CHAR, DOOR = 0, 10, 11, 12
+GROUND, PLAYER_CHAR, ENEMY_CHAR, DOOR, WALL = 0, 10, 11, 12, 13
 
 
 def mask(*layers):
@@ -114,9 +114,11 @@ def config():
     write("config/Config.json", {
         "$type": "Config",
         "selfLayer": [PLAYER_CHAR, ENEMY_CHAR],
-        "enemyMask": [mask(GROUND, ENEMY_CHAR), mask(GROUND, PLAYER_CHAR, DOOR)],
+        # Arrows stop at the ground, the walls and what their team may hit.
+        "enemyMask": [mask(GROUND, WALL, ENEMY_CHAR), mask(GROUND, WALL, PLAYER_CHAR, DOOR)],
         "playerControllType": "A",
         "stoneMask": mask(ENEMY_CHAR),
+        "playerTeamMaterial": "characters/materials/MannequinPlayer.json",
         "arrowHitScale": [2, 2, 2],
         "enemy": {"canExitOfAttackDoorIfSelfHit": False},
         "characters": {"ragdollLieDownDuration": 0.8},
@@ -437,6 +439,41 @@ def wave_points(index):
     return points
 
 
+# The gate line. The door is 4 m wide in a wall that runs across the whole field (the ground is
+# 60 m wide), so the only way to the defended side is through the door. The wall and the door
+# carry colliders: the navmesh is carved around them and nothing walks through.
+GATE_Z, GATE_THICKNESS, GATE_HEIGHT, DOOR_WIDTH, FIELD_HALF_WIDTH = -3.0, 1.0, 3.0, 4.0, 30.0
+
+
+def wall():
+    length = FIELD_HALF_WIDTH - DOOR_WIDTH / 2
+    centre = DOOR_WIDTH / 2 + length / 2
+    size = [length, GATE_HEIGHT, GATE_THICKNESS]
+
+    def segment(name, x):  # a unit box scaled to the segment, so the collider follows the mesh
+        return {"name": name, "layer": WALL,
+                "transform": {"position": [x, GATE_HEIGHT / 2, 0], "scale": size},
+                "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+                               {"type": "MeshRenderer", "mesh": "box", "sharedMaterial": "materials/level/wall.json"}]}
+    return {"name": "Wall", "transform": {"position": [0, 0, GATE_Z]},
+            "children": [segment("WallLeft", -centre), segment("WallRight", centre)]}
+
+
+def door():
+    """The door's pivot is the middle of its field-side face at ground level: it is what enemies walk
+    to and measure their reach to, so it must lie within a soldier's reach of the navmesh in front."""
+    face = GATE_Z + GATE_THICKNESS / 2
+    body = (0, GATE_HEIGHT / 2, -GATE_THICKNESS / 2)  # the door's centre relative to its pivot
+    return {"name": "Door", "id": "door", "layer": DOOR, "transform": {"position": [0, 0, face]},
+            "components": [{"type": "BoxCollider", "size": [DOOR_WIDTH, GATE_HEIGHT, GATE_THICKNESS],
+                            "center": list(body)}],
+            "children": [mesh("DoorMesh", "box", "materials/level/door.json", body, (3.9, 3, 0.8)),
+                         mesh("BeamTop", "box", "materials/level/slingshot_band.json",
+                              (0, body[1] + 0.9, body[2] - 0.45), (4, 0.25, 0.15)),
+                         mesh("BeamLow", "box", "materials/level/slingshot_band.json",
+                              (0, body[1] - 0.7, body[2] - 0.45), (4, 0.25, 0.15))]}
+
+
 def level_scene(index):
     group = GROUPS[index // LEVELS_PER_GROUP]
     local = index % LEVELS_PER_GROUP
@@ -494,15 +531,8 @@ def level_scene(index):
         {"name": "Ground", "layer": GROUND, "transform": {"position": [0, 0, 15]}, "components": [
             {"type": "BoxCollider", "size": [60, 1, 60], "center": [0, -0.5, 0]}],
          "children": [mesh("GroundMesh", "plane", ground, scale=(6, 1, 6))]},
-        {"name": "Wall", "transform": {"position": [0, 1.5, -3]}, "children": [
-            mesh("WallLeft", "box", "materials/level/wall.json", (-6, 0, 0), (8, 3, 1)),
-            mesh("WallRight", "box", "materials/level/wall.json", (6, 0, 0), (8, 3, 1)),
-        ]},
-        {"name": "Door", "id": "door", "layer": DOOR, "transform": {"position": [0, 1.5, -3]},
-         "components": [{"type": "BoxCollider", "size": [4, 3, 1]}],
-         "children": [mesh("DoorMesh", "box", "materials/level/door.json", scale=(3.9, 3, 0.8)),
-                      mesh("BeamTop", "box", "materials/level/slingshot_band.json", (0, 0.9, -0.45), (4, 0.25, 0.15)),
-                      mesh("BeamLow", "box", "materials/level/slingshot_band.json", (0, -0.7, -0.45), (4, 0.25, 0.15))]},
+        wall(),
+        door(),
     ] + rocks + waves + projectile_effects() + [level_canvas(index)]
     write("scenes/%s.json" % level_name(index), {"objects": objects})
 
