@@ -1,0 +1,120 @@
+#include "client/autoplay/AimSolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/systems/SlingshotExtension.h"
+#include "client/view/SlingshotView.h"
+#include "client/view/TrajectoryLine.h"
+#include "engine/physics/Physics.h"
+
+namespace Client {
+
+namespace {
+constexpr int kGridSteps = 17;        // per axis over the whole allowed range
+constexpr float kGoodEnough = 0.25f;  // metres: a hint this close needs no grid
+constexpr float kFinestStep = 0.05f;  // degrees: the pattern search stops below this
+constexpr float kNoLanding = 1e9f;
+}  // namespace
+
+bool AimPose::Capture(const Slingshot& slingshot, const engine::Transform& camera,
+                      const CameraControll& control, const CameraConfig& config) {
+    const SlingshotView* view = slingshot.view.get();
+    if (view == nullptr || !control.isInit) return false;
+    const engine::Transform* rubber = view->rabberPoint.get();
+    if (rubber == nullptr) return false;
+    const engine::Quaternion inverse = glm::inverse(camera.rotation());
+    cameraPosition = camera.position();
+    localOrigin = inverse * (rubber->position() - cameraPosition);
+    localForward = inverse * view->transform().forward();
+    rest = control.defaultRotate2;
+    bounds = engine::Vector2(std::abs(config.maxAngleVertical), std::abs(config.maxAngleHorizontal));
+    throwForce = view->throwForce;
+    groundMask = static_cast<uint32_t>(view->trajectotyMarkerGroundMask);
+    return true;
+}
+
+engine::Quaternion AimPose::RotationAt(engine::Vector2 offset) const {
+    return engine::math::Euler(engine::Vector3(rest.x + offset.x, rest.y + offset.y, 0));
+}
+
+std::optional<engine::Vector3> AimPose::LandingAt(engine::Vector2 offset) const {
+    const engine::Quaternion r = RotationAt(offset);
+    const engine::Vector3 origin = cameraPosition + r * localOrigin;
+    const engine::Vector3 velocity = r * localForward * throwForce;
+    const engine::Vector3 gravity = engine::Physics::gravity();
+    // The preview's points and the marker's rule (SlingshotExtension::DrawTrajectory and
+    // TrajectoryMarkerUpdatePosition): the first segment that crosses the ground mask.
+    engine::Vector3 previous =
+        TrajectoryLine::PointAt(gravity, origin, velocity, SlingshotExtension::kTrajectoryStartOffset);
+    for (int i = 1; i < SlingshotExtension::kTrajectoryPointCount; ++i) {
+        const float t = static_cast<float>(i) * SlingshotExtension::kTrajectoryTimeStep +
+                        SlingshotExtension::kTrajectoryStartOffset;
+        const engine::Vector3 point = TrajectoryLine::PointAt(gravity, origin, velocity, t);
+        engine::RaycastHit hit;
+        if (engine::Physics::Linecast(previous, point, groundMask, &hit)) return hit.point;
+        previous = point;
+    }
+    return std::nullopt;
+}
+
+float AimSolver::Error(const AimPose& pose, const engine::Vector3& target, engine::Vector2 offset,
+                       engine::Vector3* landing) {
+    ++_evaluations;
+    const std::optional<engine::Vector3> hit = pose.LandingAt(offset);
+    if (!hit) return kNoLanding;
+    if (landing != nullptr) *landing = *hit;
+    const float dx = hit->x - target.x;
+    const float dz = hit->z - target.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+AimResult AimSolver::Solve(const AimPose& pose, const engine::Vector3& target,
+                           const std::optional<engine::Vector2>& hint) {
+    const engine::Vector2 bounds = pose.bounds;
+    auto clampOffset = [&](engine::Vector2 o) {
+        return engine::Vector2(std::clamp(o.x, -bounds.x, bounds.x), std::clamp(o.y, -bounds.y, bounds.y));
+    };
+    AimResult best;
+    auto consider = [&](engine::Vector2 o) {
+        engine::Vector3 landing(0);
+        const float e = Error(pose, target, o, &landing);
+        if (e < best.error) {
+            best.error = e;
+            best.offset = o;
+            best.landing = landing;
+            best.found = e < kNoLanding;
+        }
+    };
+
+    engine::Vector2 step(std::max(bounds.x, 0.5f) * 2.0f / (kGridSteps - 1),
+                         std::max(bounds.y, 0.5f) * 2.0f / (kGridSteps - 1));
+    if (hint) {
+        consider(clampOffset(*hint));
+        step = engine::Vector2(2.0f);
+    }
+    if (!hint || best.error > 4.0f) {
+        step = engine::Vector2(std::max(bounds.x, 0.5f) * 2.0f / (kGridSteps - 1),
+                               std::max(bounds.y, 0.5f) * 2.0f / (kGridSteps - 1));
+        for (int i = 0; i < kGridSteps; ++i)
+            for (int j = 0; j < kGridSteps; ++j)
+                consider(clampOffset(engine::Vector2(-bounds.x + step.x * static_cast<float>(i),
+                                                     -bounds.y + step.y * static_cast<float>(j))));
+        step *= 0.5f;
+    }
+    if (!best.found) return best;
+
+    // Pattern search: try a step each way on each axis, move on improvement, halve otherwise.
+    while ((step.x > kFinestStep || step.y > kFinestStep) && best.error > kGoodEnough * 0.2f) {
+        const engine::Vector2 centre = best.offset;
+        const float before = best.error;
+        consider(clampOffset(centre + engine::Vector2(step.x, 0)));
+        consider(clampOffset(centre - engine::Vector2(step.x, 0)));
+        consider(clampOffset(centre + engine::Vector2(0, step.y)));
+        consider(clampOffset(centre - engine::Vector2(0, step.y)));
+        if (!(best.error < before)) step *= 0.5f;
+    }
+    return best;
+}
+
+}  // namespace Client

@@ -1,0 +1,461 @@
+#include "client/autoplay/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "client/autoplay/WidgetLocator.h"
+#include "client/components/CharacterComponents.h"
+#include "client/components/EconomyComponents.h"
+#include "client/components/SlingshotComponents.h"
+#include "client/config/PlayerExperienceConfig.h"
+#include "client/config/PlayerLockItemConfig.h"
+#include "client/config/UpgradePopupConfig.h"
+#include "client/services/SaveService.h"
+#include "client/systems/SlingshotExtension.h"
+#include "client/view/EnemyWavePoint.h"
+#include "client/view/GameStartup.h"
+#include "client/view/SlingshotView.h"
+#include "engine/app/App.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ecs/Filter.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/sdk/AdsMediationSdk.h"
+#include "shared/Service.h"
+
+namespace Client {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr float kShowTweenSeconds = 1.2f;    // the slingshot rises into view at battle start
+constexpr float kPressBeforeCharged = 1.0f;  // seconds of reload left when the bot takes hold
+constexpr float kResolveEvery = 0.2f;        // seconds between aim updates while holding
+constexpr float kSettledDegrees = 0.5f;      // camera within this of its aim counts as still
+constexpr float kGroupRadius = 4.0f;         // metres: enemies this close to the leader are one group
+constexpr float kWinWatchSeconds = 2.0f;     // the win screen is watched at least this long
+constexpr float kWinWatchMax = 8.0f;
+constexpr float kCoinsStableSeconds = 0.7f;  // no coin arrived for this long: the reward is in
+
+float Now() {
+    return engine::Time::TimeSinceStart();
+}
+
+SaveService* Save() {
+    return Vortell::Service<SaveService>::IsRegistered() ? Vortell::Service<SaveService>::Get() : nullptr;
+}
+
+int32_t Money() {
+    SaveService* s = Save();
+    return s != nullptr && s->moneyService ? s->moneyService->amount() : 0;
+}
+
+float HorizontalDistance(const Vector3& a, const Vector3& b) {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+float AngleDegrees(const engine::Quaternion& a, const engine::Quaternion& b) {
+    const float d = std::min(1.0f, std::abs(glm::dot(a, b)));
+    return glm::degrees(2.0f * std::acos(d));
+}
+
+const char* const kUpgradeWidgets[3] = {"upgrade.units", "upgrade.hp", "upgrade.damage"};
+
+}  // namespace
+
+std::optional<AutoplayPolicy> AutoplaySettings::PolicyFromName(std::string_view name) {
+    if (name == "cheapest") return AutoplayPolicy::Cheapest;
+    if (name == "units") return AutoplayPolicy::Units;
+    if (name == "none") return AutoplayPolicy::None;
+    if (name == "idle") return AutoplayPolicy::Idle;
+    return std::nullopt;
+}
+
+const char* AutoplaySettings::PolicyName(AutoplayPolicy policy) {
+    switch (policy) {
+        case AutoplayPolicy::Cheapest:
+            return "cheapest";
+        case AutoplayPolicy::Units:
+            return "units";
+        case AutoplayPolicy::None:
+            return "none";
+        case AutoplayPolicy::Idle:
+            return "idle";
+    }
+    return "?";
+}
+
+// ---- input -----------------------------------------------------------------------------------
+
+void AutoplayBot::Feed(const engine::InputEvent& event) {
+    engine::Input::Apply(event);
+    if (event.IsPointer()) _pointer = event.position;
+    if (event.kind == engine::InputEvent::Kind::PointerDown && event.button == 0) _held = true;
+    if (event.kind == engine::InputEvent::Kind::PointerUp && event.button == 0) _held = false;
+}
+
+void AutoplayBot::Tap(Vector2 at, bool thenRelease) {
+    engine::InputEvent down;
+    down.kind = engine::InputEvent::Kind::PointerDown;
+    down.position = at;
+    Feed(down);
+    if (thenRelease) {
+        engine::InputEvent up = down;
+        up.kind = engine::InputEvent::Kind::PointerUp;
+        _queue.push_back({1, up});
+    }
+    _nextTapTime = Now() + kTapGap;
+}
+
+bool AutoplayBot::TapWidget(std::string_view name) {
+    const std::optional<Vector2> at = WidgetLocator::Find(name);
+    if (!at) return false;
+    Tap(*at);
+    return true;
+}
+
+bool AutoplayBot::RunQueue() {
+    while (!_queue.empty()) {
+        Step& head = _queue.front();
+        if (head.afterFrames > 0) {
+            --head.afterFrames;
+            return true;
+        }
+        const engine::InputEvent event = head.event;
+        _queue.pop_front();
+        Feed(event);
+    }
+    return false;
+}
+
+void AutoplayBot::ReleasePointer() {
+    if (!_held) return;
+    engine::InputEvent up;
+    up.kind = engine::InputEvent::Kind::PointerUp;
+    up.position = _pointer;
+    Feed(up);
+}
+
+bool AutoplayBot::HandleAdvert() {
+    const std::optional<engine::sdk::ShowingAdvert> advert =
+        engine::sdk::AdsMediationSdk::Instance().showingAdvert();
+    if (!advert) return false;
+    // Headless adverts close themselves; in a window the player presses the overlay's close
+    // button once its countdown allows (the overlay puts it at 72.6 % of the height from the top).
+    if (_settings.windowed && advert->secondsLeft <= 0 && Now() >= _nextTapTime) {
+        const float w = static_cast<float>(engine::Screen::width());
+        const float h = static_cast<float>(engine::Screen::height());
+        Tap(Vector2(std::round(w * 0.5f), std::round(h * (1.0f - 0.726f))));
+    }
+    return true;
+}
+
+// ---- frame -----------------------------------------------------------------------------------
+
+void AutoplayBot::Tick() {
+    if (RunQueue()) return;
+    if (HandleAdvert()) return;
+
+    GameStartup* startup = _startup.get();
+    if (startup == nullptr) {
+        startup = engine::FindObjectOfType<GameStartup>();
+        if (startup == nullptr) return;
+        _startup = startup;
+        _level = Level{};
+        _aim.reset();
+        _releaseTime = -1;
+        _lastPurchaseLevelSum = -1;
+        _refusedTaps = 0;
+    }
+    engine::ecs::World* world = startup->world();
+    if (world == nullptr) return;
+    auto& games = world->GetFilter<engine::ecs::Filter<engine::ecs::Inc<Game>>>();
+    if (games.Count() == 0) return;
+    Game& game = games.Get1(games.ItemAt(0));
+
+    switch (game.state) {
+        case Game::State::Lobby:
+            Lobby(*world, *startup);
+            break;
+        case Game::State::Game:
+            Battle(*world, *startup, game);
+            break;
+        case Game::State::Win:
+        case Game::State::Fail:
+            Result(*world, *startup, game);
+            break;
+    }
+}
+
+// ---- lobby -----------------------------------------------------------------------------------
+
+void AutoplayBot::Lobby(engine::ecs::World& world, GameStartup& startup) {
+    if (Now() < _nextTapTime) return;
+    if (TapWidget("gdrp.accept")) return;
+
+    SaveService* save = Save();
+    const Config* config = startup.config.get();
+    if (save != nullptr && save->upgradeSaves && config != nullptr &&
+        _settings.policy != AutoplayPolicy::None && _settings.policy != AutoplayPolicy::Idle) {
+        const UpgradeSaves& upgrades = *save->upgradeSaves;
+        const int32_t levelSum = upgrades.unitsLevel + upgrades.hpLevel + upgrades.damageLevel;
+        // A tap that bought nothing (the popup not ready, a button covered) is retried a few times.
+        if (levelSum == _lastPurchaseLevelSum) ++_refusedTaps;
+        const int32_t money = Money();
+        int offering = -1;
+        for (auto item : world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<UiUpgradePopup>>>())
+            offering = world.Get<UiUpgradePopup>(item.entity).rewardedButtonId;
+        const UpgradePopupConfig* popup = config->upgradePopupConfig.get();
+        const bool unitsMaxed = popup != nullptr && popup->IsUnitsMaxLevel(upgrades.unitsLevel);
+        int choice = -1;
+        auto affordable = [&](int id) {
+            return id != offering && !(id == 0 && unitsMaxed) &&
+                   upgrades.GetCostWithId(id, config->upgrade) <= money;
+        };
+        if (_settings.policy == AutoplayPolicy::Units && !unitsMaxed) {
+            if (affordable(0)) choice = 0;  // otherwise keep saving for it
+        } else {
+            for (int id = 0; id < 3; ++id)
+                if (affordable(id) && (choice < 0 || upgrades.GetCostWithId(id, config->upgrade) <
+                                                         upgrades.GetCostWithId(choice, config->upgrade)))
+                    choice = id;
+        }
+        if (choice >= 0 && _refusedTaps < 3) {
+            if (levelSum != _lastPurchaseLevelSum) _refusedTaps = 0;
+            _lastPurchaseLevelSum = levelSum;
+            if (TapWidget(kUpgradeWidgets[choice])) return;
+        }
+    }
+    // The battle starts on the press itself.
+    TapWidget("lobby.start");
+}
+
+// ---- battle ----------------------------------------------------------------------------------
+
+std::optional<Vector3> AutoplayBot::PickTarget(engine::ecs::World& world, GameStartup& startup, bool units,
+                                               bool& enemiesOut) {
+    (void)world;
+    const SceneData* scene = startup.sceneData.get();
+    GameService* service = startup.gameService();
+    if (scene == nullptr || service == nullptr) return std::nullopt;
+    const engine::Transform* door = scene->door.get();
+    const engine::Transform* camera = scene->cameraTransform.get();
+    const Vector3 gate = door != nullptr     ? door->position()
+                         : camera != nullptr ? camera->position()
+                                             : Vector3(0);
+
+    std::vector<Vector3> enemies;
+    for (const auto& ref : service->teamBTransforms)
+        if (const engine::Transform* t = ref.get()) enemies.push_back(t->position());
+    enemiesOut = !enemies.empty();
+    if (enemies.empty()) {
+        std::optional<Vector3> best;
+        auto consider = [&](const EnemyWavePoint* point) {
+            if (point == nullptr || !point->isActive) return;
+            const Vector3 p = point->transform().position();
+            if (!best || HorizontalDistance(p, gate) < HorizontalDistance(*best, gate)) best = p;
+        };
+        consider(scene->enemyWavePoint.get());
+        for (const auto& p : scene->enemyWavePoints) consider(p.get());
+        return best;
+    }
+    const Vector3* leader = &enemies.front();
+    for (const Vector3& e : enemies)
+        if (HorizontalDistance(e, gate) < HorizontalDistance(*leader, gate)) leader = &e;
+    Vector3 sum(0);
+    int n = 0;
+    for (const Vector3& e : enemies)
+        if (HorizontalDistance(e, *leader) <= kGroupRadius) {
+            sum += e;
+            ++n;
+        }
+    Vector3 target = sum / static_cast<float>(n);
+    if (units) {
+        // Land soldiers between the group and the gate, so they meet it head on.
+        const float d = HorizontalDistance(target, gate);
+        if (d > 1e-3f) {
+            const float back = std::min(2.5f, d * 0.4f);
+            target.x += (gate.x - target.x) / d * back;
+            target.z += (gate.z - target.z) / d * back;
+        }
+    }
+    return target;
+}
+
+Vector2 AutoplayBot::PressPoint(Vector2 drag) const {
+    const float w = static_cast<float>(std::max(engine::Screen::width(), 1));
+    const float h = static_cast<float>(std::max(engine::Screen::height(), 1));
+    // Start so that the drag ends as near the middle of the lower half as it can, on no widget.
+    Vector2 start(std::clamp(w * 0.5f - drag.x * 0.5f, w * 0.1f, w * 0.9f),
+                  std::clamp(h * 0.4f - drag.y * 0.5f, h * 0.15f, h * 0.8f));
+    start = Vector2(std::round(start.x), std::round(start.y));
+    for (int i = 0; i < 8 && !WidgetLocator::NameAt(start).empty(); ++i)
+        start.y = std::round(start.y + h * 0.05f);
+    return start;
+}
+
+void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& game) {
+    const float now = Now();
+    if (_level.battleStart < 0) {
+        _level.battleStart = now;
+        _level.coinsAtStart = Money();
+        if (SaveService* s = Save(); s != nullptr && s->levelSaves) _level.level = s->levelSaves->level + 1;
+    }
+    if (now - _level.battleStart > kMaxBattleSeconds) {
+        ReleasePointer();
+        _level.result = "timeout";
+        _level.seconds = now - _level.battleStart;
+        Report(_level);
+        engine::App::Quit();
+        return;
+    }
+    if (_settings.policy == AutoplayPolicy::Idle) return;
+    if (now - _level.battleStart < kShowTweenSeconds) return;
+
+    int e = -1;
+    if (!game.slingshotEntity.Unpack(world, e) || !world.Has<Slingshot>(e) || !world.Has<CameraControll>(e))
+        return;
+    const Slingshot& slingshot = world.Get<Slingshot>(e);
+    const CameraControll& control = world.Get<CameraControll>(e);
+    const SceneData* scene = startup.sceneData.get();
+    const Config* config = startup.config.get();
+    const SlingshotView* view = slingshot.view.get();
+    engine::Transform* camera = scene != nullptr ? scene->cameraTransform.get() : nullptr;
+    if (scene == nullptr || config == nullptr || view == nullptr || camera == nullptr) return;
+
+    // What is (or will be) in the pouch decides where it should land.
+    bool units = false;
+    if (!slingshot.projectlineTransforms.empty()) {
+        units = slingshot.queueType == PlayerLockItemConfig::Type::Unit;
+    } else if (const PlayerExperienceConfig* list = config->playerExperience.get();
+               list != nullptr && slingshot.queueId >= 0 &&
+               slingshot.queueId < static_cast<int>(list->lockItems.size())) {
+        if (const PlayerLockItemConfig* item = list->lockItems[slingshot.queueId].get())
+            units = item->type == PlayerLockItemConfig::Type::Unit;
+    }
+    bool enemiesOut = false;
+    const std::optional<Vector3> target = PickTarget(world, startup, units, enemiesOut);
+    _aimValid = target.has_value() && (enemiesOut || units);
+
+    const bool charged = SlingshotExtension::IsCharged(world, e);
+    const float cooldown = SlingshotExtension::GetCooldown(world, e);
+    const CameraConfig& cam = scene->cameraConfig;
+    const float degreesPerPixel = cam.sensitivity * engine::Input::kAxisPerPixel;
+    if (std::abs(degreesPerPixel) < 1e-6f || !target) return;
+
+    AimPose pose;
+    auto solve = [&]() {
+        if (!pose.Capture(slingshot, *camera, control, cam)) return false;
+        const AimResult r = _solver.Solve(pose, *target, _aim);
+        if (!r.found) return false;
+        _aim = r.offset;
+        _aimTime = now;
+        return true;
+    };
+
+    if (!_held) {
+        if (_releaseTime >= 0 && now - _releaseTime < 0.1f) return;
+        if (!charged && cooldown > kPressBeforeCharged) return;
+        if (!_aimValid || !solve()) return;
+        const Vector2 remaining = *_aim - control.offset;
+        const Vector2 drag(remaining.y / degreesPerPixel, -remaining.x / degreesPerPixel);
+        Tap(PressPoint(drag), false);
+        return;
+    }
+
+    // Holding. The camera follows the pointer once the controls have unlocked it.
+    if (control.isLock) return;
+    if (!_aim || now - _aimTime >= kResolveEvery) solve();
+    if (!_aim) return;
+    const Vector2 remaining = *_aim - control.offset;
+    float px = std::round(remaining.y / degreesPerPixel);
+    float py = std::round(-remaining.x / degreesPerPixel);
+    if (px != 0 || py != 0) {
+        px = std::clamp(px, -kMaxDragPixels, kMaxDragPixels);
+        py = std::clamp(py, -kMaxDragPixels, kMaxDragPixels);
+        engine::InputEvent move;
+        move.kind = engine::InputEvent::Kind::PointerMove;
+        move.position = _pointer + Vector2(px, py);
+        Feed(move);
+        return;
+    }
+    if (!pose.Capture(slingshot, *camera, control, cam)) return;
+    const bool settled = AngleDegrees(camera->rotation(), pose.RotationAt(control.offset)) < kSettledDegrees;
+    const bool loaded = !slingshot.projectlineTransforms.empty();
+    bool stretchedLongEnough = true;
+    if (world.Has<SlingshotControllA>(e))
+        stretchedLongEnough = world.Get<SlingshotControllA>(e).stateTime >= view->stretchedStateDurationMin;
+    if (charged && loaded && settled && stretchedLongEnough && _aimValid &&
+        !world.Has<SlingshotReloadEvent>(e)) {
+        ReleasePointer();
+        _releaseTime = now;
+        ++_level.shots;
+    }
+}
+
+// ---- result ----------------------------------------------------------------------------------
+
+void AutoplayBot::Result(engine::ecs::World& world, GameStartup& startup, Game& game) {
+    const float now = Now();
+    const int32_t money = Money();
+    if (_level.resultTime < 0) {
+        ReleasePointer();
+        _level.resultTime = now;
+        _level.result = game.state == Game::State::Win ? "win" : "fail";
+        _level.seconds = _level.battleStart >= 0 ? now - _level.battleStart : 0;
+        if (_level.level == 0)
+            if (SaveService* s = Save(); s != nullptr && s->levelSaves)
+                _level.level = s->levelSaves->level + 1;
+        char door[64] = "none";
+        int de = -1;
+        if (GameService* service = startup.gameService();
+            service != nullptr && service->doorTarget.entity.Unpack(world, de) && world.Has<Health>(de)) {
+            const Health& h = world.Get<Health>(de);
+            std::snprintf(door, sizeof door, "%d/%d", h.cur, h.max);
+        } else if (game.state == Game::State::Fail) {
+            std::snprintf(door, sizeof door, "0");
+        }
+        _level.door = door;
+        _level.lastMoney = money;
+        _level.moneyStableSince = now;
+        return;
+    }
+    if (_level.reported) return;
+    if (money != _level.lastMoney) {
+        _level.lastMoney = money;
+        _level.moneyStableSince = now;
+    }
+    const float watched = now - _level.resultTime;
+    if (game.state == Game::State::Win) {
+        if (watched < kWinWatchSeconds) return;
+        if (now - _level.moneyStableSince < kCoinsStableSeconds && watched < kWinWatchMax) return;
+    } else if (watched < 1.0f) {
+        return;
+    }
+    if (Now() < _nextTapTime) return;
+    const bool last = _settings.levels > 0 && _levelsDone + 1 >= _settings.levels;
+    if (!last && !TapWidget(game.state == Game::State::Win ? "win.next" : "fail.restart")) return;
+    Report(_level);
+    if (last) engine::App::Quit();
+}
+
+void AutoplayBot::Report(Level& level) {
+    level.reported = true;
+    ++_levelsDone;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "Autoplay.Level level=%d result=%s seconds=%.2f door=%s shots=%d coins=%d policy=%s",
+                  level.level, level.result.c_str(), level.seconds,
+                  level.door.empty() ? "none" : level.door.c_str(), level.shots, Money() - level.coinsAtStart,
+                  AutoplaySettings::PolicyName(_settings.policy));
+    engine::Log::Info(line);
+}
+
+}  // namespace Client

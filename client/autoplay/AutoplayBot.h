@@ -1,0 +1,138 @@
+// AutoplayBot: a player made of code. Every frame, before the UI routes the pointer, it looks at
+// what the screen shows (the game's state, the widgets, the slingshot, the enemies) and feeds
+// pointer events into engine::Input, the same way the platform or an --input script does. It
+// reads the game; it never changes it, so a recording of its input (--record) replays the same
+// run without the bot.
+//
+// What it does, screen by screen:
+// - Consent screen: accepts.
+// - Lobby: buys upgrades by its policy, one tap at a time, then presses "lobby.start".
+// - Battle: picks a target (the enemy group nearest the gate, or a wave point while none is out),
+//   works out with AimSolver which camera offset puts the landing marker there, presses away from
+//   any widget, drags by the pixels that offset needs, holds until the camera has settled and the
+//   slingshot is charged and loaded, then lets go. The same gestures serve both control schemes:
+//   scheme A stretches on the press and launches on the release after its minimum stretch time,
+//   scheme B launches on the release while charged. The target is re-solved while holding, so a
+//   marching group is followed.
+// - Win screen: waits for the coins to arrive, presses "win.next"; fail screen: "fail.restart".
+// - Adverts: waits until they end; in a window it presses the advert's close button when allowed.
+// It logs one line per level ("Autoplay.Level level=3 result=win seconds=84.20 door=1450/2000
+// shots=31 coins=24") and quits after --autoplay-levels results.
+//
+// Decisions:
+// - Pointer positions are whole pixels, so recorded moves add up to the same deltas on replay.
+// - Drags move at most kMaxDragPixels per frame, like a quick finger; a drag may leave the window
+//   when the aim needs more than the window is wide (scripted input allows it).
+// - Arrows and stones are held back while no enemy is on the field; units are launched towards the
+//   wave point, where they meet the next wave.
+// - A battle longer than kMaxBattleSeconds of game time ends the run with result=timeout: an idle
+//   player on a level nobody can lose would otherwise play forever.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "client/autoplay/AimSolver.h"
+#include "client/components/GameComponents.h"
+#include "engine/core/InputEvent.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Ref.h"
+
+namespace engine::ecs {
+class World;
+}
+
+namespace Client {
+
+class GameStartup;
+
+enum class AutoplayPolicy {
+    Cheapest,  // buys the cheapest upgrade while it can
+    Units,     // saves for the units upgrade; the others once units are at their cap
+    None,      // buys nothing
+    Idle,      // buys nothing and never shoots: the player who walked away
+};
+
+struct AutoplaySettings {
+    bool enabled = false;
+    long levels = 0;  // stop after this many level results; 0: play on
+    AutoplayPolicy policy = AutoplayPolicy::Cheapest;
+    bool windowed = false;  // a person may be watching: close adverts by their button
+
+    static std::optional<AutoplayPolicy> PolicyFromName(std::string_view name);
+    static const char* PolicyName(AutoplayPolicy policy);
+};
+
+class AutoplayBot {
+public:
+    static constexpr float kMaxDragPixels = 24;      // per frame
+    static constexpr float kMaxBattleSeconds = 900;  // game time
+    static constexpr float kTapGap = 0.25f;          // seconds between two taps in menus
+
+    explicit AutoplayBot(AutoplaySettings settings) : _settings(settings) {}
+
+    // Looks at the game and feeds this frame's input. Call once per frame after the platform's
+    // events and before the UI routes the pointer.
+    void Tick();
+
+    int levelsDone() const { return _levelsDone; }
+    bool pointerHeld() const { return _held; }
+    engine::Vector2 pointer() const { return _pointer; }
+    const AimSolver& solver() const { return _solver; }
+
+private:
+    struct Step {
+        int afterFrames;  // frames to wait before feeding it
+        engine::InputEvent event;
+    };
+    struct Level {
+        int level = 0;  // as shown to the player (counter + 1)
+        float battleStart = -1;
+        int32_t coinsAtStart = 0;
+        int shots = 0;
+        bool reported = false;
+        float resultTime = -1;  // game time the result was first seen
+        int32_t lastMoney = 0;
+        float moneyStableSince = 0;
+        std::string result;
+        float seconds = 0;
+        std::string door;
+    };
+
+    void Feed(const engine::InputEvent& event);
+    void Tap(engine::Vector2 at, bool thenRelease = true);
+    bool TapWidget(std::string_view name);
+    bool RunQueue();
+
+    void Lobby(engine::ecs::World& world, GameStartup& startup);
+    void Battle(engine::ecs::World& world, GameStartup& startup, Game& game);
+    void Result(engine::ecs::World& world, GameStartup& startup, Game& game);
+    void Report(Level& level);
+    bool HandleAdvert();
+    std::optional<engine::Vector3> PickTarget(engine::ecs::World& world, GameStartup& startup, bool units,
+                                              bool& enemiesOut);
+    engine::Vector2 PressPoint(engine::Vector2 drag) const;
+    void ReleasePointer();
+
+    AutoplaySettings _settings;
+    engine::Ref<GameStartup> _startup;
+    const void* _worldSeen = nullptr;  // the level world the bot is playing
+    std::deque<Step> _queue;
+    engine::Vector2 _pointer{0, 0};
+    bool _held = false;
+    float _nextTapTime = 0;
+    int _levelsDone = 0;
+    Level _level;
+
+    // Battle.
+    AimSolver _solver;
+    std::optional<engine::Vector2> _aim;  // solved camera offset for the current target
+    float _aimTime = -1;
+    bool _aimValid = false;  // the target may be shot at (enemies out, or units)
+    float _releaseTime = -1;
+    int32_t _lastPurchaseLevelSum = -1;
+    int _refusedTaps = 0;
+};
+
+}  // namespace Client
