@@ -23,10 +23,13 @@
 // is strict: every count and length is checked against the bytes left before anything is
 // allocated; ids must be unique (objects and libraries share one id space); every reference must
 // resolve to an object of the declared class and library; every object is referenced exactly
-// once and reachable from the root, so the result is a tree (no sharing, no cycles); booleans
-// must be 0 or 1 and strings valid UTF-8. Any violation throws Nrbf::Error naming what was wrong
-// and where. The reader never creates anything but this model: mapping a class name to a C++ type
-// is the caller's job (ClassObject::Expect and the typed getters make that strict too).
+// once and reachable from the root, so the result is a tree (no sharing, no cycles) at most
+// kMaxDepth levels below the root, however its objects are linked; booleans must be 0 or 1,
+// strings valid UTF-8 and class names non-empty. Any violation throws Nrbf::Error naming what was
+// wrong and where. The writer refuses exactly those graphs too (too deep, empty class names,
+// strings that are not UTF-8), so whatever it writes the reader reads back equal. The reader never creates
+// anything but this model: mapping a class name to a C++ type is the caller's job (ClassObject::Expect and
+// the typed getters make that strict too).
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,11 @@
 #include <vector>
 
 namespace Vortell::Nrbf {
+
+// Levels of objects below the root that a graph may have, whether nested inline or linked by
+// reference. Save graphs have 1; the bound keeps a hostile stream from building a chain whose
+// recursive handling (parsing inline records, comparing, tearing down) would exhaust the stack.
+inline constexpr int kMaxDepth = 32;
 
 enum class RecordType : uint8_t {
     SerializedStreamHeader = 0,
@@ -189,6 +197,15 @@ struct ClassObject {
     ClassObject() = default;
     ClassObject(std::string className, std::string libraryName)
         : name(std::move(className)), library(std::move(libraryName)) {}
+    // Tears sub-objects down with a work list instead of recursion, so even a graph built in code
+    // deeper than kMaxDepth is freed without touching the stack more than one level.
+    ~ClassObject();
+    ClassObject(ClassObject&&) noexcept = default;
+    ClassObject& operator=(ClassObject&&) noexcept = default;
+
+    // Same class, library and members (names, declared types, values; floats compared bit for bit,
+    // sub-objects compared in full).
+    friend bool operator==(const ClassObject& a, const ClassObject& b);
 
     // Building a graph.
     template <class V>
@@ -224,11 +241,14 @@ private:
     [[noreturn]] void ThrowWrongType(const Member& member, const MemberType& expected) const;
 };
 
+// Well-formed UTF-8: no overlong forms, surrogates or code points above U+10FFFF.
+bool IsValidUtf8(std::string_view s);
+
 // "gatesling, Version=1.0.0.0, Culture=neutral" -> "gatesling" (trimmed).
 std::string_view LibrarySimpleName(std::string_view fullName);
 
 // Serializes the graph rooted at `root`. Throws Error when a value does not match its declared
-// type or a Class member's child has another class name.
+// type, a Class member's child has another class name, or the graph is one Read refuses.
 std::vector<uint8_t> Write(const ClassObject& root);
 
 // Parses one stream; the returned object is the root. Throws Error on any malformed input.

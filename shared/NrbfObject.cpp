@@ -1,9 +1,42 @@
 #include <algorithm>
+#include <bit>
 #include <string>
+#include <utility>
 
 #include "shared/Nrbf.h"
 
 namespace Vortell::Nrbf {
+
+bool IsValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int extra = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xe0) == 0xc0) {
+            extra = 1, cp = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            extra = 2, cp = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            extra = 3, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (s.size() - i <= static_cast<size_t>(extra)) return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xc0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3f);
+        }
+        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
 
 int PrimitiveSize(PrimitiveType type) {
     switch (type) {
@@ -78,6 +111,71 @@ std::string MemberType::Describe() const {
         default:
             return "binary type " + std::to_string(static_cast<int>(binary));
     }
+}
+
+ClassObject::~ClassObject() {
+    std::vector<std::unique_ptr<ClassObject>> doomed;
+    auto takeChildren = [&doomed](ClassObject& object) {
+        for (Member& m : object.members)
+            if (auto* child = std::get_if<std::unique_ptr<ClassObject>>(&m.value); child && *child)
+                doomed.push_back(std::move(*child));
+    };
+    takeChildren(*this);
+    while (!doomed.empty()) {
+        std::unique_ptr<ClassObject> object = std::move(doomed.back());
+        doomed.pop_back();
+        takeChildren(*object);  // its destructor then finds no children
+    }
+}
+
+namespace {
+
+bool SameValue(const Value& a, const Value& b,
+               std::vector<std::pair<const ClassObject*, const ClassObject*>>& pairs) {
+    if (a.index() != b.index()) return false;
+    return std::visit(
+        [&](const auto& x) {
+            using V = std::decay_t<decltype(x)>;
+            const V& y = std::get<V>(b);
+            if constexpr (std::is_same_v<V, std::unique_ptr<ClassObject>>) {
+                if (!x || !y) return !x && !y;
+                pairs.emplace_back(x.get(), y.get());
+                return true;
+            } else if constexpr (std::is_same_v<V, float>) {
+                return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y);
+            } else if constexpr (std::is_same_v<V, double>) {
+                return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y);
+            } else {
+                return x == y;
+            }
+        },
+        a);
+}
+
+bool SameType(const MemberType& a, const MemberType& b) {
+    if (a.binary != b.binary) return false;
+    if (a.binary == BinaryType::Primitive) return a.primitive == b.primitive;
+    if (a.binary == BinaryType::Class) return a.className == b.className && a.library == b.library;
+    return true;
+}
+
+}  // namespace
+
+bool operator==(const ClassObject& a, const ClassObject& b) {
+    std::vector<std::pair<const ClassObject*, const ClassObject*>> pairs{{&a, &b}};
+    while (!pairs.empty()) {
+        const auto [x, y] = pairs.back();
+        pairs.pop_back();
+        if (x->name != y->name || x->library != y->library || x->members.size() != y->members.size())
+            return false;
+        for (size_t i = 0; i < x->members.size(); ++i) {
+            const Member& m = x->members[i];
+            const Member& n = y->members[i];
+            if (m.name != n.name || !SameType(m.type, n.type) || !SameValue(m.value, n.value, pairs))
+                return false;
+        }
+    }
+    return true;
 }
 
 ClassObject& ClassObject::AddString(std::string member, std::string value) {

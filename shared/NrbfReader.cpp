@@ -8,40 +8,10 @@
 namespace Vortell::Nrbf {
 namespace {
 
-// Class records nested as member values are parsed recursively; real graphs are shallow, and the
-// bound keeps a hostile stream from exhausting the stack.
-constexpr int kMaxInlineDepth = 32;
-
-bool ValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xe0) == 0xc0) {
-            extra = 1, cp = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            extra = 2, cp = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            extra = 3, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= static_cast<size_t>(extra)) return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xc0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3f);
-        }
-        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
+// Class records nested as member values are parsed recursively; the bound (the graph's own depth
+// bound) keeps a hostile stream from exhausting the stack while parsing. The depth of the whole
+// tree, references included, is checked once every link is known (Resolve).
+constexpr int kMaxInlineDepth = kMaxDepth;
 
 // Member types as stored in a class record; class members keep the library id so that a
 // reference can be checked against the object it lands on.
@@ -80,17 +50,19 @@ public:
     explicit Reader(std::span<const uint8_t> bytes) : _bytes(bytes) {}
 
     ClassObject Run() {
-        if (_bytes.empty()) throw Error("empty stream");
+        if (_bytes.empty()) Fail("empty stream", 0);
         const uint8_t first = U8();
         if (first != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) {
-            throw Error("not a serialization stream: first record type " + std::to_string(first));
+            Fail("not a serialization stream: first record type " + std::to_string(first), 0);
         }
         _rootId = I32();
         I32();  // header id: no meaning for a plain object graph
+        const size_t versionAt = _pos;
         const int32_t major = I32();
         const int32_t minor = I32();
         if (major != 1 || minor != 0) {
-            throw Error("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
+            Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor),
+                 versionAt);
         }
         for (;;) {
             const size_t at = _pos;
@@ -150,7 +122,7 @@ private:
         }
         std::string s(reinterpret_cast<const char*>(_bytes.data() + _pos), length);
         _pos += length;
-        if (!ValidUtf8(s)) Fail(std::string(what) + " is not valid UTF-8", at);
+        if (!IsValidUtf8(s)) Fail(std::string(what) + " is not valid UTF-8", at);
         return s;
     }
 
@@ -292,6 +264,9 @@ private:
                 }
             } else if (binary[i] == BinaryType::Class) {
                 t.type.className = String("a member class name");
+                if (t.type.className.empty())
+                    Fail("member " + meta->memberNames[i] + " is declared of a class with an empty name",
+                         infoAt);
                 t.libraryId = I32("member type information");
                 t.type.library = LibraryName(t.libraryId, infoAt);
             }
@@ -312,6 +287,7 @@ private:
             meta = it->second;
         } else {
             std::string name = String("a class name");
+            if (name.empty()) Fail("a class record with an empty class name", at);
             std::shared_ptr<ClassMeta> fresh = Metadata(at);
             fresh->name = std::move(name);
             fresh->libraryId = I32("a class record");
@@ -473,13 +449,20 @@ private:
         size_t objects = 0;
         for (const auto& [id, e] : _entries) objects += e.kind != Entry::Kind::Library;
         size_t reached = 0;
-        std::vector<int32_t> stack{_rootId};
+        std::vector<std::pair<int32_t, int>> stack{{_rootId, 0}};  // id, levels below the root
         while (!stack.empty()) {
-            const int32_t id = stack.back();
+            const auto [id, depth] = stack.back();
             stack.pop_back();
             ++reached;
             auto [first, last] = children.equal_range(id);
-            for (auto it = first; it != last; ++it) stack.push_back(it->second->targetId);
+            for (auto it = first; it != last; ++it) {
+                const int32_t child = it->second->targetId;
+                if (depth >= kMaxDepth && _entries.at(child).kind == Entry::Kind::Class) {
+                    throw Error("object " + std::to_string(child) + " lies deeper than " +
+                                std::to_string(kMaxDepth) + " levels below the root");
+                }
+                stack.emplace_back(child, depth + 1);
+            }
         }
         if (reached != objects) {
             throw Error(std::to_string(objects - reached) + " object(s) not reachable from the root");

@@ -17,12 +17,13 @@ public:
         Int32(-1);  // header id: -1 for a plain object graph
         Int32(1);   // major version
         Int32(0);   // minor version
-        _pending.push_back({&root, rootId});
+        _pending.push_back({&root, rootId, 0});
         // Breadth-first: an object's sub-objects get their ids while it is written and follow
         // after it in reference order, so ids follow the canonical layout (root 1, library 2, then 3...).
         while (!_pending.empty()) {
-            const auto [object, id] = _pending.front();
+            const auto [object, id, depth] = _pending.front();
             _pending.pop_front();
+            _depth = depth;
             WriteClass(*object, id);
         }
         Byte(RecordType::MessageEnd);
@@ -33,6 +34,7 @@ private:
     struct Pending {
         const ClassObject* object;
         int32_t id;
+        int depth;  // levels below the root
     };
 
     void Byte(uint8_t v) { _out.push_back(v); }
@@ -44,8 +46,10 @@ private:
     }
     void Int32(int32_t v) { Unsigned(static_cast<uint32_t>(v), 4); }
 
-    void String(std::string_view s) {
-        if (s.size() > 0x7fffffffu) throw Error("string too long to write");
+    // `what` names the string for the error when it is not valid UTF-8 (the reader refuses those).
+    void String(std::string_view s, const std::string& what) {
+        if (s.size() > 0x7fffffffu) throw Error(what + " is too long to write");
+        if (!IsValidUtf8(s)) throw Error(what + " is not valid UTF-8");
         // 7-bit variable-length prefix: low groups first, high bit set while more follow.
         auto length = static_cast<uint32_t>(s.size());
         do {
@@ -63,12 +67,17 @@ private:
         _libraries.emplace(name, id);
         Byte(RecordType::BinaryLibrary);
         Int32(id);
-        String(name);
+        String(name, "library name");
         return id;
     }
 
     void WriteClass(const ClassObject& object, int32_t id) {
         if (object.name.empty()) throw Error("cannot write a class without a name");
+        if (_depth > kMaxDepth) {
+            throw Error("class " + object.name + " lies deeper than " + std::to_string(kMaxDepth) +
+                        " levels below the root");
+        }
+        const std::string where = "class " + object.name;
         // Every library the record mentions must precede it.
         const int32_t libraryId = Library(object.library);
         for (const Member& m : object.members) {
@@ -77,9 +86,9 @@ private:
 
         Byte(RecordType::ClassWithMembersAndTypes);
         Int32(id);
-        String(object.name);
+        String(object.name, "the name of " + where);
         Int32(static_cast<int32_t>(object.members.size()));
-        for (const Member& m : object.members) String(m.name);
+        for (const Member& m : object.members) String(m.name, "a member name of " + where);
         for (const Member& m : object.members) Byte(m.type.binary);
         for (const Member& m : object.members) {
             switch (m.type.binary) {
@@ -93,7 +102,10 @@ private:
                 case BinaryType::String:
                     break;
                 case BinaryType::Class:
-                    String(m.type.className);
+                    if (m.type.className.empty())
+                        throw Error("member " + m.name + " of " + where +
+                                    " is declared of a class with an empty name");
+                    String(m.type.className, "the declared class of member " + m.name + " of " + where);
                     Int32(_libraries.at(m.type.library));
                     break;
                 default:
@@ -136,7 +148,7 @@ private:
                 } else if (const auto* s = std::get_if<std::string>(&m.value)) {
                     Byte(RecordType::BinaryObjectString);
                     Int32(_nextId++);
-                    String(*s);
+                    String(*s, "the value of member " + m.name + " of class " + owner.name);
                 } else {
                     throw mismatch();
                 }
@@ -153,7 +165,7 @@ private:
                     const int32_t childId = _nextId++;
                     Byte(RecordType::MemberReference);
                     Int32(childId);
-                    _pending.push_back({child->get(), childId});
+                    _pending.push_back({child->get(), childId, _depth + 1});
                 } else {
                     throw mismatch();
                 }
@@ -167,6 +179,7 @@ private:
     int32_t _nextId = 1;
     std::map<std::string, int32_t> _libraries;  // full name -> id
     std::deque<Pending> _pending;
+    int _depth = 0;  // of the object being written
 };
 
 }  // namespace

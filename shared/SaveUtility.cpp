@@ -1,12 +1,13 @@
 #include "shared/SaveUtility.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -17,6 +18,12 @@ namespace {
 bool& FolderChecked() {
     static bool checked = false;
     return checked;
+}
+
+// Names whose file could not be read this run; the next save of each moves that file aside first.
+std::set<std::string, std::less<>>& Unreadable() {
+    static std::set<std::string, std::less<>> names;
+    return names;
 }
 
 std::string ErrnoText(int error) {
@@ -60,13 +67,41 @@ void SaveUtility::CheckFolder() {
 
 void SaveUtility::ResetFolderCheck() {
     FolderChecked() = false;
+    Unreadable().clear();
 }
 
 void SaveUtility::WriteFile(std::string_view name, std::span<const uint8_t> bytes) {
     CheckFolder();
     const std::string path = GetPath(name);
+    if (auto it = Unreadable().find(name); it != Unreadable().end()) {
+        const std::string aside = path + std::string(kUnreadableSuffix);
+        if (std::rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
+            throw SaveError("SaveUtility: cannot move the unreadable " + path + " aside to " + aside + ": " +
+                            ErrnoText(errno) + "; not overwriting it");
+        }
+        engine::Log::Warning("SaveUtility: the unreadable " + path + " was kept as " + aside);
+        Unreadable().erase(it);
+    }
+    try {
+        WriteOnce(path, bytes);
+    } catch (const SaveError&) {
+        // The folder may have been removed while the game ran: create it again and retry once.
+        std::error_code ec;
+        if (std::filesystem::is_directory(GetFolder(), ec)) throw;
+        std::filesystem::create_directories(GetFolder(), ec);
+        if (ec) throw;
+        engine::Log::Warning("SaveUtility: the save folder " + GetFolder() + " had gone; created it again");
+        WriteOnce(path, bytes);
+    }
+}
+
+void SaveUtility::WriteOnce(const std::string& path, std::span<const uint8_t> bytes) {
     const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A stale temporary file (a crash mid-save) or anything planted under its name goes first;
+    // O_EXCL with O_NOFOLLOW then creates a new file and never writes through a link.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+        throw SaveError("SaveUtility: cannot remove the stale " + temp + ": " + ErrnoText(errno));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) throw SaveError("SaveUtility: cannot create " + temp + ": " + ErrnoText(errno));
     int error = 0;
     if (!WriteAll(fd, bytes)) error = errno;
@@ -86,42 +121,54 @@ void SaveUtility::WriteFile(std::string_view name, std::span<const uint8_t> byte
 }
 
 bool SaveUtility::ReadFile(std::string_view name, std::optional<std::vector<uint8_t>>& bytes,
-                           std::string& reason) {
+                           std::string& reason, bool* content) {
     CheckFolder();
     bytes.reset();
+    bool isContent = false;
+    if (content == nullptr) content = &isContent;
+    *content = false;
     const std::string path = GetPath(name);
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return true;
-    if (ec) {
-        reason = "cannot inspect " + path + ": " + ec.message();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        reason = "cannot open " + path + ": " + ErrnoText(errno);
         return false;
     }
-    if (status.type() != std::filesystem::file_type::regular) {
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = "cannot inspect " + path + ": " + ErrnoText(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
         reason = path + " is not a regular file";
         return false;
     }
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        reason = "cannot size " + path + ": " + ec.message();
-        return false;
-    }
+    const auto size = static_cast<uintmax_t>(info.st_size);
     if (size > kMaxFileSize) {
+        *content = true;
         reason = path + " holds " + std::to_string(size) + " bytes, more than a save can be (" +
                  std::to_string(kMaxFileSize) + ")";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = "cannot open " + path + ": " + ErrnoText(errno);
-        return false;
-    }
     std::vector<uint8_t> data(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (static_cast<uintmax_t>(in.gcount()) != size) {
-        reason = "cannot read " + path + ": it ended after " + std::to_string(in.gcount()) + " of " +
-                 std::to_string(size) + " bytes";
-        return false;
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            reason = "cannot read " + path + ": " + ErrnoText(errno);
+            return false;
+        }
+        if (n == 0) {
+            reason = "cannot read " + path + ": it ended after " + std::to_string(done) + " of " +
+                     std::to_string(size) + " bytes";
+            return false;
+        }
+        done += static_cast<size_t>(n);
     }
     bytes = std::move(data);
     return true;
@@ -135,6 +182,14 @@ void SaveUtility::FailLoad(std::string_view name, std::string_view reason) {
     engine::Log::Error("SaveUtility: " + std::string(name) +
                        (ec ? " could not be deleted (" + ec.message() + ")" : " was deleted") + ": " +
                        std::string(reason));
+}
+
+void SaveUtility::KeepUnreadable(std::string_view name, std::string_view reason) {
+    Unreadable().emplace(name);
+    engine::Log::Error("SaveUtility: ErrorLoad " + std::string(name));
+    engine::Log::Error("SaveUtility: " + std::string(name) + " was kept (" + std::string(reason) +
+                       "); the game starts from defaults, and the next save moves it aside to " +
+                       std::string(name) + std::string(kUnreadableSuffix));
 }
 
 }  // namespace Vortell

@@ -5,15 +5,21 @@
 // - A record type T takes part by mapping itself to and from the codec's object model (the
 //   SaveRecord concept below). Load<T> never creates any type by name: the stream becomes the
 //   generic model, and T::FromNrbf accepts it or throws.
-// - The folder is tested once per process (CheckFolder): a folder removed while the game runs is
-//   not recreated, so later saves fail and say so.
+// - The folder is created on the first use in the process (CheckFolder). A write that fails tests
+//   the folder again and, when it has gone (removed while the game runs), creates it and tries once
+//   more before reporting the error.
 // - Save never destroys the previous file: the stream goes to "<name>.tmp" in the same folder, is
-//   flushed and fsynced, then renamed over the target. A failure (missing folder, full disk, no
-//   permission) removes the temporary file and throws SaveError; the caller logs it and play goes on.
-// - Load never throws and never crashes on bad content: no file gives nullptr silently; any
-//   failure (unreadable, larger than kMaxFileSize, malformed stream, root of another type) deletes
-//   the file, logs the error "SaveUtility: ErrorLoad <name>" and a second error line with the
-//   reason, and gives nullptr.
+//   flushed and fsynced, then renamed over the target. The temporary file is created afresh
+//   (a stale one is removed first, then O_CREAT|O_EXCL|O_NOFOLLOW), so a link planted under that
+//   name is never followed. A failure (missing folder, full disk, no permission) removes the
+//   temporary file and throws SaveError; the caller logs it and play goes on.
+// - Load never throws and never crashes on bad content: no file gives nullptr silently. Content
+//   that is not a save (malformed stream, root of another type, larger than kMaxFileSize) deletes
+//   the file. A file that cannot be opened or read (permission, I/O error, no file descriptors
+//   left, not a regular file) is kept: nothing about its content is known. Before the next Save
+//   of the same name replaces it, it is moved aside to "<name>.unreadable" (replacing an older
+//   one), so no progress is destroyed by a passing fault. Both cases log the error
+//   "SaveUtility: ErrorLoad <name>" and a second error line with the reason, and give nullptr.
 // - Main thread only.
 #pragma once
 
@@ -48,6 +54,7 @@ class SaveUtility {
 public:
     static constexpr std::string_view kFolderName = "/VortellSaves";
     static constexpr uintmax_t kMaxFileSize = 1u << 20;  // bytes; larger files are refused unread
+    static constexpr std::string_view kUnreadableSuffix = ".unreadable";  // where an unreadable file goes
 
     // Persistent data directory + "/VortellSaves/" + name.
     static std::string GetPath(std::string_view name);
@@ -67,8 +74,12 @@ public:
     static std::unique_ptr<T> Load(std::string_view name) {
         std::optional<std::vector<uint8_t>> bytes;
         std::string reason;
-        if (!ReadFile(name, bytes, reason)) {
-            FailLoad(name, reason);
+        bool content = false;
+        if (!ReadFile(name, bytes, reason, &content)) {
+            if (content)
+                FailLoad(name, reason);
+            else
+                KeepUnreadable(name, reason);
             return nullptr;
         }
         if (!bytes) return nullptr;
@@ -85,15 +96,19 @@ public:
 
     // The byte-level halves of Save and Load, for other file formats and for tests.
     static void WriteFile(std::string_view name, std::span<const uint8_t> bytes);  // throws SaveError
-    // false with `reason` on failure; true with `bytes` empty when there is no file.
+    // false with `reason` on failure; true with `bytes` empty when there is no file. `content`
+    // (when given) tells a file that was read but cannot be a save (true) from one that could not
+    // be read at all (false).
     static bool ReadFile(std::string_view name, std::optional<std::vector<uint8_t>>& bytes,
-                         std::string& reason);
+                         std::string& reason, bool* content = nullptr);
 
     // Forgets that the folder was tested, so tests can point each case at a fresh data directory.
     static void ResetFolderCheck();
 
 private:
     static void FailLoad(std::string_view name, std::string_view reason);
+    static void KeepUnreadable(std::string_view name, std::string_view reason);
+    static void WriteOnce(const std::string& path, std::span<const uint8_t> bytes);
 };
 
 }  // namespace Vortell

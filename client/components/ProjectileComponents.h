@@ -73,10 +73,12 @@ struct ProjectileStone {
     engine::Ref<engine::GameObject> trail;  // pooled trail, or none
     int32_t damage = 0;                     // to each collider inside the explosion
     bool needInit = true;                   // trail still to attach
+    float lifetime = 0;                     // seconds since launch
     static void AutoReset(ProjectileStone& s) {
         s.view.reset();
         s.trail.reset();
         s.needInit = true;
+        s.lifetime = 0;
     }
 };
 

@@ -34,7 +34,9 @@ int LevelGroupConfig::TotalLevels() const {
 
 int LevelGroupConfig::GetGroupId(int level, int& groupLevelId) const {
     groupLevelId = 0;
-    if (level < 1) return 0;
+    // Below 1 (a new player, a debug entry) means the first scene of the sequence, which is the
+    // first group that holds a level: an empty first group must not trap the player.
+    if (level < 1) level = 0;
     const int total = TotalLevels();
     if (total == 0) return 0;
     // Walking the groups round after round lands on (level mod total); skip the whole rounds.

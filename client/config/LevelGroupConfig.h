@@ -26,7 +26,8 @@ struct LevelGroupConfig {
     std::vector<Group> groups;
 
     // Group index of `level`, with the level's index inside that group in `groupLevelId`. Levels
-    // below 1 and exact multiples of the total are group 0, index 0; empty groups are skipped.
+    // below 1 and exact multiples of the total are the first scene of the sequence (index 0 of the
+    // first non-empty group); empty groups are skipped. Group 0 when no group holds a level.
     int GetGroupId(int level, int& groupLevelId) const;
     // groups[GetGroupId(level)]; null only when there are no groups at all.
     const Group* GetGroupWithLevel(int level, int& groupLevelId) const;

@@ -13,7 +13,9 @@ class LevelSaves {
 public:
     static constexpr std::string_view kClassName = "Client.LevelSaves";
 
-    int32_t level = 0;  // 0-based index of the level the player is on
+    static constexpr int32_t kMaxLevel = 1'000'000;  // keeps level + 1 and the round count sane
+
+    int32_t level = 0;  // 0-based index of the level the player is on, 0..kMaxLevel
 
     Vortell::Nrbf::ClassObject ToNrbf() const;
     static std::unique_ptr<LevelSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph);

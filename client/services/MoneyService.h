@@ -43,7 +43,7 @@ public:
     static std::unique_ptr<MoneyService> FromNrbf(const Vortell::Nrbf::ClassObject& graph);
 
 private:
-    int32_t _amount = 0;  // coins
+    int32_t _amount = 0;  // coins; a stored negative balance is read as 0 (SaveService::Load)
 };
 
 }  // namespace Client

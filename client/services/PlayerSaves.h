@@ -13,8 +13,14 @@ class PlayerSaves {
 public:
     static constexpr std::string_view kClassName = "Client.PlayerSaves";
 
-    int32_t openUnitsCount = 2;  // unlocked entries of PlayerExperienceConfig.lockItems; a new save has 2
-    int32_t experience = 0;      // progress to the next unlock, 0..99; 100 completes it
+    static constexpr int32_t kNewOpenUnitsCount = 2;
+    static constexpr int32_t kMaxOpenUnitsCount =
+        1000;                                      // far beyond any lock list; keeps +1 from overflowing
+    static constexpr int32_t kMaxExperience = 99;  // a full bar (100) unlocks at once and restarts at 0
+
+    // Unlocked entries of PlayerExperienceConfig.lockItems, 1..kMaxOpenUnitsCount; a new save has 2.
+    int32_t openUnitsCount = kNewOpenUnitsCount;
+    int32_t experience = 0;  // progress to the next unlock, 0..kMaxExperience
 
     Vortell::Nrbf::ClassObject ToNrbf() const;
     static std::unique_ptr<PlayerSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph);

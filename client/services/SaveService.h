@@ -34,8 +34,9 @@ public:
     std::unique_ptr<NetServiceSaves> netServiceSaves;
 
     // The stored state, or a new one when there is no usable file; empty sub-records get fresh
-    // defaults (these are written only at the next save point). Never fails: a bad file is
-    // deleted and logged by SaveUtility.
+    // defaults and out-of-range values are mended (Validate); neither is written back before the
+    // next save point. Never fails: a bad file is deleted (or, when unreadable, kept) and logged by
+    // SaveUtility.
     static std::unique_ptr<SaveService> Load();
 
     // Writes the whole graph. Throws Vortell::SaveError when the file cannot be written; the
@@ -44,6 +45,10 @@ public:
 
     // Gives every empty sub-record its default; present ones keep their values.
     void FillDefaults();
+    // Brings every value into its documented range (the records' headers): a value below it
+    // becomes its default, one above it the highest allowed value; one warning per mended field,
+    // naming it. Returns the number of fields mended. Needs every sub-record present.
+    int Validate();
 
     Vortell::Nrbf::ClassObject ToNrbf() const;
     static std::unique_ptr<SaveService> FromNrbf(const Vortell::Nrbf::ClassObject& graph);

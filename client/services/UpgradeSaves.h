@@ -14,6 +14,10 @@ class UpgradeSaves {
 public:
     static constexpr std::string_view kClassName = "Client.UpgradeSaves";
 
+    // Far beyond what coins can buy; keeps the cost and bonus products inside int32.
+    static constexpr int32_t kMaxLevel = 1000;
+
+    // Purchased levels, 0..kMaxLevel each.
     int32_t unitsLevel = 0;   // upgrade id 0
     int32_t hpLevel = 0;      // upgrade id 1
     int32_t damageLevel = 0;  // upgrade id 2

@@ -89,9 +89,13 @@ void CharacterDamagePrepareSystem::Ranged(const CharacterView& attacker, const C
             lead = victimView->navAgent->velocity();
     }
     const Shot shot = AimShot(attacker, *target, lead, engine::Physics::gravity().y);
-    if (std::isnan(shot.velocity.y)) {
-        engine::Log::Error(Text(shot.start) + " " + Text(shot.aim) + " " + std::to_string(shot.distance) +
-                           " " + Text(shot.velocity));
+    // Every component can be NaN (no gravity makes the flight time 0 and x, z divide by it).
+    const engine::Vector3& v = shot.velocity;
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+        engine::Log::Error("CharacterDamagePrepareSystem: no lob from " + Text(shot.start) + " reaches " +
+                               Text(shot.aim) + " under gravity " + Text(engine::Physics::gravity()) +
+                               " (velocity " + Text(shot.velocity) + "); the shot is dropped",
+                           attacker.name());
         return;  // an arrow with no real velocity would fly nowhere
     }
     int shooter = -1;

@@ -173,9 +173,10 @@ void GameSystem::WinEntry() {
                                         point != nullptr ? point->position() : engine::Vector3{},
                                         CoinsAddOfWorldCmd::Space::CameraCanvas);
 
-    if (result.isSuccess && screen != nullptr) {
-        const PlayerLockItemConfig* item =
-            experience->lockItems[static_cast<size_t>(result.currentUnlockItemId)].get();
+    const auto unlockId = static_cast<size_t>(result.currentUnlockItemId);
+    if (result.isSuccess && screen != nullptr && result.currentUnlockItemId >= 0 &&
+        unlockId < experience->lockItems.size()) {
+        const PlayerLockItemConfig* item = experience->lockItems[unlockId].get();
         if (item != nullptr) {
             if (engine::Image* bg = screen->barBgImage.get()) bg->sprite = item->spriteBackground;
             if (engine::Image* bar = screen->barImage.get()) bar->sprite = item->sprite;

@@ -22,7 +22,10 @@ struct PlayerSavesExtension {
     static AddExperienceResult AddPlayerExperience(PlayerSaves& saves, const PlayerExperienceConfig& config,
                                                    int level) {
         AddExperienceResult result;
-        if (saves.openUnitsCount >= static_cast<int>(config.lockItems.size())) return result;
+        // The count indexes lockItems (the item the bar fills towards): a count no play produces
+        // (negative, or past the list) unlocks nothing rather than reading outside the list.
+        if (saves.openUnitsCount < 0 || saves.openUnitsCount >= static_cast<int>(config.lockItems.size()))
+            return result;
         const int total = saves.experience + config.GetExperienceWithLevel(level);
         result.startExperience = saves.experience;
         result.currentUnlockItemId = saves.openUnitsCount;
@@ -40,7 +43,7 @@ struct PlayerSavesExtension {
 
     // Entries of the launch list the slingshot cycles through.
     static int GetUnlockUnitsCount(const PlayerSaves& saves, const PlayerExperienceConfig& config) {
-        return std::min(saves.openUnitsCount, static_cast<int>(config.lockItems.size()));
+        return std::clamp(saves.openUnitsCount, 0, static_cast<int>(config.lockItems.size()));
     }
 };
 

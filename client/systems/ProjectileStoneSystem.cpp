@@ -1,8 +1,10 @@
 #include "client/systems/ProjectileStoneSystem.h"
 
 #include "client/components/DamageComponents.h"
+#include "client/services/GameSound.h"
 #include "client/view/CharacterView.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
@@ -24,12 +26,22 @@ void ProjectileStoneSystem::Run() {
                 stone.trail = _trailService->Instantiate(*trail, &view->transform(), engine::Vector3(0.0f));
             stone.needInit = false;
         }
-        if (view->isCollision) Explode(e, stone, *view);
+        if (view->isCollision) {
+            Explode(e, stone, *view);
+            continue;
+        }
+        stone.lifetime += engine::Time::DeltaTime();
+        if (stone.lifetime > kLifetime) {
+            _poolService->projectile.Destroy(view->gameObject());
+            if (engine::GameObject* trail = stone.trail.get()) _trailService->Destroy(*trail);
+            _world->DestroyEntity(e);
+        }
     }
 }
 
 void ProjectileStoneSystem::Explode(int entity, ProjectileStone& stone, ProjectileStoneView& view) {
     const engine::Vector3 centre = view.transform().position();
+    GameSound::PlayAt(Sfx::StoneImpact, centre);
     const int count =
         engine::Physics::OverlapSphereNonAlloc(centre, view.explodeRadius, _colliders.data(), kMaxColliders,
                                                static_cast<uint32_t>(_config->stoneMask));

@@ -2,8 +2,9 @@
 // after it touched anything. The explosion damages every collider of Config.stoneMask that meets a
 // sphere of the stone's explodeRadius, by the stone's full damage (no fall-off, no push); a unit
 // with several colliders inside is hit once per collider. At most kMaxColliders colliders are
-// collected, into a buffer kept by the system, so an explosion allocates nothing. Stones that never
-// touch anything keep flying under physics and keep their records.
+// collected, into a buffer kept by the system, so an explosion allocates nothing. A stone that has
+// touched nothing kLifetime seconds after its launch (it flew off the world) goes back to its pool
+// without exploding, with its trail.
 #pragma once
 
 #include <array>
@@ -24,6 +25,7 @@ namespace Client {
 class ProjectileStoneSystem final : public engine::ecs::IRunSystem {
 public:
     static constexpr int kMaxColliders = 16;
+    static constexpr float kLifetime = 10.0f;  // seconds; as long as a thrown unit may fly
 
     template <class V>
     void Fields(V& v) {

@@ -186,6 +186,18 @@ TEST(NrbfRead, RejectsMalformedStreamsWithAReason) {
              return Stream().Header().Library(2, "lib").Class(1, "A", {Int32Member("\xc3(")}, 2).I32(0).End();
          },
          "a member name is not valid UTF-8"},
+        {"empty class name", [] { return Stream().Header().Library(2, "lib").Class(1, "", {}, 2).End(); },
+         "empty class name"},
+        {"member declared of an unnamed class",
+         [] {
+             return Stream()
+                 .Header()
+                 .Library(2, "lib")
+                 .Class(1, "A", {ClassMember("b", "", 2)}, 2)
+                 .Null()
+                 .End();
+         },
+         "declared of a class with an empty name"},
         {"inline nesting without end",
          [] {
              Stream s = Stream().Header().Library(2, "lib");
@@ -201,6 +213,77 @@ TEST(NrbfRead, RejectsMalformedStreamsWithAReason) {
         try {
             Nrbf::Read(s.bytes);
             ADD_FAILURE() << "accepted";
+        } catch (const Nrbf::Error& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(reason));
+        }
+    }
+}
+
+// Root N (id 1) and `levels` more N objects below it, each linked to the next by a member
+// reference; the metadata is shared through ClassWithId so a long chain stays small.
+Stream ReferenceChain(int levels) {
+    Stream s = Stream().Header().Library(2, "lib").Class(1, "N", {ClassMember("n", "N", 2)}, 2);
+    for (int i = 0; i < levels; ++i) s.Ref(i + 3).ClassWithId(i + 3, 1);
+    return s.Null().End();
+}
+
+TEST(NrbfRead, TotalDepthIsBoundedHoweverObjectsAreLinked) {
+    // A chain by reference is not nested while parsing, so only the depth of the resolved tree
+    // can refuse it; 60,000 levels would once overflow the stack when the tree was freed.
+    const ClassObject deepest = Nrbf::Read(ReferenceChain(Nrbf::kMaxDepth).bytes);
+    const ClassObject* at = &deepest;
+    int levels = 0;
+    while ((at = at->GetObject("n")) != nullptr) ++levels;
+    EXPECT_EQ(levels, Nrbf::kMaxDepth);
+    for (int levels : {Nrbf::kMaxDepth + 1, 60000}) {
+        SCOPED_TRACE(levels);
+        try {
+            Nrbf::Read(ReferenceChain(levels).bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const Nrbf::Error& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("deeper than 32 levels below the root"));
+        }
+    }
+}
+
+TEST(NrbfWrite, RefusesEveryGraphTheReaderRefuses) {
+    auto deep = [] {
+        ClassObject root("N", "lib");
+        ClassObject* tail = &root;
+        for (int i = 0; i < 1'000'000; ++i) {  // freed without recursion when it goes out of scope
+            auto next = std::make_unique<ClassObject>("N", "lib");
+            ClassObject* raw = next.get();
+            tail->AddObject("n", "N", std::move(next));
+            tail = raw;
+        }
+        return root;
+    };
+    const std::vector<std::tuple<const char*, std::function<ClassObject()>, const char*>> cases = {
+        {"string value not UTF-8", [] { return std::move(ClassObject("A", "lib").AddString("s", "\xff")); },
+         "the value of member s of class A is not valid UTF-8"},
+        {"member name not UTF-8",
+         [] { return std::move(ClassObject("A", "lib").AddPrimitive("\xc3(", int32_t{1})); },
+         "a member name of class A is not valid UTF-8"},
+        {"class name not UTF-8", [] { return ClassObject("A\xed\xa0\x80", "lib"); }, "is not valid UTF-8"},
+        {"library name not UTF-8", [] { return ClassObject("A", "lib\xc0\x80"); },
+         "library name is not valid UTF-8"},
+        {"unnamed sub-object",
+         [] {
+             return std::move(
+                 ClassObject("A", "lib").AddObject("b", "", std::make_unique<ClassObject>("", "lib")));
+         },
+         "declared of a class with an empty name"},
+        {"member declared of an unnamed class",
+         [] { return std::move(ClassObject("A", "lib").AddObject("b", "", nullptr)); },
+         "declared of a class with an empty name"},
+        {"deeper than the reader reads", deep, "lies deeper than 32 levels below the root"},
+    };
+    for (const auto& [name, build, reason] : cases) {
+        SCOPED_TRACE(name);
+        const ClassObject graph = build();
+        try {
+            Nrbf::Write(graph);
+            ADD_FAILURE() << "written";
         } catch (const Nrbf::Error& e) {
             EXPECT_THAT(e.what(), ::testing::HasSubstr(reason));
         }

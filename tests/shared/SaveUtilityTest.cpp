@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "shared/SaveUtility.h"
@@ -65,7 +70,6 @@ TEST_F(SaveUtilityTest, UnusableFilesAreDeletedAndLogged) {
          [&] {
              WriteRaw(Nrbf::Write(Probe{1, std::string(SaveUtility::kMaxFileSize, 'p')}.ToNrbf()));
          }},
-        {"a directory in its place", [&] { std::filesystem::create_directories(File()); }},
     };
     for (const auto& [name, prepare] : cases) {
         SCOPED_TRACE(name);
@@ -78,17 +82,101 @@ TEST_F(SaveUtilityTest, UnusableFilesAreDeletedAndLogged) {
     }
 }
 
-TEST_F(SaveUtilityTest, FolderIsCheckedOncePerProcess) {
+TEST_F(SaveUtilityTest, ARemovedFolderIsCreatedAgainOnce) {
     SaveUtility::Save(Probe{1, {}}, "gs");
     std::filesystem::remove_all(Folder());
-    try {
+    {
+        engine::ScopedLogCapture log;
         SaveUtility::Save(Probe{2, {}}, "gs");
-        ADD_FAILURE() << "save into a removed folder succeeded";
+        EXPECT_TRUE(log->Contains("had gone; created it again", engine::LogLevel::Warning));
+    }
+    ASSERT_NE(SaveUtility::Load<Probe>("gs"), nullptr);
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 2);
+
+    // A folder that cannot be made (a file holds its name) still fails, once, with the path.
+    std::filesystem::remove_all(Folder());
+    WriteRawAt(Folder(), {'x'});
+    try {
+        SaveUtility::Save(Probe{3, {}}, "gs");
+        ADD_FAILURE() << "save without a folder succeeded";
     } catch (const Vortell::SaveError& e) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr("VortellSaves/gs"));
     }
-    EXPECT_FALSE(std::filesystem::exists(Folder()));  // not recreated behind the game's back
-    EXPECT_THROW(SaveUtility::Save(Probe{3, {}}, "gs"), Vortell::SaveError);
+}
+
+// Lowers the open-file limit so that the next open() fails with EMFILE, as a process that leaks
+// descriptors would see it; restored on scope exit.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &_old);
+        const int lowest = ::dup(0);  // the lowest free descriptor
+        ::close(lowest);
+        rlimit tight = _old;
+        tight.rlim_cur = static_cast<rlim_t>(lowest);
+        ::setrlimit(RLIMIT_NOFILE, &tight);
+    }
+    ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &_old); }
+
+private:
+    rlimit _old{};
+};
+
+TEST_F(SaveUtilityTest, AnUnreadableFileIsKeptAndMovedAsideBeforeTheNextSave) {
+    const std::vector<uint8_t> progress = Nrbf::Write(Probe{99, "progress"}.ToNrbf());
+    // name, what is in the file's place, whether descriptors run out, the reason logged
+    const std::vector<std::tuple<const char*, std::function<void()>, bool, const char*>> cases = {
+        {"no file descriptor left (EMFILE)", [&] { WriteRaw(progress); }, true, "Too many open files"},
+        {"a directory in its place", [&] { std::filesystem::create_directories(File() / "inside"); }, false,
+         "is not a regular file"},
+    };
+    for (const auto& [name, prepare, exhaust, reason] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(Folder());
+        SaveUtility::ResetFolderCheck();
+        SaveUtility::CheckFolder();
+        prepare();
+        {
+            engine::ScopedLogCapture log;
+            std::optional<NoFreeDescriptors> limit;
+            if (exhaust) limit.emplace();
+            EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
+            limit.reset();
+            EXPECT_EQ(log.sink().Lines().at(0).text, "SaveUtility: ErrorLoad gs");
+            EXPECT_TRUE(log->Contains(reason, engine::LogLevel::Error));
+            EXPECT_TRUE(log->Contains("was kept", engine::LogLevel::Error));
+        }
+        EXPECT_TRUE(std::filesystem::exists(File()));  // nothing destroyed
+
+        SaveUtility::Save(Probe{1, "defaults"}, "gs");
+        EXPECT_TRUE(std::filesystem::exists(File("gs.unreadable")));
+        if (std::filesystem::is_regular_file(File("gs.unreadable")))
+            EXPECT_EQ(ReadRaw("gs.unreadable"), progress);
+        ASSERT_NE(SaveUtility::Load<Probe>("gs"), nullptr);
+        EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 1);
+        // Only the first save after the failed load moves a file aside.
+        SaveUtility::Save(Probe{2, {}}, "gs");
+        if (std::filesystem::is_regular_file(File("gs.unreadable")))
+            EXPECT_EQ(ReadRaw("gs.unreadable"), progress);
+        std::filesystem::remove_all(File("gs.unreadable"));
+    }
+}
+
+TEST_F(SaveUtilityTest, TheTemporaryFileNeverFollowsALink) {
+    const std::filesystem::path victim = dataDir / "victim";
+    WriteRawAt(victim, {'k', 'e', 'e', 'p'});
+    SaveUtility::Save(Probe{1, {}}, "gs");
+    for (const auto& target : {victim, dataDir / "dangling"}) {
+        SCOPED_TRACE(target.string());
+        std::filesystem::create_symlink(target, File("gs.tmp"));
+        SaveUtility::Save(Probe{5, "new"}, "gs");
+        EXPECT_EQ(ReadRawAt(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+        EXPECT_FALSE(std::filesystem::exists(dataDir / "dangling"));
+        EXPECT_FALSE(std::filesystem::is_symlink(File("gs.tmp")));
+        EXPECT_FALSE(std::filesystem::is_symlink(File()));
+        ASSERT_NE(SaveUtility::Load<Probe>("gs"), nullptr);
+        EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 5);
+    }
 }
 
 TEST_F(SaveUtilityTest, AFailedWriteKeepsThePreviousSave) {

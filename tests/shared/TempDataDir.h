@@ -40,8 +40,13 @@ protected:
         std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    std::vector<uint8_t> ReadRaw(const std::string& name = "gs") const {
-        std::ifstream in(File(name), std::ios::binary);
+    std::vector<uint8_t> ReadRaw(const std::string& name = "gs") const { return ReadRawAt(File(name)); }
+    static void WriteRawAt(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::vector<uint8_t> ReadRawAt(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 

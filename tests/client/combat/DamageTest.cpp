@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/components/DeathComponents.h"
+#include "client/components/ProjectileComponents.h"
 #include "client/systems/CharacterDamagePrepareSystem.h"
 #include "client/systems/CharacterIncreaseDamageAbilitySystem.h"
 #include "client/systems/CharacterIncreaseDamageBuffSystem.h"
@@ -10,6 +11,7 @@
 #include "client/systems/HealthBarSystem.h"
 #include "client/view/HealthBar_InstanceCanvas.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "tests/client/combat/CombatFixture.h"
 
 namespace Client {
@@ -178,6 +180,28 @@ TEST_F(DamageTest, RangedAimLeadsOnlyFarCharactersAndStraightShotsStartAtFive) {
     EXPECT_NEAR(lob.y, 4.47f, 0.01f);
     EXPECT_TRUE(std::isnan(GameExtension::GetVelocityForThrow({0, 0, 0}, {10, 0, 0}, 10, 1).y))
         << "no real lob under upward gravity: the caller logs it";
+}
+
+// Without gravity no lob exists: the vertical speed is 0 and the horizontal ones are NaN. The
+// shot is dropped with an error instead of launching an arrow with NaN in x and z.
+TEST_F(DamageTest, ALobWithoutARealVelocityLaunchesNoArrow) {
+    auto archer = UnitTemplate([](CharacterView& v) {
+        v.unitAttackType = UnitAttackType::Remote;
+        v.projectile.useParabolicTrajectory = true;
+    });
+    const int shooter = Create(*archer, {0, 0, 0}, 0);
+    const int victim = Create(*unit, {8, 0, 0}, 1);
+    const engine::Vector3 g = engine::Physics::gravity();
+    for (float gy : {0.0f, 9.81f}) {
+        SCOPED_TRACE(gy);
+        engine::Physics::SetGravity({0, gy, 0});
+        engine::ScopedLogCapture log;
+        Hit(shooter, victim, 5);
+        systems.Run();
+        EXPECT_EQ(world.GetPool<Arrow>().Count(), 0);
+        EXPECT_TRUE(log->Contains("CharacterDamagePrepareSystem: no lob from", engine::LogLevel::Error));
+    }
+    engine::Physics::SetGravity(g);
 }
 
 }  // namespace

@@ -166,6 +166,26 @@ TEST_F(CoinRewardTest, IconsFlyToTheCounterAndCreditTheirSharesWhenTheyLand) {
         << "landing events last one frame";
 }
 
+// "Next" pressed while the coins fly: the world ends, and every share still in the air (or not
+// yet spawned) is credited, once, so the whole reward is the player's.
+TEST_F(CoinRewardTest, SharesStillInFlightWhenTheWorldEndsAreCredited) {
+    Start();
+    EcsWorldExtension::AddCoinsParticle(world, 29, Vector3(0, 0, 0), Space::CameraCanvas);
+    for (int frame = 0; frame < 52; ++frame) Frame();  // about 1 s: some icons have landed
+    const int32_t landed = money.amount();
+    EXPECT_GT(landed, 0);
+    EXPECT_LT(landed, 29);
+    const engine::Ref<GameObject> icon(&Coins().front().transform->gameObject());
+    EcsWorldExtension::AddCoinsParticle(world, 7, Vector3(0, 0, 0), Space::CameraCanvas);  // never spawned
+    systems.Destroy();
+    EXPECT_EQ(money.amount(), 29 + 7);
+    EXPECT_TRUE(Coins().empty());
+    harness.Step();
+    EXPECT_EQ(icon.get(), nullptr) << "a credited icon goes with its share";
+    EXPECT_EQ(CoinCollectSystem::CreditInFlight(world, money), 0);
+    EXPECT_EQ(money.amount(), 36);
+}
+
 TEST_F(CoinRewardTest, LabelsAreRewrittenOnlyWhenTheBalanceChanged) {
     money.amount(40);
     money.isDirty = false;  // as loaded from a save

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/shared/TempDataDir.h"
 
 namespace Client {
 namespace {
@@ -97,9 +98,39 @@ TEST(LevelGroupLoadSystem, ConfigWithoutLevelsLogsAnErrorAndDropsTheCommand) {
     systems.Init();
     world.Get<LevelLoadCurrentCmd>(world.NewEntity());
     systems.Run();
-    EXPECT_TRUE(log->Contains("holds no level", engine::LogLevel::Error));
+    EXPECT_TRUE(log->Contains("no group of LevelGroupConfig holds a level", engine::LogLevel::Error));
     EXPECT_FALSE(engine::SceneManager::HasPendingLoad());
     EXPECT_EQ(world.EntityCount(), 0);
+}
+
+// A new player (level 0) with an empty first group starts on the next group's first scene, and a
+// negative level (the debug window) goes there too; the state is saved with the request.
+class LevelGroupLoadSystemTest : public gstest::TempDataDirTest {};
+
+TEST_F(LevelGroupLoadSystemTest, ALevelBelowOneGoesToTheFirstGroupThatHoldsALevel) {
+    const std::string scene = engine::Assets::Load<Config>("config/Config.json")->level.levels.at(0);
+    LevelGroupConfig groups;
+    groups.groups.resize(3);
+    groups.groups[1].levels = {scene};
+    for (int level : {0, -5}) {
+        SCOPED_TRACE(level);
+        engine::ScopedLogCapture log;
+        LevelSaves levels;
+        levels.level = level;
+        SaveService save;
+        save.FillDefaults();
+        engine::ecs::World world;
+        engine::ecs::Systems systems(world);
+        systems.Add<LevelGroupLoadSystem>().Inject(groups).Inject(levels).Inject(save);
+        systems.Init();
+        world.Get<LevelLoadCmd>(world.NewEntity()).id = level;
+        systems.Run();
+        EXPECT_FALSE(log->Contains("LevelGroupLoadSystem: no level scene", engine::LogLevel::Error));
+        ASSERT_TRUE(engine::SceneManager::HasPendingLoad());
+        EXPECT_EQ(engine::SceneManager::PendingLoad(), scene);
+        EXPECT_TRUE(std::filesystem::exists(File()));
+        engine::SceneManager::UnloadAll();
+    }
 }
 
 }  // namespace

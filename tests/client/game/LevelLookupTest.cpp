@@ -26,12 +26,14 @@ TEST(LevelGroupConfig, MapsTheCounterOntoTheConcatenatedGroupLists) {
         int level, group, index;
     };
     const Case cases[] = {
-        {{3, 2}, 0, 0, 0},   {{3, 2}, 2, 0, 2},   {{3, 2}, 3, 1, 0},   {{3, 2}, 4, 1, 1},
-        {{3, 2}, 5, 0, 0},   // exact multiple of the total wraps to the first scene
-        {{3, 2}, 6, 0, 1},   {{3, 2}, 13, 1, 0},  {{3, 2}, -4, 0, 0},  // below 1: first scene
-        {{1, 2}, 4, 1, 0},   // one more than the total: next group's first level when group 0 has one
+        {{3, 2}, 0, 0, 0},     {{3, 2}, 2, 0, 2},  {{3, 2}, 3, 1, 0},  {{3, 2}, 4, 1, 1},
+        {{3, 2}, 5, 0, 0},  // exact multiple of the total wraps to the first scene
+        {{3, 2}, 6, 0, 1},     {{3, 2}, 13, 1, 0}, {{3, 2}, -4, 0, 0},  // below 1: first scene
+        {{1, 2}, 4, 1, 0},     // one more than the total: next group's first level when group 0 has one
         {{3, 0, 2}, 3, 2, 0},  // an empty group contributes nothing
-        {{0, 0}, 7, 0, 0},     // no level at all: group 0, index 0 instead of looping forever
+        {{0, 2}, 0, 1, 0},     // a new player starts in the first group that holds a level
+        {{0, 0, 2}, -3, 2, 0}, {{0, 2}, 2, 1, 0},  {{0, 0}, 7, 0, 0},  // no level at all: group 0, index 0
+                                                                       // instead of looping forever
     };
     for (const Case& c : cases) {
         const LevelGroupConfig config = Groups(c.sizes);

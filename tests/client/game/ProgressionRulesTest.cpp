@@ -47,6 +47,12 @@ TEST(PlayerSavesExtension, AFullBarUnlocksOneItemAndDropsTheExcess) {
     EXPECT_EQ(PlayerSavesExtension::GetUnlockUnitsCount(saves, config), 4);
     saves.openUnitsCount = 9;
     EXPECT_EQ(PlayerSavesExtension::GetUnlockUnitsCount(saves, config), 4);
+    // A count no play produces unlocks nothing and indexes nothing (it once read lockItems[-1]).
+    saves.openUnitsCount = -1;
+    r = PlayerSavesExtension::AddPlayerExperience(saves, config, 0);
+    EXPECT_FALSE(r.isSuccess);
+    EXPECT_EQ(saves.openUnitsCount, -1);
+    EXPECT_EQ(PlayerSavesExtension::GetUnlockUnitsCount(saves, config), 0);
 }
 
 TEST(GetWaveUnitsCountConfig, CountFollowsTheChosenRuleOnceTheUnitsLevelIsHighEnough) {

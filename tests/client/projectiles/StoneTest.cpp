@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "client/systems/ProjectileStoneSystem.h"
+#include "engine/core/Time.h"
 #include "tests/client/projectiles/ProjectilesFixture.h"
 
 namespace Client {
@@ -80,6 +81,30 @@ TEST_F(StoneTest, StonesOfOneFrameAddUpAndAStoneOnEmptyGroundHurtsNobody) {
     EXPECT_EQ(stoneFx->transform().position(), engine::Vector3(15, 0.2f, 0)) << "the last explosion";
     for (ProjectileStoneView* s : {a, b, c}) EXPECT_TRUE(Pooled(s->gameObject()));
     EXPECT_EQ(world.GetPool<ProjectileStone>().Count(), 0);
+}
+
+// A stone that touches nothing (thrown off the world) is handed back after its lifetime, without
+// an explosion, instead of falling for ever as a live record.
+TEST_F(StoneTest, AStoneThatNeverCollidesGoesBackToItsPoolAfterItsLifetime) {
+    ProjectileStoneView* stone = Launch({0, 50, 0});
+    const engine::Vector3 fxAt = stoneFx->transform().position();
+    stones->Run();
+    engine::GameObject* trail =
+        world.Get<ProjectileStone>(world.GetPool<ProjectileStone>().EntityAt(0)).trail.get();
+    float elapsed = 0;
+    for (int frame = 0; frame < 5000 && world.GetPool<ProjectileStone>().Count() > 0; ++frame) {
+        harness.Step();
+        elapsed += engine::Time::DeltaTime();
+        stones->Run();
+    }
+    EXPECT_EQ(world.GetPool<ProjectileStone>().Count(), 0);
+    EXPECT_GT(elapsed, ProjectileStoneSystem::kLifetime - 0.05f);
+    EXPECT_LT(elapsed, ProjectileStoneSystem::kLifetime + 0.1f);
+    EXPECT_FALSE(stone->isCollision);
+    EXPECT_TRUE(Pooled(stone->gameObject()));
+    ASSERT_NE(trail, nullptr);
+    EXPECT_TRUE(Pooled(*trail));
+    EXPECT_EQ(stoneFx->transform().position(), fxAt) << "no explosion";
 }
 
 }  // namespace

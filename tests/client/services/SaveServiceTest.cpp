@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <tuple>
 
 #include "client/services/SaveService.h"
 #include "engine/core/Log.h"
@@ -247,15 +250,76 @@ TEST_F(SaveServiceTest, BitFlipsNeverCrashTheLoad) {
     }
 }
 
-TEST_F(SaveServiceTest, RemovedFolderMakesLaterSavesFailWhilePlayGoesOn) {
+TEST_F(SaveServiceTest, ARemovedFolderIsCreatedAgainByTheNextSave) {
     auto save = SaveService::Load();
     save->Save();
     std::filesystem::remove_all(Folder());
     save->moneyService->Add(10);
-    EXPECT_THROW(save->Save(), Vortell::SaveError);
-    save->moneyService->Add(5);  // the in-memory state is untouched by the failure
-    EXPECT_EQ(save->moneyService->amount(), 15);
-    EXPECT_THROW(save->Save(), Vortell::SaveError);
+    save->Save();
+    EXPECT_EQ(SaveService::Load()->moneyService->amount(), 10);
+}
+
+// A well-formed file with values no play can produce: each is mended with one warning that names
+// the field, and the rest of the state is kept.
+TEST_F(SaveServiceTest, OutOfRangeValuesAreMendedWithOneWarningEach) {
+    using Field = std::function<int32_t&(SaveService&)>;
+    const Field units = [](SaveService& s) -> int32_t& { return s.upgradeSaves->unitsLevel; };
+    const Field hp = [](SaveService& s) -> int32_t& { return s.upgradeSaves->hpLevel; };
+    const Field damage = [](SaveService& s) -> int32_t& { return s.upgradeSaves->damageLevel; };
+    const Field level = [](SaveService& s) -> int32_t& { return s.levelSaves->level; };
+    const Field open = [](SaveService& s) -> int32_t& { return s.playerSaves->openUnitsCount; };
+    const Field experience = [](SaveService& s) -> int32_t& { return s.playerSaves->experience; };
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const std::vector<std::tuple<const char*, Field, int32_t, int32_t>> cases = {
+        {"UpgradeSaves.unitsLevel", units, -1, 0},
+        {"UpgradeSaves.unitsLevel", units, kMax, Client::UpgradeSaves::kMaxLevel},
+        {"UpgradeSaves.hpLevel", hp, kMin, 0},
+        {"UpgradeSaves.damageLevel", damage, -7, 0},
+        {"LevelSaves.level", level, -1, 0},
+        {"LevelSaves.level", level, kMax, Client::LevelSaves::kMaxLevel},
+        {"PlayerSaves.openUnitsCount", open, -1, 2},
+        {"PlayerSaves.openUnitsCount", open, 0, 2},
+        {"PlayerSaves.openUnitsCount", open, kMax, Client::PlayerSaves::kMaxOpenUnitsCount},
+        {"PlayerSaves.experience", experience, -50, 0},
+        {"PlayerSaves.experience", experience, 250, 99},
+    };
+    for (const auto& [field, ref, stored, mended] : cases) {
+        SCOPED_TRACE(std::string(field) + " " + std::to_string(stored));
+        SaveService save = Defaults();
+        save.moneyService->amount(55);
+        ref(save) = stored;
+        save.Save();
+        engine::ScopedLogCapture log;
+        auto back = SaveService::Load();
+        EXPECT_EQ(ref(*back), mended);
+        EXPECT_EQ(back->moneyService->amount(), 55);
+        ASSERT_EQ(log.sink().Lines().size(), 1u);
+        EXPECT_EQ(log.sink().Lines()[0].level, engine::LogLevel::Warning);
+        EXPECT_THAT(log.sink().Lines()[0].text,
+                    ::testing::StartsWith("SaveService: " + std::string(field) + " " +
+                                          std::to_string(stored) + " is outside"));
+    }
+    SaveService broke = Defaults();
+    broke.moneyService->amount(-3);
+    broke.Save();
+    engine::ScopedLogCapture log;
+    EXPECT_EQ(SaveService::Load()->moneyService->amount(), 0);
+    EXPECT_TRUE(
+        log->Contains("SaveService: MoneyService._amount -3 is outside 0..", engine::LogLevel::Warning));
+}
+
+// A chain of objects linked by reference, far deeper than a save: refused as unreadable content
+// (once it crashed every start while the tree was freed).
+TEST_F(SaveServiceTest, ADeepReferenceChainIsABadFileNotACrash) {
+    Stream s = Stream().Header().Library(2, "gatesling");
+    s.Class(1, "Client.SaveService", {gstest::ClassMember("moneyService", "Client.SaveService", 2)}, 2);
+    for (int i = 0; i < 70000; ++i) s.Ref(i + 3).ClassWithId(i + 3, 1);
+    WriteRaw(s.Null().End().bytes);
+    ASSERT_LT(ReadRaw().size(), Vortell::SaveUtility::kMaxFileSize);
+    engine::ScopedLogCapture log;
+    ExpectDefaults(*SaveService::Load());
+    EXPECT_EQ(log.sink().Lines().at(0).text, "SaveUtility: ErrorLoad gs");
+    EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
 }  // namespace
