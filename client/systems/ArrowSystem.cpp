@@ -5,6 +5,7 @@
 
 #include "client/components/DamageComponents.h"
 #include "client/config/Idents.h"
+#include "client/services/GameSound.h"
 #include "client/view/CharacterView.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -48,6 +49,7 @@ void ArrowSystem::Tick(float deltaTime) {
                     _trailService->Instantiate(*trail, arrow.transform.get(), engine::Vector3(0.0f));
             arrow.castPrevPosition = arrow.position;
             arrow.isInit = true;
+            GameSound::PlayAt(Sfx::ArrowWhoosh, arrow.position);
         }
         if (arrow.useGravity) arrow.velocity += gravity * deltaTime;
         arrow.position += arrow.velocity * deltaTime;
@@ -131,6 +133,7 @@ void ArrowSystem::RaycastRun() {
             }
         }
         PlayAt(_sceneData != nullptr ? _sceneData->arrowHitFx.get() : nullptr, hit.point);
+        GameSound::PlayAt(Sfx::ArrowThud, hit.point);
         if (engine::GameObject* trail = arrow.trail.get()) _trailService->Destroy(*trail);
         arrow.trail.reset();
         _world->DestroyEntity(e);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/components/ProjectileComponents.h"
+#include "client/services/GameSound.h"
 #include "client/systems/GameExtension.h"
 #include "client/view/CharacterView.h"
 #include "engine/core/Log.h"
@@ -53,6 +54,10 @@ void CharacterDamagePrepareSystem::Melee(const CharacterView& attacker, const Ch
     }
     int target = -1;
     if (!blow.targetEntity.Unpack(*_world, target)) return;  // the victim died earlier this frame
+    if (const engine::Transform* victim = blow.targetTransform.get())
+        GameSound::PlayClipAt(
+            attacker.blowSound.empty() ? GameSound::ClipName(Sfx::SwordHit) : attacker.blowSound,
+            victim->position());
     _world->Get<Damage>(target).amount += blow.damageAmount;
 }
 

@@ -5,7 +5,9 @@
 #include "client/components/BattleEvents.h"
 #include "client/components/DeathComponents.h"
 #include "client/config/Idents.h"
+#include "client/services/GameSound.h"
 #include "client/view/CharacterView.h"
+#include "client/view/HitFeedback.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Tween.h"
@@ -47,6 +49,8 @@ void CharacterDestroySystem::Run() {
 }
 
 void CharacterDestroySystem::Die(CharacterView& view) {
+    GameSound::PlayAt(Sfx::Death, view.transform().position());
+    HitFeedback::OnCharacterDeath(view);
     view.SetTrigger(Idents::Anim::die);
     if (engine::NavMeshAgent* agent = view.navAgent.get()) agent->SetEnabled(false);
     view.SetDeadMaterial();

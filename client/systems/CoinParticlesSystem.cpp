@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/services/GameSound.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -39,6 +40,7 @@ void CoinParticlesSystem::MoveCoins(const CoinPartilcesView& view) {
         if (icon != nullptr) icon->SetLocalPosition(engine::Vector3(p.x, p.y, 0));
         if (coin.time >= kFlightDuration) {
             if (icon != nullptr) engine::Destroy(&icon->gameObject());
+            GameSound::Play(Sfx::Coin);
             CoinMoverFinishEvent& landed = _world->Get<CoinMoverFinishEvent>(_world->NewEntity());
             landed.amount = coin.amount;
             landed.id = coin.id;

@@ -2,6 +2,9 @@
 
 #include "client/components/CharacterAiComponents.h"
 #include "client/components/CharacterComponents.h"
+#include "client/services/GameSound.h"
+#include "client/view/CharacterView.h"
+#include "client/view/HitFeedback.h"
 
 namespace Client {
 
@@ -14,6 +17,21 @@ void DamageSystem::Run() {
         health.cur = left < 0 ? 0 : static_cast<int32_t>(left);
         if (left < 1) _world->Get<HealthZeroEvent>(e);
         if (_world->Has<Ai>(e)) _world->Get<Ai>(e).selfHit = true;
+        if (damage.amount > 0) Feedback(e, health);
+    }
+}
+
+void DamageSystem::Feedback(int entity, const Health& health) {
+    if (_world->Has<Character>(entity)) {
+        if (CharacterView* view = _world->Get<Character>(entity).view.get())
+            HitFeedback::OnCharacterHit(*view);
+    } else if (_world->Has<DoorFeedback>(entity)) {
+        if (engine::Transform* door = _world->Get<DoorFeedback>(entity).door.get()) {
+            const float left =
+                health.max > 0 ? static_cast<float>(health.cur) / static_cast<float>(health.max) : 0.0f;
+            HitFeedback::OnDoorHit(*door, left);
+            GameSound::PlayAt(Sfx::DoorHit, door->position());
+        }
     }
 }
 

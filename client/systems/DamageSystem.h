@@ -2,9 +2,11 @@
 // record during the frame, so here each victim loses the frame's sum once: health is floored at 0,
 // and reaching it raises HealthZeroEvent, which the death and door steps turn into a death or the
 // door's fall. A unit with a ground AI learns it was hit (Ai.selfHit), whatever health remains.
-// Damage on an entity without Health counts for nothing.
+// Damage on an entity without Health counts for nothing. A hurt character flashes and a hurt door
+// shakes and cracks (HitFeedback); that is look only.
 #pragma once
 
+#include "client/components/CharacterComponents.h"
 #include "client/components/DamageComponents.h"
 #include "engine/ecs/Ecs.h"
 
@@ -20,6 +22,7 @@ public:
     void Run() override;
 
 private:
+    void Feedback(int entity, const Health& health);
     engine::ecs::World* _world = nullptr;
     engine::ecs::Filter<engine::ecs::Inc<Damage>>* _filter = nullptr;
 };

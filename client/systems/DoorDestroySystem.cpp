@@ -1,6 +1,7 @@
 #include "client/systems/DoorDestroySystem.h"
 
 #include "client/components/BattleEvents.h"
+#include "client/services/GameSound.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 
@@ -8,9 +9,10 @@ namespace Client {
 
 void DoorDestroySystem::Run() {
     for (auto e : *_filter) {
-        if (engine::Transform* door = _sceneData->door.get())
+        if (engine::Transform* door = _sceneData->door.get()) {
+            GameSound::PlayAt(Sfx::DoorFall, door->position());
             door->gameObject().SetActive(false);
-        else
+        } else
             engine::Log::Warning("DoorDestroySystem: SceneData.door is not set; nothing to hide");
         _world->Get<DoorDestroyEvent>(_world->NewEntity());
         _world->DestroyEntity(e);

@@ -13,10 +13,12 @@
 #include "client/components/WaveComponents.h"
 #include "client/config/PlayerExperienceConfig.h"
 #include "client/config/PlayerLockItemConfig.h"
+#include "client/services/GameSound.h"
 #include "client/services/LevelSavesExtension.h"
 #include "client/systems/EcsExtension.h"
 #include "client/systems/PlayerSavesExtension.h"
 #include "client/systems/SlingshotExtension.h"
+#include "client/view/HitFeedback.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -66,6 +68,7 @@ void GameSystem::RunLobby(Game& game) {
         _world->Get<UiUpgradePopup>(popup);
         game.upgradePopupEntity = _world->Pack(popup);
         _canvasView->ShowLobby(true);
+        GameSound::SetMusic(GameMusic::Lobby);
         SlingshotHide();
         _world->Get<UILevelGroupPopup>(_world->NewEntity());
         InitUi();
@@ -93,6 +96,7 @@ void GameSystem::RunBattle(Game& game) {
         game.progressBarEntity = _world->Pack(bar);
         _world->Get<UiGameHelper>(_world->NewEntity()).Init(_canvasView->gameHelpPopup.get());
         _canvasView->ShowGameScreen(true);
+        GameSound::SetMusic(GameMusic::Battle);
         CreateDoor();
         game.subState = 1;
     }
@@ -115,6 +119,8 @@ void GameSystem::RunBattle(Game& game) {
 void GameSystem::RunFail(Game& game) {
     if (game.subState == 0) {
         AnalyticsLevelFinish(false, engine::Time::TimeSinceStart() - game.startTime);
+        GameSound::SetMusic(GameMusic::None);
+        GameSound::Play(Sfx::Fail);
         _canvasView->ShowFailScreen(true);
         game.subState = 1;
     } else if (game.subState == 1) {
@@ -131,6 +137,8 @@ void GameSystem::RunFail(Game& game) {
 void GameSystem::RunWin(Game& game) {
     if (game.subState == 0) {
         AnalyticsLevelFinish(true, engine::Time::TimeSinceStart() - game.startTime);
+        GameSound::SetMusic(GameMusic::None);
+        GameSound::Play(Sfx::Win);
         WinEntry();
         game.subState = 1;
     } else if (game.subState == 1) {
@@ -242,6 +250,7 @@ void GameSystem::CreateDoor() {
         engine::Log::Warning("GameSystem: SceneData.door is not set; the door cannot be hit");
         return;
     }
+    _world->Get<DoorFeedback>(door).door = doorTransform;
     if (const auto* collider = doorTransform->gameObject().GetComponent<engine::Collider>())
         _gameService->colliders[collider] = handle;
     else

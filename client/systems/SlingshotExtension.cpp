@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/services/GameSound.h"
 #include "client/systems/PlayerSavesExtension.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -96,6 +97,7 @@ void SlingshotExtension::SetStretched(const Slingshot& slingshot, bool stretched
     const SlingshotView* view = slingshot.view.get();
     if (view == nullptr) return;
     if (engine::Animator* animator = view->animatorr.get()) animator->SetBool(kIsStretched, stretched);
+    if (stretched) GameSound::Play(Sfx::SlingStretch);
 }
 
 void SlingshotExtension::DrawTrajectory(const Slingshot& slingshot) {

@@ -2,6 +2,7 @@
 
 #include "client/components/ProjectileComponents.h"
 #include "client/config/Idents.h"
+#include "client/services/GameSound.h"
 #include "client/systems/GameExtension.h"
 #include "client/view/ProjectileStoneView.h"
 #include "engine/core/Log.h"
@@ -37,6 +38,7 @@ void SlingshotShotSystem::Run() {
                 "SlingshotShotSystem: the slingshot has no view; the loaded items are dropped");
         }
         slingshot.projectlineTransforms.clear();
+        GameSound::Play(Sfx::SlingRelease);
         _world->Get<SlingshotShotEvent>(e);
     }
 }

@@ -1,5 +1,7 @@
 #include "client/systems/UiProgressBarSystem.h"
 
+#include "client/view/HitFeedback.h"
+
 namespace Client {
 
 void UiProgressBarSystem::Run() {
@@ -8,12 +10,15 @@ void UiProgressBarSystem::Run() {
     for (auto e : *_barFilter) {
         UiProgressBar& bar = _barFilter->Get1(e);
         if (health.cur == bar.cachedValue) continue;
+        const bool hurt = health.cur < bar.cachedValue;
         bar.cachedValue = health.cur;
         GameScreen* screen = _canvasView->gameScreen.get();
         ProgressBar* progress = screen != nullptr ? screen->progressBar.get() : nullptr;
         // A zero maximum gives NaN or infinity, which the bar clamps.
-        if (progress != nullptr)
+        if (progress != nullptr) {
             progress->SetFillAmount(static_cast<float>(health.cur) / static_cast<float>(health.max));
+            if (hurt) HitFeedback::PulseBar(progress->gameObject());
+        }
     }
 }
 

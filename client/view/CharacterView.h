@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "client/config/CharacterProjectileConfig.h"
 #include "client/view/CharacterMaterialSetter.h"
@@ -52,6 +53,7 @@ public:
     engine::AssetRef<engine::Template> characterRagdollPrefab;  // body template with CharacterRagdollWrapper
     CharacterProjectileConfig projectile;                       // a ranged unit's arrow
     engine::AssetRef<engine::Template> bardFxForAlly;           // shown above allies inside the aura
+    std::string blowSound;  // clip of a melee blow landing (assets/audio); empty: "sword_hit"
     engine::ecs::EntityHandle ecsEntity;                        // set at creation; not authored
 
     // Parameters go to the mount too, so both bodies stay in step.
@@ -88,6 +90,7 @@ public:
         v("characterRagdollPrefab", characterRagdollPrefab);
         v("projectile", projectile);
         v("bardFxForAlly", bardFxForAlly);
+        v("blowSound", blowSound);
     }
 };
 

@@ -1,8 +1,10 @@
 #include "client/view/GameInstall.h"
 
 #include "client/debug/GameDebugWindow.h"
+#include "client/debug/HotReloadNotice.h"
 #include "client/services/ads/RegisterAdsTypes.h"
 #include "engine/anim/AnimationModule.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/sdk/runtime/SdkModule.h"
@@ -17,7 +19,9 @@ void InstallGame() {
     engine::nav::RegisterNavModule();
     engine::RegisterAnimationModule();
     engine::RegisterRenderAndUi();
+    engine::RegisterAudioModule();
     InstallGameDebugWindow();
+    InstallHotReload();
 }
 
 }  // namespace Client

@@ -21,6 +21,9 @@ public:
     // Interactable, enabled, and every CanvasGroup above allows interaction.
     bool IsInteractable() const;
     void OnPointerClick(const PointerEventData& event) override;
+
+    // Invoked after any interactable button's onClick (the game's click sound listens here).
+    static UiAction& AnyClick();
 };
 
 }  // namespace engine

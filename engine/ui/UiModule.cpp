@@ -160,7 +160,14 @@ bool Button::IsInteractable() const {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    onClick.Invoke();
+    AnyClick().Invoke();
+}
+
+UiAction& Button::AnyClick() {
+    static UiAction action;
+    return action;
 }
 
 AssetRef<Material> Graphic::GreyscaleMaterial() {

@@ -9,6 +9,7 @@
 #include "client/services/LevelSaves.h"
 #include "client/services/NetServiceSaves.h"
 #include "client/services/PlayerSaves.h"
+#include "engine/audio/Audio.h"
 #include "tests/client/game_flow/GameFlowFixture.h"
 
 namespace Client::testing {
@@ -38,6 +39,7 @@ TEST_F(GameRoadTest, FromTheFirstSceneThroughConsentBattleAndWinToTheNextLevel) 
                               "{\"time\": 2.02, \"key\": \"up\", \"name\": \"F2\"}\n"
                               "{\"time\": 2.5, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
                               "{\"time\": 2.52, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n"));
+    engine::Audio::Reset();
     ASSERT_TRUE(harness->LoadScene("Init"));
 
     harness->StepSeconds(1.4);
@@ -48,6 +50,7 @@ TEST_F(GameRoadTest, FromTheFirstSceneThroughConsentBattleAndWinToTheNextLevel) 
     EXPECT_EQ(game().state, Game::State::Lobby);
     EXPECT_TRUE(canvas->gdrpScreen->activeSelf());  // asked for by the lobby's entry
     EXPECT_EQ(reporter.Named("level_start").size(), 1u);
+    EXPECT_EQ(engine::Audio::WantedMusic(), "music_lobby");
 
     harness->StepSeconds(0.2);  // accept
     EXPECT_FALSE(canvas->gdrpScreen->activeSelf());
@@ -58,12 +61,15 @@ TEST_F(GameRoadTest, FromTheFirstSceneThroughConsentBattleAndWinToTheNextLevel) 
     harness->StepSeconds(0.3);  // start
     EXPECT_EQ(game().state, Game::State::Game);
     EXPECT_TRUE(canvas->gameScreen->gameObject().activeSelf());
+    EXPECT_EQ(engine::Audio::WantedMusic(), "music_battle");
 
     harness->StepSeconds(0.3);  // F2
     EXPECT_EQ(game().state, Game::State::Win);
     EXPECT_TRUE(canvas->winScreen->gameObject().activeSelf());
     EXPECT_GT(save().playerSaves->experience, experience);
     EXPECT_EQ(SceneRequests("levels/Level02"), 0);
+    EXPECT_EQ(engine::Audio::CountInHistory("win"), 1);  // the stinger, over no music
+    EXPECT_EQ(engine::Audio::WantedMusic(), "");
 
     harness->StepSeconds(0.5);  // "win.next"; no advert before the cooldown, so no wait
     EXPECT_EQ(SceneRequests("levels/Level02"), 1);

@@ -108,7 +108,7 @@ TEST_F(LevelCanvasTest, EveryLevelHasTheWidgetsAndScreensTheGameDrives) {
 }
 
 // Window 540 x 960 shows the 1080 x 1920 canvas at half size; positions are window pixels, origin
-// bottom-left: settings button (500, 835), privacy link (270, 460), close button (270, 335).
+// bottom-left: settings button (500, 835), privacy link (270, 400), close button (270, 275).
 TEST_F(LevelCanvasTest, ClicksOpenTheSettingsFollowTheLinkAndClose) {
     std::vector<std::string> opened;
     engine::Url::SetOpener([&](const std::string& url) {
@@ -118,10 +118,10 @@ TEST_F(LevelCanvasTest, ClicksOpenTheSettingsFollowTheLinkAndClose) {
     Load("levels/Level01",
          "{\"frame\": 5, \"pointer\": \"down\", \"x\": 500, \"y\": 835}\n"
          "{\"frame\": 6, \"pointer\": \"up\", \"x\": 500, \"y\": 835}\n"
-         "{\"frame\": 10, \"pointer\": \"down\", \"x\": 270, \"y\": 460}\n"
-         "{\"frame\": 11, \"pointer\": \"up\", \"x\": 270, \"y\": 460}\n"
-         "{\"frame\": 14, \"pointer\": \"down\", \"x\": 270, \"y\": 335}\n"
-         "{\"frame\": 15, \"pointer\": \"up\", \"x\": 270, \"y\": 335}\n");
+         "{\"frame\": 10, \"pointer\": \"down\", \"x\": 270, \"y\": 400}\n"
+         "{\"frame\": 11, \"pointer\": \"up\", \"x\": 270, \"y\": 400}\n"
+         "{\"frame\": 14, \"pointer\": \"down\", \"x\": 270, \"y\": 275}\n"
+         "{\"frame\": 15, \"pointer\": \"up\", \"x\": 270, \"y\": 275}\n");
     CanvasView* canvas = engine::FindObjectOfType<CanvasView>(true);
     ASSERT_NE(canvas, nullptr);
     engine::GameObject& settings = canvas->settingsScreen->gameObject();
