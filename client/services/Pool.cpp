@@ -13,7 +13,9 @@ namespace Client {
 GS_REGISTER_COMPONENT(PoolContainer);
 GS_REGISTER_COMPONENT(PoolObject);
 
-Pool::Pool() { _pools.reserve(8); }
+Pool::Pool() {
+    _pools.reserve(8);
+}
 
 PoolContainer& Pool::GetPoolContainer(const engine::Template& prefab) {
     auto it = _pools.find(&prefab);
@@ -23,7 +25,16 @@ PoolContainer& Pool::GetPoolContainer(const engine::Template& prefab) {
     return container;
 }
 
-engine::GameObject* Pool::Instantiate(const engine::Template& prefab) { return GetPoolContainer(prefab).Get(); }
+int Pool::RecallAll() {
+    int recalled = 0;
+    for (auto& [prefab, container] : _pools)
+        if (PoolContainer* c = container.get()) recalled += c->RecallAll();
+    return recalled;
+}
+
+engine::GameObject* Pool::Instantiate(const engine::Template& prefab) {
+    return GetPoolContainer(prefab).Get();
+}
 
 void Pool::Destroy(engine::GameObject& instance) {
     PoolObject* marker = instance.GetComponent<PoolObject>();
@@ -50,6 +61,7 @@ engine::GameObject* PoolContainer::Get() {
         engine::GameObject* copy = engine::Instantiate(*_prefab);
         auto* marker = copy->AddComponent<PoolObject>();
         marker->container = engine::Ref<PoolContainer>(this);
+        _created.emplace_back(*marker);
         return copy;
     }
     engine::Transform* last = holder.GetChild(holder.childCount() - 1);
@@ -57,9 +69,25 @@ engine::GameObject* PoolContainer::Get() {
     return &last->gameObject();
 }
 
-void PoolContainer::Recycle(PoolObject& poolObject) { poolObject.transform().SetParent(&transform()); }
+void PoolContainer::Recycle(PoolObject& poolObject) {
+    poolObject.transform().SetParent(&transform());
+}
 
-int PoolContainer::idleCount() const { return transform().childCount(); }
+int PoolContainer::RecallAll() {
+    std::erase_if(_created, [](const engine::Ref<PoolObject>& ref) { return !ref; });
+    int recalled = 0;
+    for (const engine::Ref<PoolObject>& ref : _created) {
+        PoolObject& instance = *ref;
+        if (instance.transform().parent() == &transform()) continue;
+        Recycle(instance);
+        ++recalled;
+    }
+    return recalled;
+}
+
+int PoolContainer::idleCount() const {
+    return transform().childCount();
+}
 
 void PoolObject::Recycle() {
     if (PoolContainer* owner = container.get()) owner->Recycle(*this);

@@ -10,7 +10,8 @@
 // - Handing back re-parents the instance under the container recorded in its marker, whichever
 //   pool it is handed to. An object without a marker is logged ("Invalid Object for pool") and
 //   destroyed.
-// - Pools never shrink and never destroy what they created.
+// - Pools never shrink and never destroy what they created. At a scene change every instance still
+//   out is handed back (RecallAll), so nothing of one level is seen or simulated in the next.
 #pragma once
 
 #include <unordered_map>
@@ -34,6 +35,8 @@ public:
     engine::GameObject* Instantiate(const engine::Template& prefab);
     // Hands `instance` back to the container that created it.
     void Destroy(engine::GameObject& instance);
+    // Hands back every instance still out, of every template; returns how many.
+    int RecallAll();
 
 private:
     // Keys compare by template identity; containers live on persistent holder objects and are

@@ -2,6 +2,8 @@
 // the idle instances of one template.
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Template.h"
@@ -26,12 +28,19 @@ public:
     // Makes the marker's object the holder's last child, which deactivates it.
     void Recycle(PoolObject& poolObject);
 
+    // Hands back every instance of this container that is still out (loaded, flying, stuck in a
+    // body): a scene change must not leave them in the persistent scene. Returns how many.
+    int RecallAll();
+
     const engine::Template* prefab() const { return _prefab; }
     int idleCount() const;
+    int createdCount() const { return static_cast<int>(_created.size()); }
 
 private:
     // Templates are assets: the asset cache keeps them alive for the whole run.
     const engine::Template* _prefab = nullptr;
+    // Every instance this container made; copies that went with a scene drop out as dead refs.
+    std::vector<engine::Ref<PoolObject>> _created;
 };
 
 // The marker on every instance a container created.

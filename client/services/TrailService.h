@@ -21,6 +21,8 @@ public:
                                     const engine::Vector3& localPosition);
     // Hands the trail back; it leaves its projectile for the trail holder.
     void Destroy(engine::GameObject& trail) { _pool.Destroy(trail); }
+    // Hands back every trail still hanging under a projectile or body; returns how many.
+    int RecallAll() { return _pool.RecallAll(); }
 
 private:
     Pool _pool;

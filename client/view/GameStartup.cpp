@@ -4,10 +4,10 @@
 
 #include "client/services/AdsService.h"
 #include "client/services/SaveService.h"
-#include "client/systems/CoinCollectSystem.h"
 #include "client/systems/LevelPipeline.h"
 #include "engine/core/Log.h"
 #include "engine/ecs/ui/InjectUi.h"
+#include "engine/scene/EngineModule.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/sdk/JsonLinesAnalyticsReporter.h"
@@ -23,11 +23,34 @@ template <class T>
 T& Writable(const engine::AssetRef<T>& ref) {
     return const_cast<T&>(*ref);
 }
+
+// Before a scene's objects go, what its level took from the process-wide pools goes back to them;
+// otherwise reused instances (which live in the persistent scene) would stay loaded, flying or
+// stuck in the next level, and copies made in the level would be lost with it.
+class PoolRecallModule final : public engine::EngineModule {
+public:
+    static constexpr std::string_view kName = "pool-recall";
+    std::string_view Name() const override { return kName; }
+    void OnSceneUnloading(engine::Scene& /*scene*/) override { GameStartup::RecallPooledObjects(); }
+};
 }  // namespace
+
+int GameStartup::RecallPooledObjects() {
+    int recalled = 0;
+    if (_trailService) recalled += _trailService->RecallAll();
+    if (_poolService) {
+        recalled += _poolService->projectile.RecallAll();
+        recalled += _poolService->ragdollPool.RecallAll();
+        recalled += _poolService->fx.RecallAll();
+    }
+    return recalled;
+}
 
 void GameStartup::Start() {
     if (!_poolService) _poolService = std::make_unique<PoolService>();
     if (!_trailService) _trailService = std::make_unique<TrailService>();
+    if (engine::EngineModules::Find(PoolRecallModule::kName) == nullptr)
+        engine::EngineModules::Register(std::make_unique<PoolRecallModule>());
     if (!config) {
         engine::Log::Error("GameStartup: config is not set; the level pipeline is not built", name());
         return;
@@ -75,13 +98,16 @@ void GameStartup::Start() {
     try {
         systems.Init();
     } catch (const std::exception& error) {
-        engine::Log::Error(std::string("GameStartup: the level pipeline cannot start: ") + error.what(), name());
+        engine::Log::Error(std::string("GameStartup: the level pipeline cannot start: ") + error.what(),
+                           name());
         _pipeline.Destroy();
         _gameService.reset();
     }
 }
 
-void GameStartup::Update() { _pipeline.Run(); }
+void GameStartup::Update() {
+    _pipeline.Run();
+}
 
 void GameStartup::OnDestroy() {
     _pipeline.Destroy();
@@ -93,8 +119,8 @@ void GameStartup::Save(const char* hook) {
         try {
             save->Save();
         } catch (const std::exception& error) {
-            engine::Log::Error(std::string("GameStartup.") + hook + ": SaveService.Save failed: " + error.what(),
-                               name());
+            engine::Log::Error(
+                std::string("GameStartup.") + hook + ": SaveService.Save failed: " + error.what(), name());
         }
     }
     engine::Log::Info(std::string("GameStartup.") + hook + ": SaveService.Save");
@@ -105,10 +131,6 @@ void GameStartup::OnApplicationFocus(bool hasFocus) {
 }
 
 void GameStartup::OnApplicationQuit() {
-    // The world ends with the quit: coins still flying are credited before the state is written.
-    SaveService* save = Vortell::Service<SaveService>::Get(false);
-    if (save != nullptr && save->moneyService && _pipeline.world)
-        CoinCollectSystem::CreditInFlight(*_pipeline.world, *save->moneyService);
     Save("OnApplicationQuit");
 }
 

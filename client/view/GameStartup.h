@@ -26,8 +26,8 @@ class GameStartup final : public engine::Behaviour {
 public:
     engine::Ref<SceneData> sceneData;
     engine::AssetRef<Config> config;
-    engine::Ref<CanvasView> canvasView;          // the screens' root
-    engine::Ref<engine::GameObject> uiEmitter;   // the object carrying the canvas's UI event emitter
+    engine::Ref<CanvasView> canvasView;         // the screens' root
+    engine::Ref<engine::GameObject> uiEmitter;  // the object carrying the canvas's UI event emitter
 
     template <class V>
     void Reflect(V& v) {
@@ -42,6 +42,10 @@ public:
     void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationQuit() override;
+
+    // Hands every pooled instance still out (trails first, as they hang under projectiles and
+    // bodies) back to its pool. Runs when a scene is about to unload; returns how many.
+    static int RecallPooledObjects();
 
     static PoolService* poolService() { return _poolService.get(); }
     static TrailService* trailService() { return _trailService.get(); }

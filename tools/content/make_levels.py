@@ -53,6 +53,7 @@ def materials():
     write("materials/level/slingshot_wood.json", {"shader": "lit", "color": [0.55, 0.36, 0.2, 1]})
     write("materials/level/slingshot_band.json", {"shader": "lit", "color": [0.25, 0.18, 0.12, 1]})
     write("materials/level/trajectory_marker.json", {"shader": "unlit", "color": [1, 0.85, 0.3, 1]})
+    write("materials/level/trajectory_marker_centre.json", {"shader": "unlit", "color": [0.85, 0.2, 0.1, 1]})
     write("materials/level/rock.json", {"shader": "lit", "color": [0.5, 0.5, 0.52, 1]})
 
 
@@ -376,27 +377,15 @@ def level_canvas(index):
         label("Text", "城门被攻破了", 60, at((0.5, 0.5), (0, -130), (700, 90)))],
         [button("RestartButton", at((0.5, 0), (0, 90), (520, 160)), "重新开始", widget="fail.restart",
                 color=(0.85, 0.45, 0.2, 1), size=76)], panel_size=(860, 800))
-    # Sound and music switches (their captions are rewritten by the screen with the state).
-    def switch(name, caption, y, widget_id):
-        node = button(name, at((0.5, 0.5), (0, y), (560, 120)), caption, color=(0.3, 0.72, 0.36, 1), size=60,
-                      oid=widget_id + "Object")
-        node["components"][2]["id"] = widget_id + "Button"
-        node["children"][0]["components"][1]["id"] = widget_id + "Label"
-        return node
     settings = modal("SettingsScreen", "settingsScreen", "设置", [
-        switch("SoundSwitch", "音效：开", 250, "settingsSound"),
-        switch("MusicSwitch", "音乐：开", 100, "settingsMusic"),
-        ui("PrivacyLabel", at((0.5, 0.5), (0, -40), (700, 100)),
+        ui("PrivacyLabel", at((0.5, 0.5), (0, 100), (700, 100)),
            text("隐私设置", 64, (0.6, 0.85, 1, 1), raycastTarget=True), {"type": "UiClickAction", "id": "privacyAction"}),
-        ui("PrivacyLink", at((0.5, 0.5), (0, -160), (700, 100)),
+        ui("PrivacyLink", at((0.5, 0.5), (0, -40), (700, 100)),
            text("隐私政策", 64, (0.6, 0.85, 1, 1), raycastTarget=True),
            {"type": "TextUrlLink", "url": "https://gatesling.example.org/privacy"}),
     ], [button("CloseButton", at((0.5, 0), (0, 90), (460, 150)), "关闭", color=(0.35, 0.38, 0.48, 1), size=72,
                extra=[])], components=[{"type": "SettingsScreen", "closeButton": "settingsClose",
-                                        "privacyLabelClickAction": "privacyAction",
-                                        "soundButton": "settingsSoundButton", "soundLabel": "settingsSoundLabel",
-                                        "musicButton": "settingsMusicButton", "musicLabel": "settingsMusicLabel"}],
-        panel_size=(860, 1000))
+                                        "privacyLabelClickAction": "privacyAction"}], panel_size=(860, 760))
     # The close button's Button component is referenced by id.
     settings["children"][0]["children"][-1]["components"][1]["id"] = "settingsClose"
     gdrp = modal("GdrpScreen", "gdrpScreen", "数据处理同意", [
@@ -451,10 +440,24 @@ def wave_points(index):
     return points
 
 
+# Aiming. The rig turns the camera and the slingshot together; at rest the slingshot shoots level.
+# The clamps keep the whole lane (wave points to the door) on a 9:16 portrait screen at every aim
+# (tests/client/levels checks each level), and with the launch speed the landing point then ranges
+# from about 8 m to 18 m in front of the gate. A drag of about 250 px sweeps the whole pitch range.
+# The camera sits high behind the slingshot, so the loaded item is near the bottom of the screen
+# and every landing point shows well above it.
+THROW_SPEED = 14
+CAMERA_POSITION, CAMERA_FOV, CAMERA_PITCH = [0, 9.5, -5], 70, 28
+CAMERA_CONFIG = {"sensitivity": 1.2, "smoothModifier": 6, "maxAngleHorizontal": 8, "maxAngleVertical": 15}
+
+
 # The gate line. The door is 4 m wide in a wall that runs across the whole field (the ground is
 # 60 m wide), so the only way to the defended side is through the door. The wall and the door
 # carry colliders: the navmesh is carved around them and nothing walks through.
 GATE_Z, GATE_THICKNESS, GATE_HEIGHT, DOOR_WIDTH, FIELD_HALF_WIDTH = -3.0, 1.0, 3.0, 4.0, 30.0
+# A soldier at the door deals about 10 a second and three fit at its face: the first enemies to
+# arrive need some 10 s to break it, long enough for the player to answer.
+DOOR_HEALTH, DOOR_HEALTH_PER_LEVEL = 300, 25
 
 
 def wall():
@@ -508,19 +511,20 @@ def level_scene(index):
             {"type": "GameStartup", "sceneData": "sceneData", "config": "config/Config.json",
              "canvasView": "canvasView", "uiEmitter": "canvas"},
             {"type": "SceneData", "id": "sceneData", "cameraTransform": "cameraRig", "door": "door",
-             "slingshotView": "slingshot", "doorHealth": 100 + 10 * local, "coinPartilcesView": "coinFlight",
+             "slingshotView": "slingshot", "doorHealth": DOOR_HEALTH + DOOR_HEALTH_PER_LEVEL * local, "coinPartilcesView": "coinFlight",
              "enemyWavePoints": [point["id"] for point in waves],
              "stoneFx": "stoneFx", "arrowHitFx": "arrowHitFx", "slingshotCreateProjectileFx": "slingshotLoadFx",
              "projectileTrailPrefab": "projectiles/Trail.json",
-             "cameraConfig": {"sensitivity": 3, "smoothModifier": 4, "maxAngleHorizontal": 60, "maxAngleVertical": 60}},
+             "cameraConfig": CAMERA_CONFIG},
         ]},
         {"name": "CameraRig", "id": "cameraRig", "transform": {"position": [0, 2.5, -4]}, "children": [
-            {"name": "Main Camera", "transform": {"position": [0, 5.5, -7], "rotation": [28, 0, 0]},
-             "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 200,
+            {"name": "Main Camera", "transform": {"position": CAMERA_POSITION, "rotation": [CAMERA_PITCH, 0, 0]},
+             "components": [{"type": "Camera", "fieldOfView": CAMERA_FOV, "farClipPlane": 200,
                              "backgroundColor": [0.55, 0.75, 0.95, 1]}]},
             # A child of the rig, so aiming turns the slingshot and its launch direction with the camera.
             {"name": "Slingshot", "id": "slingshotObject", "transform": {"position": [0, 0.5, 1]},
              "components": [{"type": "SlingshotView", "id": "slingshot", "rabberPoint": "rubberPoint",
+                             "throwForce": THROW_SPEED,
                              "characterrRabberOffset": [0, -0.3, 0.2], "trajectoryView": "trajectoryLine",
                              "trajectotyMarkerGroundMask": mask(GROUND), "trajectoryMarker": "trajectoryMarker",
                              "arrowConfig": ARROW_PROJECTILE, "stoneConfig": STONE_PROJECTILE}],
@@ -533,11 +537,14 @@ def level_scene(index):
             ]},
         ]},
         {"name": "TrajectoryLine", "active": False, "components": [
-            {"type": "LineRenderer", "id": "trajectoryLineRenderer", "startWidth": 0.08, "endWidth": 0.03,
-             "startColor": [1, 1, 1, 0.9], "endColor": [1, 1, 1, 0.2]},
+            {"type": "LineRenderer", "id": "trajectoryLineRenderer", "startWidth": 0.22, "endWidth": 0.14,
+             "startColor": [1, 0.95, 0.6, 0.95], "endColor": [1, 0.75, 0.2, 0.8]},
             {"type": "TrajectoryLine", "id": "trajectoryLine", "lineRenderer": "trajectoryLineRenderer"}]},
         {"name": "TrajectoryMarker", "id": "trajectoryMarker", "active": False, "transform": {"position": [0, 100, 0]},
-         "children": [mesh("MarkerMesh", "cylinder", "materials/level/trajectory_marker.json", scale=(0.6, 0.02, 0.6))]},
+         "children": [mesh("MarkerRing", "cylinder", "materials/level/trajectory_marker.json", (0, 0.03, 0),
+                           (2.0, 0.02, 2.0)),
+                      mesh("MarkerCentre", "cylinder", "materials/level/trajectory_marker_centre.json", (0, 0.05, 0),
+                           (1.1, 0.02, 1.1))]},
         {"name": "Sun", "transform": {"rotation": [50, -30, 0]},
          "components": [{"type": "Light", "intensity": 1.1, "shadows": True}]},
         {"name": "Ground", "layer": GROUND, "transform": {"position": [0, 0, 15]}, "components": [
