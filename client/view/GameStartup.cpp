@@ -4,6 +4,7 @@
 
 #include "client/services/AdsService.h"
 #include "client/services/SaveService.h"
+#include "client/systems/CoinCollectSystem.h"
 #include "client/systems/LevelPipeline.h"
 #include "engine/core/Log.h"
 #include "engine/ecs/ui/InjectUi.h"
@@ -131,6 +132,10 @@ void GameStartup::OnApplicationFocus(bool hasFocus) {
 }
 
 void GameStartup::OnApplicationQuit() {
+    // The world ends with the quit: coins still flying are credited before the state is written.
+    SaveService* save = Vortell::Service<SaveService>::Get(false);
+    if (save != nullptr && save->moneyService && _pipeline.world)
+        CoinCollectSystem::CreditInFlight(*_pipeline.world, *save->moneyService);
     Save("OnApplicationQuit");
 }
 

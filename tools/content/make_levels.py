@@ -377,15 +377,27 @@ def level_canvas(index):
         label("Text", "城门被攻破了", 60, at((0.5, 0.5), (0, -130), (700, 90)))],
         [button("RestartButton", at((0.5, 0), (0, 90), (520, 160)), "重新开始", widget="fail.restart",
                 color=(0.85, 0.45, 0.2, 1), size=76)], panel_size=(860, 800))
+    # Sound and music switches (their captions are rewritten by the screen with the state).
+    def switch(name, caption, y, widget_id):
+        node = button(name, at((0.5, 0.5), (0, y), (560, 120)), caption, color=(0.3, 0.72, 0.36, 1), size=60,
+                      oid=widget_id + "Object")
+        node["components"][2]["id"] = widget_id + "Button"
+        node["children"][0]["components"][1]["id"] = widget_id + "Label"
+        return node
     settings = modal("SettingsScreen", "settingsScreen", "设置", [
-        ui("PrivacyLabel", at((0.5, 0.5), (0, 100), (700, 100)),
+        switch("SoundSwitch", "音效：开", 250, "settingsSound"),
+        switch("MusicSwitch", "音乐：开", 100, "settingsMusic"),
+        ui("PrivacyLabel", at((0.5, 0.5), (0, -40), (700, 100)),
            text("隐私设置", 64, (0.6, 0.85, 1, 1), raycastTarget=True), {"type": "UiClickAction", "id": "privacyAction"}),
-        ui("PrivacyLink", at((0.5, 0.5), (0, -40), (700, 100)),
+        ui("PrivacyLink", at((0.5, 0.5), (0, -160), (700, 100)),
            text("隐私政策", 64, (0.6, 0.85, 1, 1), raycastTarget=True),
            {"type": "TextUrlLink", "url": "https://gatesling.example.org/privacy"}),
     ], [button("CloseButton", at((0.5, 0), (0, 90), (460, 150)), "关闭", color=(0.35, 0.38, 0.48, 1), size=72,
                extra=[])], components=[{"type": "SettingsScreen", "closeButton": "settingsClose",
-                                        "privacyLabelClickAction": "privacyAction"}], panel_size=(860, 760))
+                                        "privacyLabelClickAction": "privacyAction",
+                                        "soundButton": "settingsSoundButton", "soundLabel": "settingsSoundLabel",
+                                        "musicButton": "settingsMusicButton", "musicLabel": "settingsMusicLabel"}],
+        panel_size=(860, 1000))
     # The close button's Button component is referenced by id.
     settings["children"][0]["children"][-1]["components"][1]["id"] = "settingsClose"
     gdrp = modal("GdrpScreen", "gdrpScreen", "数据处理同意", [
