@@ -1,7 +1,6 @@
 #include "client/view/GameInstall.h"
 
 #include "client/debug/GameDebugWindow.h"
-#include "client/debug/HotReloadNotice.h"
 #include "client/services/ads/RegisterAdsTypes.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
@@ -21,7 +20,6 @@ void InstallGame() {
     engine::RegisterRenderAndUi();
     engine::RegisterAudioModule();
     InstallGameDebugWindow();
-    InstallHotReload();
 }
 
 }  // namespace Client
