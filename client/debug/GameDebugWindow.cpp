@@ -4,6 +4,7 @@
 
 #include "client/components/LevelComponents.h"
 #include "client/services/AdsService.h"
+#include "client/services/AdsServiceDebugButton.h"
 #include "client/services/SaveService.h"
 #include "client/systems/UiClickRouterSystem.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,10 @@
 namespace Client {
 
 GS_REGISTER_COMPONENT(GameDebugWindow);
+
+namespace {
+constexpr int32_t kAdsDebuggerPresses = 5;  // AdsServiceDebugButton opens the debugger on every fifth
+}
 
 void GameDebugWindow::Init(CameraConfig* cameraConfig, engine::ecs::World* ecsWorld, engine::Canvas* canvas,
                            SceneData* sceneData) {
@@ -35,10 +40,21 @@ void GameDebugWindow::Start() {
 
 void GameDebugWindow::OnGUI() {
     if (!_isSetData) return;
-    _window.OnGui([this] { DrawGui(); });
+    _inspector.Tick();
+    _window.OnGui([this] {
+        if (!_showInspector) {
+            DrawGui();
+            return;
+        }
+        if (_window.Button("Back")) _showInspector = false;
+        _window.SameRow();
+        if (_window.Button("Close")) Close();
+        _inspector.Draw(_world);
+    });
 }
 
 void GameDebugWindow::OnDestroy() {
+    _inspector.Resume();
     engine::Canvas* canvas = _canvas.get();
     // When the scene goes away with the window there is no UI left to restore.
     if (canvas == nullptr || canvas->gameObject().isDestroyPending()) return;
@@ -84,6 +100,15 @@ void GameDebugWindow::DrawGui() {
     if (add) AddMoney(_moneyValue);
     w.Space(50);
     if (w.Button("Close")) Close();
+    w.SameRow();
+    if (w.Button("Inspector")) _showInspector = true;
+    w.SameRow();
+    if (w.Button("Ads Debugger")) PressAdsDebugButton();
+    if (const auto* button = engine::FindObjectOfType<AdsServiceDebugButton>(true);
+        button && button->pressCount > 0) {
+        w.SameRow();
+        w.Label(std::to_string(kAdsDebuggerPresses - button->pressCount) + " more");
+    }
 }
 
 void GameDebugWindow::LoadLevel(int32_t level) {
@@ -116,6 +141,16 @@ bool GameDebugWindow::SkipAd() {
 
 void GameDebugWindow::SetSkipAd(bool skip) {
     if (AdsService* ads = Vortell::Service<AdsService>::Get(false)) ads->skipAd = skip;
+}
+
+bool GameDebugWindow::PressAdsDebugButton() {
+    auto* button = engine::FindObjectOfType<AdsServiceDebugButton>(true);
+    if (button == nullptr) {
+        engine::Log::Warning("GameDebugWindow: the scene has no AdsServiceDebugButton");
+        return false;
+    }
+    button->OnPressed();
+    return true;
 }
 
 void GameDebugWindow::Close() {

@@ -11,11 +11,16 @@
 //   a GUI pass. Records that are not registered (no save state, no advert service) are skipped.
 // - Values act at once on the live records; the level and the balance are persisted with the next
 //   save write.
+// - "Ads Debugger" presses the level's hidden AdsServiceDebugButton (every fifth press opens the
+//   advert SDK's mediation debugger, drawn over this window); the row says how many presses are
+//   left. "Inspector" switches the window to the live inspector page (LiveInspector), "Back"
+//   returns; the frame controls there (pause, step, time scale) end with the window.
 #pragma once
 
 #include <cstdint>
 
 #include "client/config/SceneData.h"
+#include "client/debug/LiveInspector.h"
 #include "client/debug/SampleGuiWindow.h"
 #include "engine/ecs/Ecs.h"
 #include "engine/scene/Behaviour.h"
@@ -43,11 +48,17 @@ public:
     static void SetPlayerLevel(int32_t shownLevel);
     static bool SkipAd();
     static void SetSkipAd(bool skip);
+    // Presses the scene's AdsServiceDebugButton; false when the scene has none.
+    static bool PressAdsDebugButton();
     void Close();
 
     bool canvasActive() const { return _canvasActive; }
     void SetCanvasActive(bool active) { _canvasActive = active; }
     bool isSetData() const { return _isSetData; }
+    SampleGuiWindow& window() { return _window; }
+    LiveInspector& inspector() { return _inspector; }
+    bool showsInspector() const { return _showInspector; }
+    void ShowInspector(bool show) { _showInspector = show; }
 
 private:
     void DrawGui();
@@ -58,6 +69,8 @@ private:
     engine::Ref<SceneData> _sceneData;
     bool _isSetData = false;
     SampleGuiWindow _window;
+    LiveInspector _inspector;
+    bool _showInspector = false;  // the inspector page instead of the cheats
     bool _canvasActive = true;    // the UI is to be visible once the window closes
     int32_t _loadLevelValue = 0;  // 0-based level for "Load Level"
     int32_t _moneyValue = 500;    // coins for "Add Money"

@@ -29,6 +29,8 @@ int InputTextResize(ImGuiInputTextCallbackData* data) {
 void SampleGuiWindow::OnGui(const std::function<void()>& drawCallback) {
     if (ImGui::GetCurrentContext() == nullptr) return;
     _controlIndex = 0;
+    _sameRow = false;
+    _pass.clear();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);
@@ -36,23 +38,52 @@ void SampleGuiWindow::OnGui(const std::function<void()>& drawCallback) {
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
     if (ImGui::Begin("##GameDebugWindow", nullptr, flags)) {
-        const float baseSize = ImGui::GetFontSize();
-        if (baseSize > 0) ImGui::SetWindowFontScale(kFontSize / baseSize);
+        // The unscaled size: GetFontSize() already carries this window's scale of the last pass.
+        const float baseSize = ImGui::GetFont()->FontSize * ImGui::GetIO().FontGlobalScale;
+        _fontScale = baseSize > 0 ? kFontSize / baseSize : 1.0f;
+        ImGui::SetWindowFontScale(_fontScale);
         if (drawCallback) drawCallback();
     }
     ImGui::End();
+    _lastPass.swap(_pass);
+}
+
+void SampleGuiWindow::Place(float width) {
+    if (_sameRow) {
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float right = ImGui::GetWindowContentRegionMax().x + ImGui::GetWindowPos().x;
+        if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+    }
+    _sameRow = false;
+}
+
+void SampleGuiWindow::Record(std::string_view name) {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    _pass.push_back({std::string(name), min.x, min.y, max.x, max.y});
+}
+
+const SampleGuiWindow::DrawnControl* SampleGuiWindow::Find(std::string_view name) const {
+    for (const DrawnControl& c : _lastPass)
+        if (c.name == name) return &c;
+    return nullptr;
 }
 
 bool SampleGuiWindow::Button(std::string_view name) {
+    const std::string caption = Str(name);
+    Place(ImGui::CalcTextSize(caption.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2);
     ImGui::PushID(_controlIndex++);
-    const bool pressed = ImGui::Button(Str(name).c_str());
+    const bool pressed = ImGui::Button(caption.c_str());
     ImGui::PopID();
+    Record(name);
     return pressed;
 }
 
 void SampleGuiWindow::Label(std::string_view text) {
+    Place(ImGui::CalcTextSize(text.data(), text.data() + text.size()).x);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    Record(text);
 }
 
 void SampleGuiWindow::Space(float pixels) {
@@ -60,13 +91,16 @@ void SampleGuiWindow::Space(float pixels) {
 }
 
 void SampleGuiWindow::SameRow() {
-    ImGui::SameLine();
+    _sameRow = true;
 }
 
 bool SampleGuiWindow::Toggle(std::string_view name, bool value) {
     Label(name);
+    _pass.back().name += " (label)";
     SameRow();
-    return Button(value ? "True" : "False") ? !value : value;
+    const bool pressed = Button(value ? "True" : "False");
+    _pass.back().name = std::string(name);  // the toggle is found by its name, not its caption
+    return pressed ? !value : value;
 }
 
 int SampleGuiWindow::IntField(std::string_view name, int value) {
@@ -84,17 +118,25 @@ float SampleGuiWindow::FloatField(std::string_view name, float value) {
 }
 
 bool SampleGuiWindow::BaseField(std::string_view name, std::string& text) {
+    const float width = std::fmax(kFieldMinWidth, ImGui::CalcTextSize(text.c_str()).x + kLabelGap);
     if (!name.empty()) {
         Label(name);
+        _pass.back().name += " (label)";
         SameRow();
-        ImGui::Dummy(ImVec2(kLabelGap, 0));
-        SameRow();
+        Place(kLabelGap + ImGui::GetStyle().ItemSpacing.x + width);
+        if (ImGui::GetCursorPosX() > ImGui::GetStyle().WindowPadding.x) {  // the field stayed on the row
+            ImGui::Dummy(ImVec2(kLabelGap, 0));
+            ImGui::SameLine();
+        }
+    } else {
+        Place(width);
     }
     ImGui::PushID(_controlIndex++);
-    ImGui::SetNextItemWidth(std::fmax(kFieldMinWidth, ImGui::CalcTextSize(text.c_str()).x + kLabelGap));
+    ImGui::SetNextItemWidth(width);
     const bool changed = ImGui::InputText("##field", text.data(), text.capacity() + 1,
                                           ImGuiInputTextFlags_CallbackResize, InputTextResize, &text);
     ImGui::PopID();
+    Record(name);
     return changed;
 }
 

@@ -4,12 +4,18 @@
 //
 // Number fields return the value they were given unless the text was edited in this pass and
 // parses completely as a number of the field's type, so a half-typed "-" or "abc" changes nothing.
+//
+// Layout: the font is set to kFontSize from the font's own size, never from the current (already
+// scaled) one, so the layout is the same in every pass and a tap lands on the control it was aimed
+// at. A control asked to follow on the same row (SameRow, a field after its name) goes to the next
+// row when it would not fit, so the window stays within a narrow phone screen (540 px).
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Client {
 
@@ -18,6 +24,14 @@ public:
     static constexpr float kFontSize = 30;        // px
     static constexpr float kLabelGap = 20;        // px between a field's name and its text box
     static constexpr float kFieldMinWidth = 150;  // px
+
+    // A control drawn in the last pass, in GUI pixels (origin top-left): what a test taps.
+    struct DrawnControl {
+        // The caption, or the field's or toggle's name ("" for unnamed fields); the name label of
+        // a field or toggle is "<name> (label)".
+        std::string name;
+        float minX, minY, maxX, maxY;
+    };
 
     // Draws the backdrop and the full-screen area, and calls `drawCallback` (if any) inside it.
     void OnGui(const std::function<void()>& drawCallback);
@@ -38,8 +52,20 @@ public:
     static std::optional<int> ParseInt(std::string_view text);
     static std::optional<float> ParseFloat(std::string_view text);
 
+    const std::vector<DrawnControl>& lastPass() const { return _lastPass; }
+    // The first control of the last pass with this name, or null.
+    const DrawnControl* Find(std::string_view name) const;
+    float fontScale() const { return _fontScale; }
+
 private:
+    // Puts the next control of `width` px on the current row if it was asked to and fits.
+    void Place(float width);
+    void Record(std::string_view name);
+
     int _controlIndex = 0;  // gives same-named controls (unnamed fields) distinct ids within a pass
+    bool _sameRow = false;  // the next control was asked to follow on the current row
+    float _fontScale = 1;   // window font scale of the last pass
+    std::vector<DrawnControl> _pass, _lastPass;
 };
 
 }  // namespace Client

@@ -32,6 +32,20 @@ void RegisterAnimAssetKinds() {
         anim_detail::JsonReader r(ctx.file());
         return Finish(AnimationClip::FromJson(j, r), r, ctx);
     });
+    // Controllers map each clip curve to a bone slot by index when they load, so a hot-reloaded
+    // clip is copied into the live one only while its curves name the same bones in the same order.
+    Assets::SetReloadInPlace<AnimationClip>(
+        [](AnimationClip& live, const AnimationClip& fresh, std::string& why) {
+            bool same = live.curves.size() == fresh.curves.size();
+            for (size_t i = 0; same && i < live.curves.size(); ++i)
+                same = live.curves[i].path == fresh.curves[i].path;
+            if (!same) {
+                why = "the clip's bone curves changed (bones or their order): restart to use it";
+                return false;
+            }
+            live = fresh;
+            return true;
+        });
     Assets::RegisterKind<Avatar>("avatar", [](const nlohmann::json& j, LoadContext& ctx) {
         anim_detail::JsonReader r(ctx.file());
         return Finish(Avatar::FromJson(j, r), r, ctx);

@@ -18,8 +18,9 @@ struct InputState {
     std::array<Switch, kButtonCount> buttons{};
     std::array<Switch, kKeyCount> keys{};
     Vector2 position{0, 0};
-    bool positionKnown = false;  // no delta for the very first position after Reset
-    Vector2 delta{0, 0};         // pointer movement fed since BeginFrame, pixels
+    bool positionKnown = false;    // no delta for the very first position after Reset
+    Vector2 delta{0, 0};           // pointer movement fed since BeginFrame, pixels
+    bool pointerCaptured = false;  // an overlay owns the pointer: the game's reads see it idle
     std::function<void(const InputEvent&)> observer;
 };
 
@@ -64,19 +65,35 @@ void MoveTo(Vector2 position, bool counts) {
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) {
-    return Button(button) && Button(button)->down;
+    return !State().pointerCaptured && RawMouseButtonDown(button);
 }
 bool Input::GetMouseButton(int button) {
-    return Button(button) && Button(button)->held;
+    return !State().pointerCaptured && RawMouseButton(button);
 }
 bool Input::GetMouseButtonUp(int button) {
+    return !State().pointerCaptured && RawMouseButtonUp(button);
+}
+bool Input::RawMouseButtonDown(int button) {
+    return Button(button) && Button(button)->down;
+}
+bool Input::RawMouseButton(int button) {
+    return Button(button) && Button(button)->held;
+}
+bool Input::RawMouseButtonUp(int button) {
     return Button(button) && Button(button)->up;
+}
+void Input::SetPointerCaptured(bool captured) {
+    State().pointerCaptured = captured;
+}
+bool Input::pointerCaptured() {
+    return State().pointerCaptured;
 }
 Vector2 Input::MousePosition() {
     return State().position;
 }
 
 float Input::GetAxis(std::string_view name) {
+    if (State().pointerCaptured) return 0.0f;
     if (name == "Mouse X") return State().delta.x * kAxisPerPixel;
     if (name == "Mouse Y") return State().delta.y * kAxisPerPixel;
     return 0.0f;
@@ -97,7 +114,7 @@ bool Input::AnyKeyDown() {
     for (const Switch& k : s.keys)
         if (k.down) return true;
     for (const Switch& b : s.buttons)
-        if (b.down) return true;
+        if (b.down && !s.pointerCaptured) return true;
     return false;
 }
 

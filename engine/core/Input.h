@@ -19,6 +19,10 @@
 //   previous touch does not read as a swipe; moves and the release position do count.
 // - AnyKeyDown includes the mouse buttons ("press anything to continue").
 // - Buttons outside 0..2 and KeyCode::None are ignored.
+// - An overlay may capture the pointer (the immediate-mode GUI does for a press that began on one
+//   of its windows, until that press is released): the game's reads then see the buttons released
+//   with no edges and the mouse axes still, so a tap on a debug control never also aims or fires.
+//   The position still follows. The UI itself reads the real buttons through the Raw* calls.
 #pragma once
 
 #include <functional>
@@ -44,6 +48,13 @@ public:
     static bool GetKeyUp(KeyCode key);           // went up this frame
     static bool AnyKeyDown();
 
+    // ---- the pointer captured by an overlay -----------------------------------------------------
+    static void SetPointerCaptured(bool captured);
+    static bool pointerCaptured();
+    static bool RawMouseButtonDown(int button);
+    static bool RawMouseButton(int button);
+    static bool RawMouseButtonUp(int button);
+
     // ---- fed by the platform layer or a scripted source ---------------------------------------
     // Ends the previous frame's edges (down/up this frame, axis deltas); call before feeding a frame.
     static void BeginFrame();
@@ -53,7 +64,7 @@ public:
     static void KeyDown(KeyCode key);
     static void KeyUp(KeyCode key);
     static void Apply(const InputEvent& event);  // the same as the matching call above
-    static void Reset();  // everything released, no edges, pointer position unknown
+    static void Reset();  // everything released, no edges, pointer position unknown, not captured
 
     // Called with every valid event fed in, before it is applied (the input recorder). One
     // observer at a time; an empty function removes it.

@@ -82,6 +82,17 @@ public:
         return CreatePool<T>();
     }
 
+    // --- Introspection (debug tools) -------------------------------------------------------------
+    // Every component pool created so far, in type-index order; an entity has a component of a
+    // pool's type when pool->Has(entity). Entity ids run below EntitySlots().
+    std::vector<const PoolBase*> Pools() const {
+        std::vector<const PoolBase*> out;
+        for (const auto& pool : pools_)
+            if (pool) out.push_back(pool.get());
+        return out;
+    }
+    int EntitySlots() const { return static_cast<int>(entities_.size()); }
+
     // --- Filters ---------------------------------------------------------------------------------
     // The world's filter of that type (Filter<Inc<...>, Exc<...>>), created and filled on first use.
     template <class F>

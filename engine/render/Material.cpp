@@ -102,6 +102,11 @@ void Material::RegisterAssetKind() {
         if (!m) ctx.Fail(error);
         return m;
     });
+    // Plain values (the texture goes by path): a hot-reloaded file is copied into the live material.
+    Assets::SetReloadInPlace<Material>([](Material& live, const Material& fresh, std::string&) {
+        live = fresh;
+        return true;
+    });
 }
 
 AssetRef<Material> Material::Load(const std::string& path) {

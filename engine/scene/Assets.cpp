@@ -69,6 +69,7 @@ struct Kind {
 
 struct AssetState {
     std::unordered_map<std::type_index, Kind> kinds;
+    std::unordered_map<std::type_index, Assets::ReloadApply> inPlace;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
     std::set<std::pair<std::type_index, std::string>> loading;  // to catch files that include themselves
 };
@@ -194,6 +195,57 @@ std::shared_ptr<void> Assets::TryLoadErased(std::type_index type, std::string_vi
 
 void Assets::ClearCache() {
     State().cache.clear();
+}
+
+// ---- hot reload ---------------------------------------------------------------------------------
+
+void Assets::SetReloadInPlace(std::type_index type, ReloadApply apply) {
+    State().inPlace[type] = std::move(apply);
+}
+
+const Assets::ReloadApply* Assets::ReloadInPlace(std::type_index type) {
+    auto& m = State().inPlace;
+    auto it = m.find(type);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+std::vector<std::type_index> Assets::CachedTypes(std::string_view path) {
+    const std::string rel = Normalize(path);
+    std::vector<std::type_index> out;
+    for (const auto& [key, asset] : State().cache)
+        if (key.second == rel) out.push_back(key.first);
+    return out;
+}
+
+std::shared_ptr<void> Assets::Cached(std::type_index type, std::string_view path) {
+    auto& cache = State().cache;
+    auto it = cache.find(std::make_pair(type, Normalize(path)));
+    return it == cache.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<void> Assets::LoadFresh(std::type_index type, std::string_view path) {
+    EnsureBuiltins();
+    auto& s = State();
+    const std::string rel = Normalize(path);
+    auto kind = s.kinds.find(type);
+    if (kind == s.kinds.end())
+        throw AssetError(rel, "", "no asset kind is registered for the requested type");
+    const nlohmann::json json = ReadJson(rel);
+    LoadContext ctx(rel);
+    std::shared_ptr<void> asset = kind->second.loader(json, ctx);
+    if (!asset) throw AssetError(rel, "", "the " + kind->second.name + " loader produced nothing");
+    return asset;
+}
+
+void Assets::SetCached(std::type_index type, std::string_view path, std::shared_ptr<void> asset) {
+    State().cache[std::make_pair(type, Normalize(path))] = std::move(asset);
+}
+
+void Assets::ForEachCached(
+    const std::function<void(std::type_index, const std::string&, const std::shared_ptr<void>&)>& f) {
+    // A copy: `f` may load assets, which adds to the cache.
+    const auto entries = State().cache;
+    for (const auto& [key, asset] : entries) f(key.first, key.second, asset);
 }
 
 }  // namespace engine

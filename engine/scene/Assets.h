@@ -152,6 +152,34 @@ public:
     // Forgets every cached asset (tests; a changed assets root). Holders keep their objects.
     static void ClearCache();
 
+    // ---- hot reload (see AssetWatcher) -----------------------------------------------------------
+    // How a reloaded file reaches what was loaded from it before. By default a reload caches a new
+    // object: later loads get it, holders keep the old one until they are pointed at the new one.
+    // A kind whose objects can take new content in place registers `apply`: it copies `fresh`
+    // into `live` (every holder sees the change at once), or refuses with a reason in `why`, and
+    // the old content stays.
+    using ReloadApply = std::function<bool(void* live, const void* fresh, std::string& why)>;
+    static void SetReloadInPlace(std::type_index type, ReloadApply apply);
+    template <class T>
+    static void SetReloadInPlace(std::function<bool(T& live, const T& fresh, std::string& why)> apply) {
+        SetReloadInPlace(typeid(T),
+                         [apply = std::move(apply)](void* live, const void* fresh, std::string& why) {
+                             return apply(*static_cast<T*>(live), *static_cast<const T*>(fresh), why);
+                         });
+    }
+    static const ReloadApply* ReloadInPlace(std::type_index type);
+    // The types the file at `path` is cached as (it may be loaded as several).
+    static std::vector<std::type_index> CachedTypes(std::string_view path);
+    // The cached object, or null.
+    static std::shared_ptr<void> Cached(std::type_index type, std::string_view path);
+    // Parses the file again as `type`, bypassing the cache and leaving it as it is. Throws AssetError.
+    static std::shared_ptr<void> LoadFresh(std::type_index type, std::string_view path);
+    // Makes `asset` the cached object of (type, path).
+    static void SetCached(std::type_index type, std::string_view path, std::shared_ptr<void> asset);
+    // Every cached (type, path, object), in no particular order.
+    static void ForEachCached(
+        const std::function<void(std::type_index, const std::string&, const std::shared_ptr<void>&)>& f);
+
     static const std::string* KindName(std::type_index type);
     using ErasedLoader = std::function<std::shared_ptr<void>(const nlohmann::json&, LoadContext&)>;
     static void RegisterErased(std::type_index type, std::string kind, ErasedLoader loader);

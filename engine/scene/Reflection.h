@@ -45,8 +45,9 @@ namespace engine {
 // One field as shown by the inspector (debug window, tools).
 struct FieldInfo {
     std::string name;
-    std::string type;   // "float", "Vector3", "Ref<Transform>", "vector<int>", ...
-    std::string value;  // text form: 1.5, (1, 2, 3), "name", materials/red.json, null
+    std::string type;                  // "float", "Vector3", "Ref<Transform>", "vector<int>", ...
+    std::string value;                 // text form: 1.5, (1, 2, 3), "name", materials/red.json, null
+    std::vector<std::string> options;  // an enum's value names, for pickers; empty otherwise
 };
 
 // Maps each object of a source tree to its copy while a tree is copied; a reference into the
@@ -182,7 +183,10 @@ struct FieldInspector {
     std::vector<FieldInfo>& out;
     template <class F>
     void operator()(const char* name, F& field) {
-        out.push_back({name, FieldTraits<F>::TypeName(), FieldTraits<F>::Text(field)});
+        out.push_back({name, FieldTraits<F>::TypeName(), FieldTraits<F>::Text(field), {}});
+        if constexpr (std::is_enum_v<F>)
+            if (const EnumTable* table = FindEnumTable(typeid(F)))
+                for (const auto& entry : table->entries) out.back().options.push_back(entry.first);
     }
 };
 

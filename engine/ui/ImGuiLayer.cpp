@@ -64,7 +64,7 @@ void ImGuiLayer::NewFrame(int width, int height) {
         io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
         const Vector2 p = Input::MousePosition();
         io.MousePos = ImVec2(p.x, static_cast<float>(height) - p.y);  // ImGui's origin is top-left
-        for (int b = 0; b < 3; ++b) io.MouseDown[b] = Input::GetMouseButton(b);
+        for (int b = 0; b < 3; ++b) io.MouseDown[b] = Input::RawMouseButton(b);
     }
     ImGui::NewFrame();
     _inFrame = true;

@@ -206,6 +206,8 @@ void UiModule::Startup() {
 void UiModule::Shutdown() {
     _started = false;
     _imgui.Shutdown();
+    _guiPress = false;
+    Input::SetPointerCaptured(false);
     _renderer.reset();
     _states.clear();
     _canvases.clear();
@@ -450,6 +452,12 @@ void UiModule::BeginFrame() {
 void UiModule::HandlePointer() {
     const Vector2 pos = Input::MousePosition();
     const bool guiWants = _imgui.WantsPointer(pos.x, pos.y, Screen::height());
+    // A press that begins on the GUI belongs to it until released: the game does not see it.
+    if (_guiPress && !Input::RawMouseButton(0) && !Input::RawMouseButtonDown(0) &&
+        !Input::RawMouseButtonUp(0))
+        _guiPress = false;  // the release frame itself stays captured
+    if (Input::RawMouseButtonDown(0)) _guiPress = guiWants;
+    Input::SetPointerCaptured(_guiPress);
     GameObject* hit = guiWants ? nullptr : HitTest(pos);
     GameObject* widget = hit ? WidgetOf(hit) : nullptr;
     auto canvasPos = [&](GameObject* w) {
@@ -464,7 +472,7 @@ void UiModule::HandlePointer() {
         _hovered = widget;
     }
 
-    if (Input::GetMouseButtonDown(0)) {
+    if (Input::RawMouseButtonDown(0)) {
         _pressActive = !guiWants;
         _pressed = widget;
         _pressPosition = pos;
@@ -472,7 +480,7 @@ void UiModule::HandlePointer() {
         if (widget) Post<ecs::UiPointerDownEvent>(widget, canvasPos(widget));
     }
     GameObject* pressed = _pressed.get();
-    if (_pressActive && pressed && Input::GetMouseButton(0) && pos != _lastPointer) {
+    if (_pressActive && pressed && Input::RawMouseButton(0) && pos != _lastPointer) {
         if (!_dragging && glm::distance(pos, _pressPosition) > UiEventEmitter::kDragThreshold) {
             _dragging = true;
             PostDrag<ecs::UiBeginDragEvent>(pressed, canvasPos(pressed), pos - _pressPosition);
@@ -480,7 +488,7 @@ void UiModule::HandlePointer() {
             PostDrag<ecs::UiDragEvent>(pressed, canvasPos(pressed), pos - _lastPointer);
         }
     }
-    if (Input::GetMouseButtonUp(0)) {
+    if (Input::RawMouseButtonUp(0)) {
         if (_pressActive && pressed) {
             Post<ecs::UiPointerUpEvent>(pressed, canvasPos(pressed));
             if (_dragging) {

@@ -12,10 +12,12 @@
 //   moving   -> enter / exit as the widget under the pointer changes; drag events while pressed
 // "The widget" of a hit is its nearest object (itself or an ancestor) with a Button, a WidgetName
 // or a behaviour of its own. ECS events need a UiEventEmitter on the canvas and a WidgetName.
-// While the immediate-mode GUI wants the pointer, the canvas gets nothing.
+// While the immediate-mode GUI wants the pointer, the canvas gets nothing, and a press that begins
+// on the GUI captures Input's pointer until released (the game's reads see no press).
 //
-// Frame step 7 (Render): canvases draw over the 3D scene in sortOrder. A canvas rebuilds its mesh
-// only when something visible changed (the draw list is hashed every frame; Canvas::rebuildCount).
+// Frame step 7 (Render): world-space canvases draw into the scene (Canvas.h), then screen-space
+// canvases over it in sortOrder. A canvas rebuilds its mesh only when something visible changed
+// (the draw list is hashed every frame; Canvas::rebuildCount).
 //
 // GUI pass: OnGUI runs every frame, with a window or headless (null renderer, see ImGuiLayer).
 #pragma once
@@ -95,6 +97,7 @@ private:
     Vector2 _pressPosition{0, 0};
     Vector2 _lastPointer{0, 0};
     bool _pressActive = false;  // the press began on the canvas (not on the GUI)
+    bool _guiPress = false;     // the press began on the GUI: Input is captured until it ends
     bool _dragging = false;
 };
 

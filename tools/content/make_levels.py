@@ -407,7 +407,9 @@ def level_canvas(index):
     debug = ui("DebugButton", at((0, 1), (20, -190), (110, 70), (0, 1)), image("rounded_panel", (0.2, 0.2, 0.25, 0.5),
                                                                           sliced=True),
                {"type": "Button"}, {"type": "WidgetName", "name": "debug_window_open"}, oid="debugButton",
-               children=[label("Caption", "调试", 32, color=(1, 1, 1, 0.7))])
+               children=[label("Caption", "调试", 32, color=(1, 1, 1, 0.7)),
+                         # Hidden (no graphic): the debug window's "Ads Debugger" presses it.
+                         {"name": "AdsDebugButton", "components": [{"type": "AdsServiceDebugButton"}]}])
     # Flying coins: icons are made under CoinFlight, whose local positions are canvas units from
     # the bottom-left corner, and fly to CoinTarget, the coin counter's centre in the same units.
     # Last among the children, so the icons fly over the win screen.

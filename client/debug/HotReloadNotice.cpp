@@ -1,0 +1,75 @@
+#include "client/debug/HotReloadNotice.h"
+
+#include <imgui.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/app/App.h"
+#include "engine/app/Options.h"
+#include "engine/scene/AssetWatcher.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
+
+namespace Client {
+
+GS_REGISTER_COMPONENT(HotReloadNotice);
+
+void HotReloadNotice::OnGUI() {
+    engine::AssetWatcher& watcher = engine::AssetWatcher::Instance();
+    const auto& errors = watcher.errors();
+    if (watcher.reloadOffer().empty() && errors.empty()) return;
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + 8, viewport->Pos.y + 8));
+    ImGui::SetNextWindowSize(ImVec2(viewport->Size.x - 16, 0));
+    ImGui::SetNextWindowBgAlpha(0.9f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+    if (ImGui::Begin("##HotReloadNotice", nullptr, flags)) {
+        if (!watcher.reloadOffer().empty()) {
+            ImGui::TextWrapped("Changed: %s", watcher.reloadOffer().c_str());
+            if (ImGui::Button("Reload scene")) watcher.AcceptSceneReload();
+            ImGui::SameLine();
+            if (ImGui::Button("Later")) watcher.DismissSceneReload();
+        }
+        for (const auto& [path, message] : errors)
+            ImGui::TextColored(ImVec4(1, 0.5f, 0.45f, 1), "%s", message.c_str());
+    }
+    ImGui::End();
+}
+
+namespace {
+enum class HotReloadMode { Auto, On, Off };
+HotReloadMode& Mode() {
+    static HotReloadMode mode = HotReloadMode::Auto;
+    return mode;
+}
+}  // namespace
+
+void InstallHotReload() {
+    engine::Options::Register({"hot-reload", "on|off", "on with a window, off headless",
+                               "apply changes to files under assets/ while the game runs",
+                               [](std::string_view value) -> std::optional<std::string> {
+                                   if (value == "on") {
+                                       Mode() = HotReloadMode::On;
+                                   } else if (value == "off") {
+                                       Mode() = HotReloadMode::Off;
+                                   } else {
+                                       return "expected on or off";
+                                   }
+                                   return std::nullopt;
+                               }});
+    engine::RegisterAssetWatchModule([] {
+        const engine::App* app = engine::App::Current();
+        const bool on = Mode() == HotReloadMode::On ||
+                        (Mode() == HotReloadMode::Auto && app != nullptr && !app->settings().headless);
+        if (on) {
+            engine::GameObject* host = engine::GameObject::Create("HotReloadNotice");
+            engine::DontDestroyOnLoad(*host);
+            host->AddComponent<HotReloadNotice>();
+        }
+        return on;
+    });
+}
+
+}  // namespace Client
