@@ -31,6 +31,8 @@ void CharacterRagdollWrapper::SetStateStandUp() {
 
 void CharacterRagdollWrapper::SetBodyMaterial(const engine::Material& material) {
     if (engine::MeshRenderer* body = bodyMeshRenderer.get()) body->SetMaterial(material);
+    for (const auto& ref : teamRenderers)
+        if (engine::MeshRenderer* r = ref.get()) r->SetMaterial(material);
 }
 
 }  // namespace Client

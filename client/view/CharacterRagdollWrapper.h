@@ -4,6 +4,8 @@
 // does nothing but set materials when it has neither.
 #pragma once
 
+#include <vector>
+
 #include "client/view/CharacterRagdoll.h"
 #include "client/view/CharacterRagdoll2.h"
 #include "client/view/CharacterRagdoll2State.h"
@@ -20,6 +22,7 @@ class CharacterRagdollWrapper final : public engine::Behaviour {
 public:
     engine::Ref<engine::Rigidbody> checkVelocityBody;  // watched to see the body come to rest
     engine::Ref<engine::MeshRenderer> bodyMeshRenderer;
+    std::vector<engine::Ref<engine::MeshRenderer>> teamRenderers;  // also wear the body material
     engine::Ref<CharacterRagdoll> ragdoll1;
     engine::Ref<CharacterRagdoll2> ragdoll2;
     engine::AssetRef<CharacterRagdoll2State> ragdoll2SlingshotState;  // kind-2 pose in the slingshot
@@ -36,6 +39,7 @@ public:
     void Reflect(V& v) {
         v("checkVelocityBody", checkVelocityBody);
         v("bodyMeshRenderer", bodyMeshRenderer);
+        v("teamRenderers", teamRenderers);
         v("ragdoll1", ragdoll1);
         v("ragdoll2", ragdoll2);
         v("ragdoll2SlingshotState", ragdoll2SlingshotState);

@@ -32,6 +32,8 @@ void CharacterView::SetLayer(int layer) {
 
 void CharacterView::SetBodyMaterial(const engine::AssetRef<engine::Material>& material) {
     if (engine::MeshRenderer* body = bodyMeshRenderer.get()) body->SetSharedMaterial(material);
+    for (const auto& ref : teamRenderers)
+        if (engine::MeshRenderer* r = ref.get()) r->SetSharedMaterial(material);
 }
 
 void CharacterView::SetDeadMaterial() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "client/config/CharacterProjectileConfig.h"
 #include "client/view/CharacterMaterialSetter.h"
@@ -35,6 +36,8 @@ public:
     engine::Ref<engine::Transform> blowPoint;  // melee hit effect; a ranged unit's arrow start
     engine::Ref<engine::NavMeshAgent> navAgent;
     engine::Ref<engine::MeshRenderer> bodyMeshRenderer;  // gets the team and the dead material
+    // More meshes that wear the body material (limbs, belly), so the team colour covers the figure.
+    std::vector<engine::Ref<engine::MeshRenderer>> teamRenderers;
     DieType dieType = DieType::Default;
     UnitAttackType unitAttackType = UnitAttackType::None;
     CharacterAiType aiType = CharacterAiType::Attacking;
@@ -72,6 +75,7 @@ public:
         v("blowPoint", blowPoint);
         v("navAgent", navAgent);
         v("bodyMeshRenderer", bodyMeshRenderer);
+        v("teamRenderers", teamRenderers);
         v("dieType", dieType);
         v("unitAttackType", unitAttackType);
         v("aiType", aiType);

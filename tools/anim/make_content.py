@@ -56,6 +56,12 @@ MATERIALS = {
     "characters/materials/MountBody.json": {"color": [0.47, 0.31, 0.18, 1]},
     "characters/materials/MountDark.json": {"color": [0.16, 0.11, 0.08, 1]},
     "characters/materials/MountDead.json": {"color": [0.30, 0.26, 0.23, 1]},
+    # Weapons and gear that give each kind of unit its silhouette (tools/content/make_characters.py).
+    "characters/materials/PropMetal.json": {"color": [0.80, 0.82, 0.88, 1]},
+    "characters/materials/PropWood.json": {"color": [0.52, 0.34, 0.18, 1]},
+    "characters/materials/PropLeather.json": {"color": [0.36, 0.22, 0.12, 1]},
+    "characters/materials/PropGold.json": {"color": [0.96, 0.76, 0.24, 1]},
+    "characters/materials/PropCloth.json": {"color": [0.95, 0.92, 0.82, 1]},
 }
 BODY = "characters/materials/MannequinBody.json"
 SKIN = "characters/materials/MannequinSkin.json"

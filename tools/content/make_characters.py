@@ -19,7 +19,7 @@ CHARACTER_LAYER, PUPPET_LAYER, EYE_AREA_A = 10, 8, 14
 # name, controller, attack type, reach (m), health, damage, extra CharacterView fields, eye-area radius (m)
 CHARACTERS = [
     ("MeleeSoldier", "Melee", "Melee", 1.2, 100, 10, {}, 3.0),
-    ("Spearman", "Melee", "Melee", 1.8, 120, 12, {}, 3.0),
+    ("Spearman", "Melee", "Melee", 1.8, 120, 12, {"blowSound": "spear_hit"}, 3.0),
     ("Archer", "Bow", "Remote", 8.0, 70, 5,
      {"projectile": {"damage": 10, "useParabolicTrajectory": True, "prefab": "projectiles/Arrow.json",
                      "trailPrefab": "projectiles/Trail.json"}}, 3.0),
@@ -58,6 +58,86 @@ def tag(node, name, ident):
     return found
 
 
+# ---- looks: the team colour on the whole figure and a silhouette per kind ----------------------
+# Every part of the mannequin in its neutral body material wears the team colour too (the view's
+# teamRenderers follow its body material), so red and blue read on arms and legs, not only the
+# torso. Each kind carries its own gear, built from primitives on its bones, so a sword and shield,
+# a spear, a bow and a lute tell the units apart at a glance. The figure is drawn a little larger
+# than the collider it stands in, so it reads across the field.
+FIGURE_SCALE = 1.2
+TEAM_PARTS = ("PelvisMesh", "BellyMesh", "UpperArmMesh", "LowerArmMesh", "UpperLegMesh", "LowerLegMesh")
+METAL, WOOD, LEATHER, GOLD, CLOTH = (MAT + n + ".json" for n in ("PropMetal", "PropWood", "PropLeather", "PropGold",
+                                                                  "PropCloth"))
+
+
+def prop(name, mesh, pos, scale, material, rot=(0, 0, 0)):
+    return {"name": name, "transform": {"position": list(pos), "rotation": list(rot), "scale": list(scale)},
+            "components": [{"type": "MeshRenderer", "mesh": mesh, "sharedMaterial": material}]}
+
+
+# bone name -> props, per kind. Hands hang along -Y with the palm inwards; +Z is forward.
+GEAR = {
+    "MeleeSoldier": {
+        "Hand.R": [prop("SwordGrip", "cylinder", (0, -0.06, 0.02), (0.035, 0.07, 0.035), LEATHER, (90, 0, 0)),
+                   prop("SwordGuard", "box", (0, -0.06, 0.1), (0.2, 0.04, 0.04), GOLD),
+                   prop("SwordBlade", "box", (0, -0.06, 0.45), (0.05, 0.015, 0.66), METAL)],
+        "LowerArm.L": [prop("Shield", "cylinder", (-0.08, -0.14, 0.02), (0.5, 0.025, 0.5), WOOD, (0, 0, 90)),
+                       prop("ShieldRim", "cylinder", (-0.095, -0.14, 0.02), (0.54, 0.012, 0.54), METAL, (0, 0, 90)),
+                       prop("ShieldBoss", "sphere", (-0.11, -0.14, 0.02), (0.12, 0.12, 0.12), GOLD)],
+        "Head": [prop("Helmet", "sphere", (0, 0.17, 0.0), (0.27, 0.2, 0.28), METAL)],
+    },
+    "Spearman": {
+        "Hand.R": [prop("SpearShaft", "cylinder", (0, -0.06, 0.35), (0.04, 1.1, 0.04), WOOD, (90, 0, 0)),
+                   prop("SpearTip", "cone", (0, -0.06, 1.55), (0.09, 0.26, 0.05), METAL, (90, 0, 0))],
+        "Head": [prop("Helmet", "cone", (0, 0.3, 0.0), (0.3, 0.3, 0.3), METAL),
+                 prop("Plume", "box", (0, 0.46, -0.02), (0.03, 0.12, 0.16), CLOTH)],
+    },
+    "Archer": {
+        "Hand.L": [prop("BowGrip", "box", (0, -0.06, 0.04), (0.04, 0.14, 0.04), LEATHER),
+                   prop("BowUpper", "box", (0, 0.16, 0.1), (0.035, 0.36, 0.035), WOOD, (-20, 0, 0)),
+                   prop("BowLower", "box", (0, -0.28, 0.1), (0.035, 0.36, 0.035), WOOD, (20, 0, 0)),
+                   prop("BowString", "box", (0, -0.06, 0.0), (0.008, 0.8, 0.008), CLOTH)],
+        "Chest": [prop("Quiver", "cylinder", (0.1, 0.2, -0.16), (0.12, 0.22, 0.12), LEATHER, (0, 0, 18)),
+                  prop("Fletching", "box", (0.17, 0.44, -0.16), (0.1, 0.08, 0.04), CLOTH, (0, 0, 18))],
+        "Head": [prop("Hood", "cone", (0, 0.23, -0.02), (0.3, 0.32, 0.3), LEATHER)],
+    },
+    "Bard": {
+        "Chest": [prop("LuteBody", "sphere", (0.06, 0.04, 0.19), (0.3, 0.36, 0.12), WOOD, (0, 0, -40)),
+                  prop("LuteNeck", "box", (-0.14, 0.27, 0.2), (0.05, 0.36, 0.03), LEATHER, (0, 0, -40)),
+                  prop("LuteHead", "box", (-0.27, 0.42, 0.2), (0.07, 0.1, 0.04), GOLD, (0, 0, -55))],
+        "Head": [prop("HatBrim", "cylinder", (0, 0.22, 0), (0.42, 0.015, 0.42), CLOTH),
+                 prop("HatCrown", "cylinder", (0, 0.29, 0), (0.24, 0.07, 0.24), CLOTH),
+                 prop("Feather", "box", (0.1, 0.38, -0.04), (0.03, 0.22, 0.06), GOLD, (0, 0, -25))],
+    },
+}
+
+
+def team_parts(body, material=None):
+    """Ids of every team-coloured part (their materials set when `material` is given)."""
+    ids = []
+
+    def walk(node):
+        if node.get("name") in TEAM_PARTS:
+            node.setdefault("id", "team%d" % len(ids))
+            if material:
+                node["components"][0]["sharedMaterial"] = material
+            ids.append(node["id"])
+        for child in node.get("children", []):
+            walk(child)
+
+    walk(body)
+    return ids
+
+
+def dress(body, name):
+    for bone_name, props in GEAR.get(name, {}).items():
+        node = find(body, bone_name)
+        if node is None:
+            sys.exit("mannequin has no bone named %s" % bone_name)
+        node.setdefault("children", []).extend(copy.deepcopy(props))
+    body.setdefault("transform", {})["scale"] = [FIGURE_SCALE] * 3
+
+
 def character(mannequin, name, controller, attack, reach, health, damage, extra, eye_radius):
     body = copy.deepcopy(mannequin)
     body["name"], body["id"] = "Body", "body"
@@ -71,6 +151,8 @@ def character(mannequin, name, controller, attack, reach, health, damage, extra,
     tag(body, "PelvisMesh", "pelvis")
     tag(body, "BellyMesh", "belly")
     tag(body, "Hand.R", "handR")
+    team = team_parts(body, MAT + "MannequinEnemy.json")
+    dress(body, name)
     dead = MAT + "MannequinDead.json"
     view = {"type": "CharacterView", "animator": "body", "navAgent": "root", "bodyMeshRenderer": "torso",
             "blowPoint": "handR", "topFxPoint": "top", "eyeArea": "eye", "unitAttackType": attack,
@@ -78,6 +160,7 @@ def character(mannequin, name, controller, attack, reach, health, damage, extra,
             "deadMaterialSetter": {"items": [{"renderer": "pelvis", "material": dead},
                                              {"renderer": "belly", "material": dead}]},
             "characterRagdollPrefab": "characters/game/SoldierRagdoll.json"}
+    view["teamRenderers"] = team
     view.update(extra)
     return {
         "name": name, "id": "root", "layer": CHARACTER_LAYER,
@@ -118,7 +201,7 @@ def ragdoll_body(ragdoll):
         {"type": "CharacterRagdoll", "animator": "root", "hipsForward": "HipsForward", "rbBones": bones,
          "blendBones": bones, "standUpDuration": 1},
         {"type": "CharacterRagdollWrapper", "checkVelocityBody": "Hips", "bodyMeshRenderer": "torso",
-         "ragdoll1": "root"},
+         "teamRenderers": team_parts(body), "ragdoll1": "root"},
     ]
     return body
 
