@@ -38,7 +38,7 @@ engine::Quaternion AimPose::RotationAt(engine::Vector2 offset) const {
     return engine::math::Euler(engine::Vector3(rest.x + offset.x, rest.y + offset.y, 0));
 }
 
-std::optional<engine::Vector3> AimPose::LandingAt(engine::Vector2 offset) const {
+std::optional<engine::Vector3> AimPose::LandingAt(engine::Vector2 offset, float* flightTime) const {
     const engine::Quaternion r = RotationAt(offset);
     const engine::Vector3 origin = cameraPosition + r * localOrigin;
     const engine::Vector3 velocity = r * localForward * throwForce;
@@ -52,7 +52,15 @@ std::optional<engine::Vector3> AimPose::LandingAt(engine::Vector2 offset) const 
                         SlingshotExtension::kTrajectoryStartOffset;
         const engine::Vector3 point = TrajectoryLine::PointAt(gravity, origin, velocity, t);
         engine::RaycastHit hit;
-        if (engine::Physics::Linecast(previous, point, groundMask, &hit)) return hit.point;
+        if (engine::Physics::Linecast(previous, point, groundMask, &hit)) {
+            if (flightTime != nullptr) {
+                // Along the segment in proportion to the distance covered.
+                const float length = glm::length(point - previous);
+                const float part = length > 1e-6f ? glm::length(hit.point - previous) / length : 0.0f;
+                *flightTime = t - SlingshotExtension::kTrajectoryTimeStep * (1.0f - part);
+            }
+            return hit.point;
+        }
         previous = point;
     }
     return std::nullopt;
@@ -103,6 +111,7 @@ AimResult AimSolver::Solve(const AimPose& pose, const engine::Vector3& target,
         step *= 0.5f;
     }
     if (!best.found) return best;
+    pose.LandingAt(best.offset, &best.flightTime);
 
     // Pattern search: try a step each way on each axis, move on improvement, halve otherwise.
     while ((step.x > kFinestStep || step.y > kFinestStep) && best.error > kGoodEnough * 0.2f) {
@@ -114,6 +123,7 @@ AimResult AimSolver::Solve(const AimPose& pose, const engine::Vector3& target,
         consider(clampOffset(centre - engine::Vector2(0, step.y)));
         if (!(best.error < before)) step *= 0.5f;
     }
+    pose.LandingAt(best.offset, &best.flightTime);
     return best;
 }
 

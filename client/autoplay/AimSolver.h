@@ -39,14 +39,16 @@ struct AimPose {
                  const CameraConfig& config);
     // Camera rotation the controls aim for at `offset`.
     engine::Quaternion RotationAt(engine::Vector2 offset) const;
-    // Where the marker lands at `offset`, or nothing when the preview meets no ground.
-    std::optional<engine::Vector3> LandingAt(engine::Vector2 offset) const;
+    // Where the marker lands at `offset`, or nothing when the preview meets no ground; `flightTime`
+    // (when given) receives the seconds a launch takes to get there.
+    std::optional<engine::Vector3> LandingAt(engine::Vector2 offset, float* flightTime = nullptr) const;
 };
 
 struct AimResult {
     engine::Vector2 offset{0};
     engine::Vector3 landing{0};
-    float error = 1e9f;  // metres, horizontal; 1e9 when no offset lands on the ground
+    float error = 1e9f;    // metres, horizontal; 1e9 when no offset lands on the ground
+    float flightTime = 0;  // seconds from launch to the landing
     bool found = false;
 };
 

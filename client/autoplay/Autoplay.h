@@ -3,6 +3,7 @@
 //   --autoplay                 a bot plays (AutoplayBot) through engine::Input
 //   --autoplay-levels N        stop after N level results (win, fail or timeout); 0: play on
 //   --autoplay-policy NAME     lobby policy: cheapest (default), units, none, idle (never shoots)
+//   --autoplay-log-shots       one line per shot (target, marker, predicted landing)
 //   --state-hash               print "state-hash: <16 hex digits>" (StateHash) when the run ends
 //
 // The game's rules read none of these: the options install client-side behaviour, as a player's

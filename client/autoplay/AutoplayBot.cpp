@@ -38,6 +38,7 @@ constexpr float kPressBeforeCharged = 1.0f;  // seconds of reload left when the 
 constexpr float kResolveEvery = 0.2f;        // seconds between aim updates while holding
 constexpr float kSettledDegrees = 0.5f;      // camera within this of its aim counts as still
 constexpr float kGroupRadius = 4.0f;         // metres: enemies this close to the leader are one group
+constexpr float kReachTolerance = 2.0f;      // metres: arrows and stones wait for a target this near
 constexpr float kWinWatchSeconds = 2.0f;     // the win screen is watched at least this long
 constexpr float kWinWatchMax = 8.0f;
 constexpr float kCoinsStableSeconds = 0.7f;  // no coin arrived for this long: the reward is in
@@ -357,6 +358,7 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
         if (!r.found) return false;
         _aim = r.offset;
         _aimTime = now;
+        _aimError = r.error;
         return true;
     };
 
@@ -397,6 +399,18 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
         ReleasePointer();
         _releaseTime = now;
         ++_level.shots;
+        if (_settings.logShots) {
+            const engine::Transform* marker = view->trajectoryMarker.get();
+            const Vector3 m = marker != nullptr ? marker->position() : Vector3(0);
+            const std::optional<Vector3> predicted = pose.LandingAt(control.offset);
+            char line[200];
+            std::snprintf(
+                line, sizeof line,
+                "Autoplay.Shot target=(%.1f %.1f) marker=(%.1f %.1f) predicted=(%.1f %.1f) units=%d",
+                target->x, target->z, m.x, m.z, predicted ? predicted->x : 0, predicted ? predicted->z : 0,
+                units ? 1 : 0);
+            engine::Log::Info(line);
+        }
     }
 }
 

@@ -57,8 +57,12 @@ public:
     }
 
     void Shutdown() override {
-        if (Options().stateHash)
-            std::printf("state-hash: %s\n", StateHash::Hex(StateHash::Compute()).c_str());
+        if (Options().stateHash) {
+            // The frame count lets a replay run exactly as long (--frames).
+            const engine::App* app = engine::App::Current();
+            std::printf("state-hash: %s frames=%ld\n", StateHash::Hex(StateHash::Compute()).c_str(),
+                        app != nullptr ? app->framesRun() : 0L);
+        }
         std::fflush(stdout);
         _bot.reset();
     }
@@ -90,6 +94,12 @@ void InstallAutoplay() {
              o.bot.policy = *p;
              return std::nullopt;
          }});
+    engine::Options::Register({"autoplay-log-shots", "", "off",
+                               "the bot logs each shot: target, landing marker and its own prediction",
+                               [&o](std::string_view) -> std::optional<std::string> {
+                                   o.bot.logShots = true;
+                                   return std::nullopt;
+                               }});
     engine::Options::Register({"state-hash", "", "off",
                                "print a hash of the player's world when the run ends",
                                [&o](std::string_view) -> std::optional<std::string> {

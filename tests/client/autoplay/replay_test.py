@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Exact replays and same-seed runs of the autoplay bot, compared by --state-hash.
+
+    replay_test.py BUILD record   # a recorded autoplay run of level 1 replays (--input) to the same hash
+    replay_test.py BUILD seed     # the same seed plays the same level twice to the same hash
+
+Both also check that the hash is taken from a level that was actually played (a result line).
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HASH = re.compile(r"^state-hash: ([0-9a-f]{16}) frames=(\d+)$", re.M)
+
+
+def run(build, data, *extra):
+    args = [os.path.join(build, "bin", "gatesling"), "--headless", "--fixed-dt", "0.02", "--seed", "7",
+            "--data-dir", data, "--state-hash", *extra]
+    p = subprocess.run(args, capture_output=True, text=True, timeout=300)
+    m = HASH.search(p.stdout)
+    if p.returncode != 0 or not m:
+        sys.exit(f"gatesling {' '.join(extra)} failed (exit {p.returncode}):\n{p.stderr[-2000:]}")
+    return m.group(1), int(m.group(2)), p.stderr
+
+
+def main():
+    build, mode = sys.argv[1], sys.argv[2]
+    work = tempfile.mkdtemp(prefix="gatesling-replay-")
+    try:
+        bot = ["--autoplay", "--autoplay-levels", "1"]
+        if mode == "record":
+            recording = os.path.join(work, "run.jsonl")
+            h1, frames, log = run(build, os.path.join(work, "a"), *bot, "--record", recording)
+            h2, frames2, _ = run(build, os.path.join(work, "b"), "--input", recording, "--frames", str(frames))
+            label = f"recorded run {h1} ({frames} frames), replay {h2} ({frames2} frames)"
+        elif mode == "seed":
+            h1, frames, log = run(build, os.path.join(work, "a"), *bot)
+            h2, frames2, _ = run(build, os.path.join(work, "b"), *bot)
+            label = f"first run {h1} ({frames} frames), second {h2} ({frames2} frames)"
+        else:
+            sys.exit(f"unknown mode {mode} (record or seed)")
+        if "Autoplay.Level level=1 " not in log:
+            sys.exit("the bot finished no level:\n" + log[-2000:])
+        print(label)
+        if (h1, frames) != (h2, frames2):
+            sys.exit("the runs differ")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

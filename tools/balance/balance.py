@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""Balance report: the autoplay bot plays every shipped level at several save states.
+
+    tools/balance/balance.py [--build build] [--seeds 5] [--jobs 8] [--out docs]
+
+Each run is one headless gatesling process: a save state prepared with balance_save (the game's
+own save writer) in a private data directory, then `--autoplay --autoplay-levels 1` from the
+first scene, so the bot meets the level the way a player does (consent, lobby, battle, result).
+The bot's one line per level ("Autoplay.Level level=... result=... seconds=...") is the data.
+
+Writes <out>/balance.md (a table per level) and <out>/balance.png (win rate and battle length
+per level for each save state). The summary names the levels that break the curve: a later level
+easier than the one before it, a level the full-upgrade bot loses, a level the idle player does
+not lose.
+
+--check EXPECT (win or fail) plays the selected runs and exits 1 unless every run ends so: the
+test suite uses it ("the bot wins levels 1-6 at full upgrades", "the idle player loses level 1").
+"""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+# Save states. Levels are upgrade levels bought; open-units is how many launch-list entries are
+# unlocked (a new save has 2 of 6). "idle" is the new player's save with a bot that never shoots.
+STATES = {
+    "new": {"policy": "none", "save": {"units": 0, "hp": 0, "damage": 0, "open-units": 2}},
+    "mid": {"policy": "none", "save": {"units": 2, "hp": 3, "damage": 3, "open-units": 4}},
+    "full": {"policy": "none", "save": {"units": 5, "hp": 10, "damage": 10, "open-units": 6}},
+    "idle": {"policy": "idle", "save": {"units": 0, "hp": 0, "damage": 0, "open-units": 2}},
+}
+REPORT_STATES = ["new", "mid", "full"]
+FIXED_DT = 0.02
+LINE = re.compile(r"Autoplay\.Level (.*)$")
+
+
+def shipped_levels():
+    with open(os.path.join(ROOT, "assets", "config", "Config.json")) as f:
+        return len(json.load(f)["level"]["levels"])
+
+
+def parse_levels(text, count):
+    out = []
+    for part in text.split(","):
+        if "-" in part:
+            a, b = part.split("-")
+            out.extend(range(int(a), int(b) + 1))
+        else:
+            out.append(int(part))
+    bad = [n for n in out if n < 1 or n > count]
+    if bad:
+        raise SystemExit(f"balance: no level {bad[0]} (the game ships levels 1-{count})")
+    return out
+
+
+def scheme_assets(scheme, workdir):
+    """A copy of assets/ whose Config plays with control scheme `scheme`, or None for the shipped one."""
+    if scheme is None:
+        return None
+    target = os.path.join(workdir, f"assets-{scheme}")
+    if not os.path.isdir(target):
+        shutil.copytree(os.path.join(ROOT, "assets"), target)
+        path = os.path.join(target, "config", "Config.json")
+        with open(path) as f:
+            config = json.load(f)
+        config["playerControllType"] = scheme
+        with open(path, "w") as f:
+            json.dump(config, f, indent=2)
+    return target
+
+
+def play(build, level, state, seed, workdir, assets=None, extra=(), timeout=600):
+    """One run: returns a dict of the bot's level line (plus wall time), or an error text."""
+    data = tempfile.mkdtemp(prefix=f"L{level:02d}-{state}-s{seed}-", dir=workdir)
+    save_args = [os.path.join(build, "bin", "balance_save"), "--data-dir", data, "--level", str(level - 1),
+                 "--consent-done"]
+    for key, value in STATES[state]["save"].items():
+        save_args += [f"--{key}", str(value)]
+    made = subprocess.run(save_args, capture_output=True, text=True)
+    if made.returncode != 0:
+        return {"error": made.stderr.strip()}
+    env = dict(os.environ)
+    if assets:
+        env["GATESLING_ASSETS_DIR"] = assets
+    args = [os.path.join(build, "bin", "gatesling"), "--headless", "--fixed-dt", str(FIXED_DT), "--seed", str(seed),
+            "--data-dir", data, "--autoplay", "--autoplay-levels", "1", "--autoplay-policy",
+            STATES[state]["policy"], *extra]
+    start = time.monotonic()
+    try:
+        run = subprocess.run(args, capture_output=True, text=True, env=env, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return {"error": f"level {level} {state} seed {seed}: no result within {timeout} s"}
+    wall = time.monotonic() - start
+    shutil.rmtree(data, ignore_errors=True)
+    for line in (run.stdout + run.stderr).splitlines():
+        m = LINE.search(line)
+        if m:
+            fields = dict(kv.split("=", 1) for kv in m.group(1).split())
+            door = fields["door"]
+            if "/" in door:
+                cur, mx = door.split("/")
+                door_left = int(cur) / max(int(mx), 1)
+            else:
+                door_left = 0.0
+            return {"level": level, "state": state, "seed": seed, "result": fields["result"],
+                    "seconds": float(fields["seconds"]), "door": door_left, "shots": int(fields["shots"]),
+                    "coins": int(fields["coins"]), "wall": wall,
+                    "hash": next((l.split()[1] for l in run.stdout.splitlines() if l.startswith("state-hash:")), None)}
+    tail = "\n".join((run.stderr or run.stdout).splitlines()[-5:])
+    return {"error": f"level {level} {state} seed {seed}: no Autoplay.Level line (exit {run.returncode})\n{tail}"}
+
+
+def progress(done, total, started):
+    width = 40
+    filled = int(width * done / max(total, 1))
+    elapsed = time.monotonic() - started
+    sys.stderr.write(f"\r[{'#' * filled}{'.' * (width - filled)}] {done}/{total} runs, {elapsed:5.1f} s")
+    if done == total:
+        sys.stderr.write("\n")
+    sys.stderr.flush()
+
+
+def run_all(build, jobs, plan, workdir, assets=None, quiet=False):
+    results, errors = [], []
+    started = time.monotonic()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = [pool.submit(play, build, level, state, seed, workdir, assets) for level, state, seed in plan]
+        for i, future in enumerate(concurrent.futures.as_completed(futures), 1):
+            r = future.result()
+            (errors if "error" in r else results).append(r)
+            if not quiet:
+                progress(i, len(plan), started)
+    return results, errors, time.monotonic() - started
+
+
+def summarise(runs):
+    wins = [r for r in runs if r["result"] == "win"]
+    secs = [r["seconds"] for r in runs]
+    minutes = sum(secs) / 60.0
+    return {
+        "n": len(runs),
+        "win_rate": len(wins) / len(runs) if runs else 0.0,
+        "median_s": statistics.median(secs) if secs else 0.0,
+        "worst_s": max(secs) if secs else 0.0,
+        "door": statistics.median([r["door"] for r in runs]) if runs else 0.0,
+        "coins_per_min": sum(r["coins"] for r in runs) / minutes if minutes > 0 else 0.0,
+        "shots": statistics.median([r["shots"] for r in runs]) if runs else 0.0,
+        "results": sorted({r["result"] for r in runs}),
+    }
+
+
+def curve_breaks(table, levels):
+    """Levels that break the curve, as (level, reason) pairs."""
+    breaks = []
+    for prev, level in zip(levels, levels[1:]):
+        a, b = table.get((prev, "new")), table.get((level, "new"))
+        if not a or not b:
+            continue
+        # Easier than the level before it: clearly more wins, or as many wins in a clearly shorter
+        # battle with no more damage taken at the gate.
+        if b["win_rate"] >= a["win_rate"] + 0.2 or (
+                b["win_rate"] == a["win_rate"] and b["median_s"] < 0.75 * a["median_s"] and b["door"] >= a["door"]):
+            breaks.append((level, f"easier than level {prev} for a new player "
+                                  f"(win rate {b['win_rate']:.0%} vs {a['win_rate']:.0%}, "
+                                  f"median {b['median_s']:.0f} s vs {a['median_s']:.0f} s)"))
+    for level in levels:
+        full = table.get((level, "full"))
+        if full and full["win_rate"] < 1.0:
+            breaks.append((level, f"the full-upgrade bot loses it ({full['win_rate']:.0%} wins)"))
+        idle = table.get((level, "idle"))
+        if idle and any(r != "fail" for r in idle["results"]):
+            breaks.append((level, f"the idle player does not lose it ({', '.join(idle['results'])})"))
+    return breaks
+
+
+def winning_state(table, level):
+    for state in REPORT_STATES:
+        s = table.get((level, state))
+        if s and s["win_rate"] == 1.0:
+            return state
+    return None
+
+
+def write_markdown(path, table, levels, seeds, breaks, elapsed, jobs, runs):
+    lines = ["# Balance report", "",
+             f"The autoplay bot played each of the {len(levels)} shipped levels {seeds} times (seeds 1-{seeds}) at "
+             f"each save state, headless at a fixed {FIXED_DT} s frame, {jobs} processes in parallel: "
+             f"{runs} runs in {elapsed:.0f} s. Written by `tools/balance/balance.py`.", "",
+             "Save states (prepared with `balance_save`, the game's own save writer; the bot buys nothing):", ""]
+    for name in REPORT_STATES + ["idle"]:
+        s = STATES[name]["save"]
+        what = (f"units {s['units']}, hp {s['hp']}, damage {s['damage']} upgrades; {s['open-units']} of 6 launch "
+                f"items unlocked")
+        if name == "idle":
+            what = "the new player's save, and a bot that presses start and never shoots"
+        lines.append(f"- **{name}**: {what}")
+    lines += ["", "## Summary", ""]
+    if breaks:
+        lines.append("Levels that break the curve: " + "; ".join(f"**{lv}**: {why}" for lv, why in breaks) + ".")
+    else:
+        lines.append("No level breaks the curve.")
+    lines.append("")
+    named = {lv: winning_state(table, lv) for lv in levels}
+    lines.append("Lowest save state at which the bot wins every seed: " +
+                 ", ".join(f"{lv}: {named[lv] or 'none'}" for lv in levels) + ".")
+    lines += ["", "## Levels", ""]
+    for level in levels:
+        lines += [f"### Level {level}", "",
+                  "| save state | win rate | median battle (s) | worst battle (s) | door health left | coins / min | shots |",
+                  "|---|---|---|---|---|---|---|"]
+        for state in REPORT_STATES + ["idle"]:
+            s = table.get((level, state))
+            if not s:
+                continue
+            lines.append(f"| {state} | {s['win_rate']:.0%} | {s['median_s']:.1f} | {s['worst_s']:.1f} | "
+                         f"{s['door']:.0%} | {s['coins_per_min']:.1f} | {s['shots']:.0f} |")
+        lines.append("")
+    with open(path, "w") as f:
+        f.write("\n".join(lines))
+
+
+def write_plot(path, table, levels):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    fig, (top, bottom) = plt.subplots(2, 1, figsize=(10, 7), sharex=True)
+    colours = {"new": "tab:red", "mid": "tab:orange", "full": "tab:green", "idle": "tab:gray"}
+    for state in REPORT_STATES + ["idle"]:
+        xs = [lv for lv in levels if (lv, state) in table]
+        if not xs:
+            continue
+        top.plot(xs, [100 * table[(lv, state)]["win_rate"] for lv in xs], marker="o", label=state,
+                 color=colours[state])
+        med = [table[(lv, state)]["median_s"] for lv in xs]
+        worst = [table[(lv, state)]["worst_s"] for lv in xs]
+        bottom.plot(xs, med, marker="o", label=f"{state} median", color=colours[state])
+        bottom.plot(xs, worst, linestyle=":", color=colours[state])
+    top.set_ylabel("win rate (%)")
+    top.set_ylim(-5, 105)
+    top.legend(loc="lower left", ncol=4)
+    top.grid(alpha=0.3)
+    bottom.set_ylabel("battle length (s)\nmedian, dotted: worst")
+    bottom.set_xlabel("level")
+    bottom.set_xticks(levels)
+    bottom.grid(alpha=0.3)
+    bottom.legend(loc="upper left", ncol=4, fontsize="small")
+    fig.suptitle("gatesling balance: the autoplay bot at three save states")
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+
+
+def debian_python_for_plots():
+    """Runs this script again under Debian's python3 when this interpreter cannot plot.
+
+    python3-matplotlib (scripts/packages.txt) installs for /usr/bin/python3; a python3 earlier on
+    PATH (a virtual environment, pyenv) may lack it."""
+    try:
+        import matplotlib  # noqa: F401
+        return
+    except ImportError:
+        pass
+    system = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK):
+        os.execv(system, [system, os.path.abspath(__file__), *sys.argv[1:]])
+    raise SystemExit("balance: matplotlib is missing; run scripts/install-deps.sh (python3-matplotlib)")
+
+
+def main():
+    count = shipped_levels()
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="build folder with bin/gatesling")
+    ap.add_argument("--levels", default=f"1-{count}", help="levels, 1-based: 1-6,9")
+    ap.add_argument("--states", default="new,mid,full,idle", help="save states: " + ",".join(STATES))
+    ap.add_argument("--seeds", type=int, default=5, help="runs per level and save state (seeds 1..N)")
+    ap.add_argument("--idle-seeds", type=int, default=2, help="runs per level of the idle player")
+    ap.add_argument("--jobs", type=int, default=8, help="parallel processes (at most 8)")
+    ap.add_argument("--out", default=os.path.join(ROOT, "docs"), help="folder for balance.md and balance.png")
+    ap.add_argument("--scheme", choices=["A", "B"], help="play with this control scheme instead of the shipped one")
+    ap.add_argument("--check", choices=["win", "fail"], help="only check that every run ends so; write nothing")
+    args = ap.parse_args()
+
+    if not args.check:
+        debian_python_for_plots()
+    levels = parse_levels(args.levels, count)
+    states = args.states.split(",")
+    for s in states:
+        if s not in STATES:
+            raise SystemExit(f"balance: no save state \"{s}\" (states: {', '.join(STATES)})")
+    jobs = max(1, min(args.jobs, 8))
+    for tool in ("gatesling", "balance_save"):
+        if not os.access(os.path.join(args.build, "bin", tool), os.X_OK):
+            raise SystemExit(f"balance: {args.build}/bin/{tool} is missing; build first (scripts/build.sh)")
+
+    workdir = tempfile.mkdtemp(prefix="gatesling-balance-")
+    try:
+        assets = scheme_assets(args.scheme, workdir)
+        plan = [(lv, st, seed) for lv in levels for st in states
+                for seed in range(1, (args.idle_seeds if st == "idle" else args.seeds) + 1)]
+        results, errors, elapsed = run_all(args.build, jobs, plan, workdir, assets, quiet=args.check is not None)
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+    for e in errors:
+        print(f"balance: {e['error']}", file=sys.stderr)
+
+    if args.check:
+        wrong = [r for r in results if r["result"] != args.check]
+        for r in sorted(wrong, key=lambda r: (r["level"], r["state"], r["seed"])):
+            print(f"level {r['level']} at {r['state']} (seed {r['seed']}): {r['result']} after {r['seconds']:.1f} s, "
+                  f"expected {args.check}")
+        ok = not wrong and not errors
+        print(f"{len(results) - len(wrong)}/{len(plan)} runs ended in {args.check}")
+        return 0 if ok else 1
+
+    table = {}
+    for lv in levels:
+        for st in states:
+            runs = [r for r in results if r["level"] == lv and r["state"] == st]
+            if runs:
+                table[(lv, st)] = summarise(runs)
+    breaks = curve_breaks(table, levels)
+    os.makedirs(args.out, exist_ok=True)
+    write_markdown(os.path.join(args.out, "balance.md"), table, levels, args.seeds, breaks, elapsed, jobs,
+                   len(results))
+    write_plot(os.path.join(args.out, "balance.png"), table, levels)
+    walls = sorted(r["wall"] for r in results)
+    game = sum(r["seconds"] for r in results)
+    print(f"{len(results)} runs in {elapsed:.1f} s with {jobs} processes; one run takes {statistics.median(walls):.2f} s "
+          f"median, {walls[-1]:.2f} s worst (battles {game / len(results):.0f} s of game time on average)")
+    print("summary: " + ("; ".join(f"level {lv}: {why}" for lv, why in breaks) if breaks else "no level breaks the curve"))
+    print(f"wrote {os.path.join(args.out, 'balance.md')} and balance.png")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
