@@ -1,10 +1,16 @@
 #include "bench/ecs/AllocationCounter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
 namespace {
 long long g_allocations = 0;
+int g_traced = 0;  // allocations still to trace
+bool g_tracing = false;  // inside a trace (backtrace may allocate once)
 }  // namespace
 
 namespace bench {
@@ -13,10 +19,23 @@ long long AllocationCount() {
     return g_allocations;
 }
 
+void TraceAllocations(int count) {
+    g_traced = count;
+}
+
 }  // namespace bench
 
 void* operator new(std::size_t size) {
     ++g_allocations;
+    if (g_traced > 0 && !g_tracing) {
+        g_tracing = true;
+        --g_traced;
+        void* frames[32];
+        const int n = backtrace(frames, 32);
+        dprintf(2, "---- allocation of %zu bytes\n", size);
+        backtrace_symbols_fd(frames, n, 2);
+        g_tracing = false;
+    }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

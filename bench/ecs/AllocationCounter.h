@@ -6,4 +6,8 @@ namespace bench {
 
 long long AllocationCount();
 
+// Writes the call stack of each of the next `count` allocations to stderr (0 stops), to find
+// what allocates in a frame that should not.
+void TraceAllocations(int count);
+
 }  // namespace bench

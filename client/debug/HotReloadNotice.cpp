@@ -20,7 +20,8 @@ void HotReloadNotice::OnGUI() {
     const auto& errors = watcher.errors();
     if (watcher.reloadOffer().empty() && errors.empty()) return;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + 8, viewport->Pos.y + 8));
+    // Below the top bar, so the debug window's button (and its "Assets" details) stays reachable.
+    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + 8, viewport->Pos.y + viewport->Size.y * 0.16f));
     ImGui::SetNextWindowSize(ImVec2(viewport->Size.x - 16, 0));
     ImGui::SetNextWindowBgAlpha(0.9f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
@@ -32,8 +33,9 @@ void HotReloadNotice::OnGUI() {
             ImGui::SameLine();
             if (ImGui::Button("Later")) watcher.DismissSceneReload();
         }
-        for (const auto& [path, message] : errors)
-            ImGui::TextColored(ImVec4(1, 0.5f, 0.45f, 1), "%s", message.c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.5f, 0.45f, 1));
+        for (const auto& [path, message] : errors) ImGui::TextWrapped("%s", message.c_str());
+        ImGui::PopStyleColor();
     }
     ImGui::End();
 }

@@ -69,9 +69,10 @@ int InputTextResize(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
-bool InputString(const char* label, std::string& text, ImGuiInputTextFlags flags = 0) {
-    return ImGui::InputText(label, text.data(), text.capacity() + 1,
-                            flags | ImGuiInputTextFlags_CallbackResize, InputTextResize, &text);
+bool InputString(const char* label, std::string& text, ImGuiInputTextFlags flags = 0,
+                 const char* hint = nullptr) {
+    return ImGui::InputTextWithHint(label, hint, text.data(), text.capacity() + 1,
+                                    flags | ImGuiInputTextFlags_CallbackResize, InputTextResize, &text);
 }
 
 // Edit texts of the JSON boxes while they are being typed in, by widget id.
@@ -214,8 +215,9 @@ void LiveInspector::Draw(engine::ecs::World* world) {
         ImGui::Text("Hot reload: %s", watcher.watching() ? "watching assets/" : "off");
         for (const std::string& line : watcher.recent()) ImGui::TextWrapped("%s", line.c_str());
         if (!problems.empty()) ImGui::Separator();
-        for (const auto& [path, message] : problems)
-            ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "%s", message.c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.45f, 0.4f, 1));
+        for (const auto& [path, message] : problems) ImGui::TextWrapped("%s", message.c_str());
+        ImGui::PopStyleColor();
         ImGui::EndTabItem();
     }
     ImGui::EndTabBar();
@@ -237,7 +239,7 @@ void LiveInspector::DrawFrameControls() {
 
 void LiveInspector::DrawSceneTree() {
     ImGui::SetNextItemWidth(-1);
-    InputString("##search", _search);
+    InputString("##search", _search, 0, "search objects by name");
     if (!_search.empty()) {
         const auto found = Search(_search);
         int shown = 0;
@@ -281,10 +283,14 @@ void LiveInspector::DrawSelected() {
         ImGui::TextUnformatted("Select an object in the tree.");
         return;
     }
+    // Widgets take 60% of the row, names the rest.
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.6f);
     DrawObjectHeader(*object);
     if (!_lastError.empty()) ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "%s", _lastError.c_str());
     int index = 0;
-    for (engine::Component* c : object->components()) DrawComponent(*c, index++);
+    for (engine::Component* c : object->components())
+        if (dynamic_cast<engine::Transform*>(c) == nullptr) DrawComponent(*c, index++);  // in the header
+    ImGui::PopItemWidth();
 }
 
 void LiveInspector::DrawObjectHeader(engine::GameObject& object) {
@@ -392,7 +398,7 @@ void LiveInspector::DrawWorld(engine::ecs::World& world) {
     }
     if (!ImGui::CollapsingHeader("Entities", ImGuiTreeNodeFlags_DefaultOpen)) return;
     ImGui::SetNextItemWidth(-1);
-    InputString("##entityFilter", _entityFilter);
+    InputString("##entityFilter", _entityFilter, 0, "only entities with a component named like");
     int shown = 0;
     for (int e = 0; e < world.EntitySlots(); ++e) {
         if (!world.IsEntityAlive(e)) continue;

@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/anim/IAnimationEventReceiver.h"
 #include "engine/core/Log.h"
@@ -260,18 +261,34 @@ void Animator::Step(float dt) {
 }
 
 void Animator::DispatchEvents() {
-    // Receivers are gathered per step: behaviours may come, go or toggle between frames.
-    std::vector<IAnimationEventReceiver*> receivers;
-    for (Component* comp : gameObject().components()) {
-        auto* b = dynamic_cast<Behaviour*>(comp);
-        auto* r = dynamic_cast<IAnimationEventReceiver*>(comp);
-        if (b && r && b->isActiveAndEnabled()) receivers.push_back(r);
-    }
+    // Receivers are gathered per step: behaviours may come, go or toggle between frames. Both
+    // lists live on the stack for the usual few entries, so a step with events allocates nothing.
+    constexpr size_t kInline = 8;
+    IAnimationEventReceiver* inlineReceivers[kInline];
+    std::vector<IAnimationEventReceiver*> moreReceivers;
+    size_t receiverCount = 0;
+    gameObject().ForEachComponent<Behaviour>([&](Behaviour& b) {
+        auto* r = ComponentCast<IAnimationEventReceiver>(&b);
+        if (!r || !b.isActiveAndEnabled()) return;
+        if (receiverCount < kInline) inlineReceivers[receiverCount] = r;
+        else moreReceivers.push_back(r);
+        ++receiverCount;
+    });
     // Copy: a receiver may step or rebind this animator.
-    const auto events = _events;
+    AnimatorStateMachine::FiredEvent inlineEvents[kInline];
+    std::vector<AnimatorStateMachine::FiredEvent> moreEvents;
+    if (_events.size() <= kInline) std::copy(_events.begin(), _events.end(), inlineEvents);
+    else moreEvents = _events;
+    const std::span<const AnimatorStateMachine::FiredEvent> events =
+        _events.size() <= kInline ? std::span<const AnimatorStateMachine::FiredEvent>(inlineEvents, _events.size())
+                                  : std::span<const AnimatorStateMachine::FiredEvent>(moreEvents);
+    auto forReceivers = [&](auto&& call) {
+        for (size_t i = 0; i < receiverCount; ++i) call(i < kInline ? inlineReceivers[i] : moreReceivers[i - kInline]);
+    };
+    const bool noReceiver = receiverCount == 0;
     const auto keepClipsAlive = _bindController;
     for (const auto& fired : events) {
-        if (receivers.empty()) {
+        if (noReceiver) {
             const std::string& fn = fired.event->functionName;
             if (std::find(_unreceived.begin(), _unreceived.end(), fn) == _unreceived.end()) {
                 _unreceived.push_back(fn);
@@ -279,7 +296,7 @@ void Animator::DispatchEvents() {
             }
             continue;
         }
-        for (auto* r : receivers) r->OnAnimationEvent(*fired.event);
+        forReceivers([&](IAnimationEventReceiver* r) { r->OnAnimationEvent(*fired.event); });
     }
 }
 

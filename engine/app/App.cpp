@@ -240,7 +240,8 @@ void App::Frame() {
 
     // 7. Render and the GUI pass.
     for (EngineModule* m : EngineModules::All()) m->Render();
-    std::vector<EngineModule*> gui;
+    static std::vector<EngineModule*> gui;  // kept between frames: the pass allocates nothing
+    gui.clear();
     for (EngineModule* m : EngineModules::All())
         if (m->BeginGUI()) gui.push_back(m);
     if (!gui.empty()) {

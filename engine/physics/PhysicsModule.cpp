@@ -274,8 +274,9 @@ void PhysicsModule::RebuildJoint(Joint& j) {
 void PhysicsModule::UpdateJoints() {
     for (Joint* j : _joints) {
         Rigidbody* self = nullptr;
-        for (Rigidbody* rb : j->GetComponents<Rigidbody>())
-            if (rb->_registeredWith == _serial) self = rb;
+        j->gameObject().ForEachComponent<Rigidbody>([&](Rigidbody& rb) {
+            if (rb._registeredWith == _serial) self = &rb;
+        });
         auto fail = [&](const std::string& why) {
             if (j->_errorLogged) return;
             j->_errorLogged = true;
@@ -385,8 +386,9 @@ void ForReceivers(Collider& self, F&& call) {
     if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
     for (GameObject* go : objects) {
         if (!go) continue;
-        for (Behaviour* b : go->GetComponents<Behaviour>())
-            if (b->isActiveAndEnabled()) call(*b);
+        go->ForEachComponent<Behaviour>([&](Behaviour& b) {
+            if (b.isActiveAndEnabled()) call(b);
+        });
     }
 }
 

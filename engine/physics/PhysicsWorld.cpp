@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -64,6 +65,15 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& s) {
     return nullptr;
 }
 
+uint64_t Mix(uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return x;
+}
+
 // Builds an orthonormal frame whose X is `axis` and whose Z is `swing` made orthogonal to it.
 btMatrix3x3 FrameBasis(const Vector3& axis, const Vector3& swing) {
     Vector3 x = glm::length(axis) > 1e-6f ? glm::normalize(axis) : Vector3(1, 0, 0);
@@ -120,17 +130,88 @@ struct PhysicsWorld::Impl {
         friend bool operator==(const PairKey&, const PairKey&) = default;
         friend auto operator<=>(const PairKey&, const PairKey&) = default;
     };
-    struct Observed {
+    // One shape pair that is in contact (active) or was seen this step. Entries live in an
+    // open-addressing table so that a step touches each pair once, with no sorting and, once the
+    // table has grown to the scene, no allocation.
+    struct PairEntry {
         PairKey key;
-        bool touching = false;
-        int manifold = -1;  // manifold holding the deepest touching point
+        uint32_t seen = 0;     // step stamp of the last observation
+        bool used = false;
+        bool active = false;   // entered and not yet left
+        bool trigger = false;
+        bool touching = false; // this step: a point within kTouchDistance
+        btScalar best = 0;     // this step: distance of the deepest touching point
+        int manifold = -1;     // manifold holding that point (solid pairs)
         int point = -1;
         bool swapped = false;  // manifold body0 holds the pair's hi shape
     };
-    struct ActivePair {
-        PairKey key;
-        bool trigger = false;
+    struct PairTable {
+        std::vector<PairEntry> slots = std::vector<PairEntry>(256);
+        size_t count = 0;
+
+        size_t Home(const PairKey& k) const { return size_t(Mix(k.lo * 0x9e3779b97f4a7c15ull ^ k.hi)) & (slots.size() - 1); }
+        PairEntry& FindOrInsert(const PairKey& k) {
+            if ((count + 1) * 2 > slots.size()) Grow();
+            size_t i = Home(k);
+            while (slots[i].used) {
+                if (slots[i].key == k) return slots[i];
+                i = (i + 1) & (slots.size() - 1);
+            }
+            slots[i] = PairEntry{};
+            slots[i].used = true;
+            slots[i].key = k;
+            ++count;
+            return slots[i];
+        }
+        // Backward-shift deletion keeps probe chains whole without tombstones. Returns true when
+        // an entry from further on moved into slot i (so the caller looks at i again).
+        bool EraseAt(size_t i) {
+            const size_t mask = slots.size() - 1;
+            slots[i].used = false;
+            --count;
+            bool moved = false;
+            size_t hole = i;
+            for (size_t j = (i + 1) & mask; slots[j].used; j = (j + 1) & mask) {
+                const size_t home = Home(slots[j].key);
+                // Entry j may fill the hole when its home is not cyclically within (hole, j].
+                const bool between = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+                if (between) continue;
+                slots[hole] = slots[j];
+                slots[j].used = false;
+                if (hole == i) moved = true;
+                hole = j;
+            }
+            return moved;
+        }
+        void Grow() {
+            std::vector<PairEntry> old = std::move(slots);
+            slots.assign(old.size() * 2, PairEntry{});
+            count = 0;
+            for (const PairEntry& e : old)
+                if (e.used) FindOrInsert(e.key) = e;
+        }
     };
+    struct PendingEvent {
+        PairKey key;
+        ContactEvent event;
+    };
+
+    // Trigger pairs never reach Bullet's narrowphase: the near callback answers them with an
+    // exact distance test and records the overlap in the pair table; no manifold is made.
+    struct Dispatcher : btCollisionDispatcher {
+        Impl* impl = nullptr;
+        using btCollisionDispatcher::btCollisionDispatcher;
+    };
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (o0->getUserIndex() != kKindTrigger && o1->getUserIndex() != kKindTrigger) {
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+            return;
+        }
+        if (!d.needsCollision(o0, o1)) return;
+        static_cast<Dispatcher&>(d).impl->ObserveTrigger(o0, o1);
+    }
 
     // Filters broadphase pairs: layer groups, never two shapes of one body, and no solid pair
     // unless one side can move under physics (static/kinematic pairs need no narrowphase).
@@ -148,7 +229,7 @@ struct PhysicsWorld::Impl {
     };
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -162,14 +243,17 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> freeBodies, freeShapes, freeJoints;
     int bodyCount = 0;
 
-    std::vector<Observed> observed;
-    std::vector<ActivePair> active, nextActive;
+    PairTable pairs;
+    uint32_t stamp = 0;
+    std::vector<PendingEvent> pending;
     std::vector<ContactEvent> events;
     std::vector<std::pair<btVector3, btVector3>> preStepVelocity;  // per body slot: linear, angular
 
     Impl() {
         world.setGravity(btVector3(0, btScalar(-9.81), 0));
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.impl = this;
+        dispatcher.setNearCallback(&NearCallback);
         world.getDispatchInfo().m_useContinuous = false;
         // Ragdoll chains stretch visibly at landing with the default 10 iterations.
         world.getSolverInfo().m_numIterations = 20;
@@ -315,14 +399,26 @@ struct PhysicsWorld::Impl {
             volume += v;
         }
         b.com = volume > 0 ? weighted / volume : btVector3(0, 0, 0);
-        auto compound = std::make_unique<btCompoundShape>(false, int(b.children.size()));
-        const btTransform toCom(btQuaternion::getIdentity(), -b.com);
-        for (uint32_t si : b.children) compound->addChildShape(toCom * shapes[si].local, shapes[si].shape.get());
+        // A static or kinematic body with one unrotated shape uses that shape itself: a compound
+        // around it would only add a level of dispatch to every pair it takes part in. Dynamic
+        // bodies keep the compound, whose per-child bounds test decides when their contacts start
+        // (and so the approach speed the first contact reports).
+        const bool single =
+            b.desc.type != BodyType::Dynamic && b.children.size() == 1 && shapes[b.children[0]].local.getRotation() == btQuaternion::getIdentity();
+        if (single) b.com = shapes[b.children[0]].local.getOrigin();
+        std::unique_ptr<btCompoundShape> compound;
+        if (!single && !b.children.empty()) {
+            compound = std::make_unique<btCompoundShape>(false, int(b.children.size()));
+            const btTransform toCom(btQuaternion::getIdentity(), -b.com);
+            for (uint32_t si : b.children) compound->addChildShape(toCom * shapes[si].local, shapes[si].shape.get());
+        }
         b.rb->setWorldTransform(b.ToRb(pose));
         b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
         if (oldCom != b.com) ShiftJointFrames(bodyIndex, oldCom - b.com);
-        b.rb->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&placeholder)
-                                                   : static_cast<btCollisionShape*>(compound.get()));
+        btCollisionShape* shape = &placeholder;
+        if (single) shape = shapes[b.children[0]].shape.get();
+        if (compound) shape = compound.get();
+        b.rb->setCollisionShape(shape);
         b.compound = std::move(compound);
         ApplyType(b);
         AddBodyToWorld(b);
@@ -347,7 +443,7 @@ struct PhysicsWorld::Impl {
             case BodyType::Dynamic: {
                 rb.setCollisionFlags(flags);
                 btVector3 inertia(0, 0, 0);
-                if (!b.children.empty()) {
+                if (b.compound) {
                     b.compound->calculateLocalInertia(b.desc.mass, inertia);
                 } else {
                     const btScalar i = btScalar(0.4) * b.desc.mass * btScalar(0.01);
@@ -369,8 +465,15 @@ struct PhysicsWorld::Impl {
         rb.setGravity(b.desc.useGravity ? world.getGravity() : btVector3(0, 0, 0));
     }
 
+    // Forgets the pairs of a shape without an exit: the entry stays until the next sweep, which
+    // removes it unless the pair is seen again (then it enters afresh).
     void DropPairsOf(uint64_t shapeValue) {
-        std::erase_if(active, [&](const ActivePair& p) { return p.key.lo == shapeValue || p.key.hi == shapeValue; });
+        if (pairs.count == 0) return;
+        for (PairEntry& e : pairs.slots)
+            if (e.used && (e.key.lo == shapeValue || e.key.hi == shapeValue)) {
+                e.active = false;
+                e.seen = 0;
+            }
     }
 
     // ---- contact bookkeeping ------------------------------------------------------------------
@@ -385,9 +488,58 @@ struct PhysicsWorld::Impl {
         return int(b.children[size_t(childIndex)]);
     }
 
+    // Records that shapes s0 and s1 have a point at `distance` this step (manifold m, point p;
+    // -1 for trigger overlaps).
+    void Observe(int s0, int s1, btScalar distance, int m, int p) {
+        const uint64_t v0 = ShapeIdOf(uint32_t(s0)).value, v1 = ShapeIdOf(uint32_t(s1)).value;
+        PairEntry& e = pairs.FindOrInsert(v0 < v1 ? PairKey{v0, v1} : PairKey{v1, v0});
+        if (e.seen != stamp) {
+            e.seen = stamp;
+            e.touching = false;
+        }
+        if (distance > kTouchDistance || (e.touching && distance >= e.best)) return;
+        e.touching = true;
+        e.best = distance;
+        e.manifold = m;
+        e.point = p;
+        e.swapped = v0 > v1;
+    }
+
+    // The shape slots a collision object stands for: a trigger its own, a body its solid shapes.
+    std::span<const uint32_t> ShapesOf(const btCollisionObject* obj, const uint32_t& triggerSlot) const {
+        if (obj->getUserIndex() == kKindTrigger) return {&triggerSlot, 1};
+        if (obj->getUserIndex() != kKindBody) return {};
+        return bodies[size_t(obj->getUserIndex3())].children;
+    }
+    btTransform ShapeWorld(uint32_t si) const { return bodies[shapes[si].body].Pose() * shapes[si].local; }
+
+    // A broadphase pair with a trigger on one side: each shape pair closer than the distance at
+    // which Bullet would drop its contact points counts as seen, within kTouchDistance as touching
+    // (the same rule the manifolds give solid pairs).
+    void ObserveTrigger(const btCollisionObject* o0, const btCollisionObject* o1) {
+        const uint32_t t0 = uint32_t(o0->getUserIndex2()), t1 = uint32_t(o1->getUserIndex2());
+        for (uint32_t s0 : ShapesOf(o0, t0)) {
+            const btTransform w0 = ShapeWorld(s0);
+            const btConvexShape* c0 = static_cast<const btConvexShape*>(shapes[s0].shape.get());
+            for (uint32_t s1 : ShapesOf(o1, t1)) {
+                if (s0 == s1) continue;
+                const btConvexShape* c1 = static_cast<const btConvexShape*>(shapes[s1].shape.get());
+                const btScalar keep = std::min(c0->getContactBreakingThreshold(gContactBreakingThreshold),
+                                               c1->getContactBreakingThreshold(gContactBreakingThreshold));
+                btGjkEpaSolver2::sResults r;
+                btScalar distance = -1;  // GJK finds the cores overlapping: the shapes overlap
+                if (btGjkEpaSolver2::Distance(c0, w0, c1, ShapeWorld(s1), btVector3(1, 0, 0), r))
+                    distance = r.distance - c0->getMargin() - c1->getMargin();
+                if (distance < keep) Observe(int(s0), int(s1), distance, -1, -1);
+            }
+        }
+    }
+
+    // Reads this step's manifolds into the pair table, then sweeps it: pairs seen touching for the
+    // first time enter, active pairs not seen at all leave. Events go out in pair-key order.
     void CollectEvents() {
         events.clear();
-        observed.clear();
+        pending.clear();
         const int n = dispatcher.getNumManifolds();
         for (int m = 0; m < n; ++m) {
             const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
@@ -400,46 +552,32 @@ struct PhysicsWorld::Impl {
                 const int s0 = ShapeOfPoint(o0, pt.m_index0);
                 const int s1 = ShapeOfPoint(o1, pt.m_index1);
                 if (s0 < 0 || s1 < 0 || s0 == s1) continue;
-                const uint64_t v0 = ShapeIdOf(uint32_t(s0)).value, v1 = ShapeIdOf(uint32_t(s1)).value;
-                Observed ob;
-                ob.key = v0 < v1 ? PairKey{v0, v1} : PairKey{v1, v0};
-                ob.touching = pt.getDistance() <= kTouchDistance;
-                ob.swapped = v0 > v1;
-                if (ob.touching) {
-                    ob.manifold = m;
-                    ob.point = p;
-                }
-                observed.push_back(ob);
+                Observe(s0, s1, pt.getDistance(), m, p);
             }
         }
-        std::sort(observed.begin(), observed.end(), [](const Observed& x, const Observed& y) {
-            if (x.key != y.key) return x.key < y.key;
-            return x.touching > y.touching;  // touching observations first within a pair
-        });
-        // Collapse to one observation per pair; the first is touching when any is.
-        size_t w = 0;
-        for (size_t r = 0; r < observed.size(); ++r) {
-            if (w > 0 && observed[w - 1].key == observed[r].key) continue;
-            observed[w++] = observed[r];
-        }
-        observed.resize(w);
-
-        nextActive.clear();
-        size_t ia = 0, io = 0;
-        while (ia < active.size() || io < observed.size()) {
-            if (io >= observed.size() || (ia < active.size() && active[ia].key < observed[io].key)) {
-                EmitExit(active[ia]);
-                ++ia;
-            } else if (ia >= active.size() || observed[io].key < active[ia].key) {
-                if (observed[io].touching) EmitEnter(observed[io]);
-                ++io;
-            } else {
-                nextActive.push_back(active[ia]);
-                ++ia;
-                ++io;
+        for (size_t i = 0; i < pairs.slots.size();) {
+            PairEntry& e = pairs.slots[i];
+            if (!e.used) {
+                ++i;
+                continue;
             }
+            const bool seen = e.seen == stamp;
+            if (e.active && seen) {
+                ++i;
+                continue;
+            }
+            if (!e.active && seen && e.touching) {
+                EmitEnter(e);
+                ++i;
+                continue;
+            }
+            if (e.active) EmitExit(e);
+            if (!pairs.EraseAt(i)) ++i;
         }
-        std::swap(active, nextActive);
+        if (pending.size() > 1)
+            std::sort(pending.begin(), pending.end(),
+                      [](const PendingEvent& x, const PendingEvent& y) { return x.key < y.key; });
+        for (const PendingEvent& p : pending) events.push_back(p.event);
     }
 
     void FillEventShapes(ContactEvent& e, uint64_t a, uint64_t b) const {
@@ -453,13 +591,12 @@ struct PhysicsWorld::Impl {
         e.bodyB = BodyIdOf(sb.body);
     }
 
-    void EmitEnter(const Observed& ob) {
+    void EmitEnter(PairEntry& ob) {
         const ShapeSlot& lo = shapes[IndexOf(ob.key.lo)];
         const ShapeSlot& hi = shapes[IndexOf(ob.key.hi)];
         const bool trigger = lo.desc.isTrigger || hi.desc.isTrigger;
-        ActivePair pair{ob.key, trigger};
-        // Keep `active` sorted: entries are visited in key order, so appending preserves it.
-        nextActive.push_back(pair);
+        ob.active = true;
+        ob.trigger = trigger;
         ContactEvent e;
         if (trigger) {
             e.type = ContactEventType::TriggerEnter;
@@ -467,7 +604,7 @@ struct PhysicsWorld::Impl {
                 FillEventShapes(e, ob.key.hi, ob.key.lo);
             else
                 FillEventShapes(e, ob.key.lo, ob.key.hi);
-            events.push_back(e);
+            pending.push_back({ob.key, e});
             return;
         }
         const BodySlot& blo = bodies[lo.body];
@@ -490,10 +627,10 @@ struct PhysicsWorld::Impl {
         const btVector3 va = velocityAt(lo.body, *blo.rb);
         const btVector3 vb = velocityAt(hi.body, *bhi.rb);
         e.relativeVelocity = FromBt(va - vb);
-        events.push_back(e);
+        pending.push_back({ob.key, e});
     }
 
-    void EmitExit(const ActivePair& pair) {
+    void EmitExit(const PairEntry& pair) {
         ContactEvent e;
         const ShapeSlot& lo = shapes[IndexOf(pair.key.lo)];
         const ShapeSlot& hi = shapes[IndexOf(pair.key.hi)];
@@ -510,7 +647,7 @@ struct PhysicsWorld::Impl {
             e.type = ContactEventType::CollisionExit;
             FillEventShapes(e, pair.key.lo, pair.key.hi);
         }
-        events.push_back(e);
+        pending.push_back({pair.key, e});
     }
 
     // ---- queries ------------------------------------------------------------------------------
@@ -622,6 +759,8 @@ void PhysicsWorld::Step(float dt) {
         const auto& b = w.bodies[i];
         if (b.alive) w.preStepVelocity[i] = {b.rb->getLinearVelocity(), b.rb->getAngularVelocity()};
     }
+    ++w.stamp;
+    if (w.stamp == 0) w.stamp = 1;  // 0 marks entries that were never seen
     w.world.stepSimulation(dt, 0);
     w.CollectEvents();
 }
@@ -794,13 +933,18 @@ void PhysicsWorld::SetType(BodyId id, BodyType type) {
     Impl& w = *_impl;
     Impl::BodySlot* b = w.Body(id);
     if (!b || b->desc.type == type) return;
+    const bool reshape = (b->desc.type == BodyType::Dynamic) != (type == BodyType::Dynamic);
     b->desc.type = type;
     w.RemoveBodyFromWorld(*b);
     // The pair list still names this body's shapes; a new type changes which pairs report, so
     // contacts start afresh (a body turned dynamic on the ground reports its first contact).
     for (uint32_t si : b->children) w.DropPairsOf(w.ShapeIdOf(si).value);
-    w.ApplyType(*b);
-    w.AddBodyToWorld(*b);
+    if (reshape) {
+        w.RebuildBody(IndexOf(id.value));  // dynamic bodies hold their shapes in a compound
+    } else {
+        w.ApplyType(*b);
+        w.AddBodyToWorld(*b);
+    }
     // A body handed to physics starts at rest: a kinematic body's velocity comes from its last
     // move, and a teleport (a pooled object placed anew) would otherwise fling it.
     b->rb->setLinearVelocity(btVector3(0, 0, 0));

@@ -2,6 +2,8 @@
 // camera is the enabled camera on an active object tagged "MainCamera", else the first enabled one.
 #pragma once
 
+#include <vector>
+
 #include "engine/render/CameraMath.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Reflection.h"
@@ -26,6 +28,13 @@ public:
     }
 
     static Camera* main();
+    // The cameras that are enabled on active objects, in the order they were enabled; kept by the
+    // cameras themselves so that finding the main camera walks no scene.
+    static const std::vector<Camera*>& enabledCameras();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Camera() override;
 
     // The view at the current screen size (Screen::width/height).
     CameraView View() const;

@@ -2,6 +2,8 @@
 // the live scenes lights the 3D pass; without one, surfaces get ambient light only.
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Reflection.h"
 
@@ -27,6 +29,14 @@ public:
         v("ambientSky", ambientSky);
         v("ambientGround", ambientGround);
     }
+
+    // The light of the 3D pass: the first enabled light in scene order, or null. The lights keep
+    // a list of the enabled ones, so one light (the usual case) is found without a scene walk.
+    static Light* first();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Light() override;
 };
 
 }  // namespace engine

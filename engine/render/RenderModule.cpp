@@ -200,12 +200,7 @@ void RenderModule::DrawScene() {
         r.DrawRibbon(_scratch);
     }
 
-    Light* light = nullptr;
-    for (Light* l : FindObjectsOfType<Light>())
-        if (l->isActiveAndEnabled()) {
-            light = l;
-            break;
-        }
+    Light* light = Light::first();
     LightSetup ls;
     if (light) {
         ls.direction = light->transform().forward();

@@ -11,10 +11,13 @@
 // - Destroy is deferred to the end of the frame (Object.h); a destroyed object's Refs turn null.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -24,6 +27,70 @@
 namespace engine {
 
 class Scene;
+
+// Casts a component to T, as dynamic_cast does. A dynamic_cast between classes whose type
+// information lives in different shared libraries compares type names on its way up the
+// hierarchy, so a miss costs string compares; the answer for one concrete type never changes, so
+// it is remembered per (concrete type, T) as the pointer adjustment in a small open-addressing
+// table. Main thread only, like every component lookup.
+template <class T>
+T* ComponentCast(Component* c);
+
+namespace detail {
+template <class T>
+struct ComponentCastCache {
+    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    struct Entry {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = kNotA;
+    };
+    static inline std::vector<Entry> table;
+    static inline size_t used = 0;
+
+    static size_t Slot(const std::type_info* type, size_t mask) {
+        return (reinterpret_cast<uintptr_t>(type) >> 4) * 0x9e3779b97f4a7c15ull >> 20 & mask;
+    }
+    static Entry* Find(const std::type_info* type) {
+        if (table.empty()) return nullptr;
+        const size_t mask = table.size() - 1;
+        for (size_t i = Slot(type, mask);; i = (i + 1) & mask) {
+            if (table[i].type == type) return &table[i];
+            if (table[i].type == nullptr) return nullptr;
+        }
+    }
+    static void Insert(const std::type_info* type, std::ptrdiff_t offset) {
+        if ((used + 1) * 2 > table.size()) {
+            std::vector<Entry> old = std::move(table);
+            table.assign(old.empty() ? 32 : old.size() * 2, Entry{});
+            used = 0;
+            for (const Entry& e : old)
+                if (e.type) Insert(e.type, e.offset);
+        }
+        const size_t mask = table.size() - 1;
+        size_t i = Slot(type, mask);
+        while (table[i].type != nullptr) i = (i + 1) & mask;
+        table[i] = Entry{type, offset};
+        ++used;
+    }
+};
+}  // namespace detail
+
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+        return c;
+    } else {
+        if (c == nullptr) return nullptr;
+        using Cache = detail::ComponentCastCache<std::remove_cv_t<T>>;
+        const std::type_info* type = &typeid(*c);
+        if (const auto* e = Cache::Find(type))
+            return e->offset == Cache::kNotA ? nullptr
+                                             : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e->offset);
+        T* t = dynamic_cast<T*>(c);
+        Cache::Insert(type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : Cache::kNotA);
+        return t;
+    }
+}
 
 class GameObject final : public Object {
 public:
@@ -68,15 +135,24 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
+    }
+    // Calls visit(T&) for each component that is a T, in order, without building a list. The
+    // components present when the visit starts are the ones visited: a component added by a call
+    // is not (destroys are deferred, so none goes away meanwhile).
+    template <class T, class F>
+    void ForEachComponent(F&& visit) const {
+        const size_t count = _components.size();
+        for (size_t i = 0; i < count && i < _components.size(); ++i)
+            if (auto* t = ComponentCast<T>(_components[i].get())) visit(*t);
     }
     // This object first, then the children depth-first in child order. Inactive objects are
     // skipped (with their subtree) unless includeInactive.
@@ -120,7 +196,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (Transform* child : _transform->children())
             child->gameObject().CollectInChildren(out, includeInactive);
     }

@@ -44,6 +44,11 @@ Vector3 ToEulerDegrees(const Quaternion& q) {
 }  // namespace
 
 void Transform::MarkDirty() {
+    // Already stale and flagged: so is the whole subtree. A child is brought up to date only
+    // after its parent (UpdateWorld reads the parent first), a transform starts stale and flagged,
+    // and hasChanged is cleared only once the world values were read (see the header). Without
+    // this stop, moving the root of a deep tree several times a frame walks the tree each time.
+    if (_dirty && hasChanged) return;
     _dirty = true;
     hasChanged = true;
     for (Transform* child : _children) child->MarkDirty();

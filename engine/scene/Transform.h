@@ -81,7 +81,9 @@ public:
     void DetachChildren();
 
     // Set whenever the world placement of this transform changes (also through a parent); the
-    // engine never clears it: modules that sync to it (physics, render) clear it themselves.
+    // engine never clears it: modules that sync to it (physics, render) clear it themselves, after
+    // reading the world values they sync (clearing it on a transform whose world values were not
+    // read since the change could leave a later change of an ancestor unflagged on it).
     bool hasChanged = true;
 
 private:

@@ -125,6 +125,12 @@ float FontAtlas::LineHeight(int pixelHeight) const {
 
 std::vector<uint32_t> DecodeUtf8(std::string_view s) {
     std::vector<uint32_t> out;
+    DecodeUtf8(s, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
+    out.clear();
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
@@ -150,7 +156,6 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += static_cast<size_t>(len);
     }
-    return out;
 }
 
 }  // namespace engine

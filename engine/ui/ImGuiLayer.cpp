@@ -62,10 +62,14 @@ void ImGuiLayer::NewFrame(int width, int height) {
     } else {
         io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
         io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
-        const Vector2 p = Input::MousePosition();
-        io.MousePos = ImVec2(p.x, static_cast<float>(height) - p.y);  // ImGui's origin is top-left
-        for (int b = 0; b < 3; ++b) io.MouseDown[b] = Input::RawMouseButton(b);
     }
+    // The pointer comes from engine Input in a window too (the SDL backend still gives keys, text
+    // and the wheel): the same one the canvas and the game read, fed by the mouse, by touch or by
+    // a script. A press released within the frame counts as held for this one, so the GUI sees
+    // a quick tap as a click in the next frame.
+    const Vector2 p = Input::MousePosition();
+    io.MousePos = ImVec2(p.x, io.DisplaySize.y - p.y);  // ImGui's origin is top-left
+    for (int b = 0; b < 3; ++b) io.MouseDown[b] = Input::RawMouseButton(b) || Input::RawMouseButtonDown(b);
     ImGui::NewFrame();
     _inFrame = true;
 }

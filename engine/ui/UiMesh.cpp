@@ -118,7 +118,9 @@ void UiMesh::AddText(const TextDraw& t, FontAtlas* font) {
     const float ppu = t.pixelsPerUnit > 0 ? t.pixelsPerUnit : 1.0f;
     const int px = std::clamp(static_cast<int>(std::lround(t.fontSize * ppu)), 4, 256);
     const float unit = 1.0f / ppu;  // canvas units per pixel
-    const std::vector<uint32_t> cps = DecodeUtf8(t.text);
+    // Scratch kept between calls: a label laid out again in a steady frame allocates nothing.
+    static std::vector<uint32_t> cps;
+    DecodeUtf8(t.text, cps);
     auto advanceOf = [&](uint32_t cp) -> float {
         if (!font) return t.fontSize * 0.6f;
         const Glyph* g = font->Get(cp, px);
@@ -131,7 +133,8 @@ void UiMesh::AddText(const TextDraw& t, FontAtlas* font) {
         size_t begin, end;
         float width;
     };
-    std::vector<Line> lines;
+    static std::vector<Line> lines;
+    lines.clear();
     const float maxWidth = t.wrap ? t.rect.size.x : 1e30f;
     size_t lineStart = 0, lastBreak = SIZE_MAX;
     float width = 0, widthAtBreak = 0;

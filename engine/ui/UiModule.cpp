@@ -70,8 +70,9 @@ bool IsUiPart(const Behaviour* b) {
 GameObject* WidgetOf(GameObject* hit) {
     for (GameObject* o = hit; o != nullptr;) {
         if (o->GetComponent<Button>() || o->GetComponent<WidgetName>()) return o;
-        for (Behaviour* b : o->GetComponents<Behaviour>())
-            if (!IsUiPart(b)) return o;
+        bool own = false;
+        o->ForEachComponent<Behaviour>([&](Behaviour& b) { own = own || !IsUiPart(&b); });
+        if (own) return o;
         if (o->GetComponent<Canvas>()) break;
         Transform* p = o->transform().parent();
         o = p ? &p->gameObject() : nullptr;
@@ -229,21 +230,21 @@ void UiModule::OnComponentRemoved(Component& c) {
 }
 
 FontAtlas* UiModule::Font(const std::string& path) {
-    const std::string key = path.empty() ? Text::kDefaultFont : path;
+    const std::string_view key = path.empty() ? std::string_view(Text::kDefaultFont) : std::string_view(path);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second.get();
-    if (_fontFailed.count(key)) return nullptr;
-    std::string full = key;
+    if (_fontFailed.find(key) != _fontFailed.end()) return nullptr;
+    std::string full(key);
     if (!key.empty() && key[0] != '/') full = (Paths::AssetsRoot() / key).string();
     std::string error;
     auto atlas = FontAtlas::Load(full, &error);
     if (!atlas) {
-        Log::Error("Text: cannot load font '" + key + "': " + error);
-        _fontFailed[key] = true;
+        Log::Error("Text: cannot load font '" + std::string(key) + "': " + error);
+        _fontFailed.emplace(std::string(key), true);
         return nullptr;
     }
     FontAtlas* raw = atlas.get();
     _fontKeys[raw] = raw;
-    _fonts[key] = std::move(atlas);
+    _fonts.emplace(std::string(key), std::move(atlas));
     return raw;
 }
 
@@ -256,13 +257,19 @@ UiModule::CanvasState& UiModule::StateOf(Canvas* c) {
     return *s;
 }
 
-std::vector<Canvas*> UiModule::SortedCanvases() const {
-    std::vector<Canvas*> out;
+const std::vector<Canvas*>& UiModule::SortedCanvases() {
+    _sorted.clear();
     for (Canvas* c : _canvases)
-        if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return out;
+        if (c->isActiveAndEnabled()) _sorted.push_back(c);
+    // Insertion sort: stable like std::stable_sort but without its scratch buffer, and linear on
+    // the usual input (registration order, mostly one sort order).
+    for (size_t i = 1; i < _sorted.size(); ++i) {
+        Canvas* c = _sorted[i];
+        size_t j = i;
+        for (; j > 0 && c->sortOrder < _sorted[j - 1]->sortOrder; --j) _sorted[j] = _sorted[j - 1];
+        _sorted[j] = c;
+    }
+    return _sorted;
 }
 
 void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
@@ -276,7 +283,10 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
         const void* texture;
         FontAtlas* font;
     };
-    std::vector<Cmd> cmds;
+    // Draw commands of one canvas at a time: the buffer is kept so that a steady frame reuses it.
+    static std::vector<Cmd> cmds;
+    static std::vector<uint32_t> generations;
+    cmds.clear();
     Hasher hash;
     GameObject* pressed = _pressActive ? _pressed.get() : nullptr;
 
@@ -312,12 +322,13 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
                 else if (&o == pressed)
                     tint = 0.82f;
             }
-            for (Graphic* g : o.GetComponents<Graphic>()) {
-                if (!g->enabled()) continue;
+            o.ForEachComponent<Graphic>([&](Graphic& graphic) {
+                Graphic* g = &graphic;
+                if (!g->enabled()) return;
                 if (g->raycastTarget && blocks) state.targets.push_back({rect, &o});
-                if (!collect) continue;
+                if (!collect) return;
                 const Color c(g->color.r * tint, g->color.g * tint, g->color.b * tint, g->color.a * alpha);
-                if (auto* im = dynamic_cast<Image*>(g)) {
+                if (auto* im = ComponentCast<Image>(g)) {
                     Cmd cmd{false, {}, {}, nullptr, nullptr};
                     ImageDraw& d = cmd.image;
                     d.rect = rect;
@@ -352,7 +363,7 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
                     hash.Pod(d.fillClockwise);
                     hash.Pod(cmd.texture);
                     cmds.push_back(cmd);
-                } else if (auto* tx = dynamic_cast<Text*>(g)) {
+                } else if (auto* tx = ComponentCast<Text>(g)) {
                     Cmd cmd{true, {}, {}, nullptr, self.Font(tx->font)};
                     TextDraw& d = cmd.label;
                     d.rect = rect;
@@ -376,9 +387,10 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
                     hash.Pod(tx->text.size());
                     cmds.push_back(cmd);
                 }
-            }
+            });
             if (collect)
-                for (ParticleSystem* ps : o.GetComponents<ParticleSystem>()) {
+                o.ForEachComponent<ParticleSystem>([&](ParticleSystem& system) {
+                    ParticleSystem* ps = &system;
                     const Vector2 c = rect.center();
                     for (const Particle& p : ps->particles()) {
                         const Vector3 local =
@@ -395,7 +407,7 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
                         hash.Pod(cmd.image.color);
                         cmds.push_back(cmd);
                     }
-                }
+                });
             for (Transform* child : o.transform().children())
                 Visit(child->gameObject(), rect, alpha, blocks, false);
         }
@@ -406,7 +418,7 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
     if (!collectDraws) return;
     state.meshChanged = false;
     if (canvas._hasMesh && hash.h == canvas._lastHash) return;
-    std::vector<uint32_t> generations;
+    generations.clear();
     for (const Cmd& c : cmds)
         if (c.text && c.font) generations.push_back(c.font->generation());
     state.mesh.Clear();
@@ -433,7 +445,7 @@ void UiModule::Layout() {
 }
 
 GameObject* UiModule::HitTest(Vector2 screen) {
-    auto canvases = SortedCanvases();
+    const std::vector<Canvas*>& canvases = SortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         CanvasState& s = StateOf(*it);
         const Vector2 p = (*it)->ScreenToCanvas(screen);
@@ -502,8 +514,9 @@ void UiModule::HandlePointer() {
                 e.pressPosition = _pressPosition;
                 e.canvasPosition = canvasPos(widget);
                 e.target = widget;
-                for (Behaviour* b : widget->GetComponents<Behaviour>())
-                    if (b->isActiveAndEnabled()) b->OnPointerClick(e);
+                widget->ForEachComponent<Behaviour>([&](Behaviour& b) {
+                    if (b.isActiveAndEnabled()) b.OnPointerClick(e);
+                });
             }
         }
         _pressed.reset();
@@ -516,7 +529,7 @@ void UiModule::HandlePointer() {
 void UiModule::Render() {
     Startup();
     _drawCalls = 0;
-    const auto canvases = SortedCanvases();
+    const std::vector<Canvas*>& canvases = SortedCanvases();
     for (Canvas* c : canvases) LayoutCanvas(StateOf(c), true);
     if (!_renderer) return;
     for (Canvas* c : canvases) {

@@ -77,13 +77,20 @@ private:
     };
     void LayoutCanvas(CanvasState& state, bool collectDraws);
     void HandlePointer();
-    std::vector<Canvas*> SortedCanvases() const;
+    // The enabled canvases by sortOrder (stable), rebuilt in place on each call.
+    const std::vector<Canvas*>& SortedCanvases();
     CanvasState& StateOf(Canvas* c);
 
     std::vector<Canvas*> _canvases;
+    std::vector<Canvas*> _sorted;  // SortedCanvases' result, reused
     std::unordered_map<Canvas*, std::unique_ptr<CanvasState>> _states;
-    std::unordered_map<std::string, std::unique_ptr<FontAtlas>> _fonts;
-    std::unordered_map<std::string, bool> _fontFailed;
+    // Keyed by path; looked up by the caller's string without a copy.
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<FontAtlas>, StringHash, std::equal_to<>> _fonts;
+    std::unordered_map<std::string, bool, StringHash, std::equal_to<>> _fontFailed;
     std::unordered_map<const void*, FontAtlas*> _fontKeys;
     std::unique_ptr<UiRenderer> _renderer;
     ImGuiLayer _imgui;

@@ -16,14 +16,19 @@ ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__fi
 MAT = "characters/materials/"
 CHARACTER_LAYER, PUPPET_LAYER, EYE_AREA_A = 10, 8, 14
 
-# name, controller, attack type, reach (m), health, damage, extra CharacterView fields, eye-area radius (m)
+MARKER = "characters/game/BardAllyFx.json"
+
+# name, controller, attack type, reach (m), health, damage, extra CharacterView fields, eye-area radius
+# (m; None: no eye area). Only the bard's aura reads an eye area, so only the bard carries one: every
+# volume is a trigger that the physics step tests against each unit of its team.
 CHARACTERS = [
-    ("MeleeSoldier", "Melee", "Melee", 1.2, 100, 10, {}, 3.0),
-    ("Spearman", "Melee", "Melee", 1.8, 120, 12, {"blowSound": "spear_hit"}, 3.0),
+    ("MeleeSoldier", "Melee", "Melee", 1.2, 100, 10, {}, None),
+    ("Spearman", "Melee", "Melee", 1.8, 120, 12, {"blowSound": "spear_hit"}, None),
     ("Archer", "Bow", "Remote", 8.0, 70, 5,
      {"projectile": {"damage": 10, "useParabolicTrajectory": True, "prefab": "projectiles/Arrow.json",
-                     "trailPrefab": "projectiles/Trail.json"}}, 3.0),
-    ("Bard", "Bard", "None", 1.0, 60, 0, {"aiType": "Bard", "useIncreaseDamageAbility": True}, 4.0),
+                     "trailPrefab": "projectiles/Trail.json"}}, None),
+    ("Bard", "Bard", "None", 1.0, 60, 0,
+     {"aiType": "Bard", "useIncreaseDamageAbility": True, "bardFxForAlly": MARKER}, 4.0),
 ]
 
 
@@ -155,13 +160,25 @@ def character(mannequin, name, controller, attack, reach, health, damage, extra,
     dress(body, name)
     dead = MAT + "MannequinDead.json"
     view = {"type": "CharacterView", "animator": "body", "navAgent": "root", "bodyMeshRenderer": "torso",
-            "blowPoint": "handR", "topFxPoint": "top", "eyeArea": "eye", "unitAttackType": attack,
+            "blowPoint": "handR", "topFxPoint": "top", "unitAttackType": attack,
             "meeleAttackDistance": reach, "health": health, "damage": damage, "deadMaterial": dead,
             "deadMaterialSetter": {"items": [{"renderer": "pelvis", "material": dead},
                                              {"renderer": "belly", "material": dead}]},
             "characterRagdollPrefab": "characters/game/SoldierRagdoll.json"}
     view["teamRenderers"] = team
     view.update(extra)
+    children = [
+        body,
+        {"name": "TopFx", "id": "top", "transform": {"position": [0, 2.1, 0]}},
+    ]
+    if eye_radius is not None:
+        view["eyeArea"] = "eye"
+        # A kinematic body so the moving trigger is tracked like the agents it overlaps.
+        children.append(
+            {"name": "EyeArea", "id": "eye", "layer": EYE_AREA_A, "transform": {"position": [0, 0.9, 0]},
+             "components": [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                            {"type": "SphereCollider", "isTrigger": True, "radius": eye_radius},
+                            {"type": "EyeArea", "detectSelfTeam": True}]})
     return {
         "name": name, "id": "root", "layer": CHARACTER_LAYER,
         "components": [
@@ -169,16 +186,18 @@ def character(mannequin, name, controller, attack, reach, health, damage, extra,
             {"type": "NavMeshAgent", "speed": 2.5, "radius": 0.35, "height": 1.8, "stoppingDistance": 0},
             {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "direction": 1},
         ],
-        "children": [
-            body,
-            {"name": "TopFx", "id": "top", "transform": {"position": [0, 2.1, 0]}},
-            # A kinematic body so the moving trigger is tracked like the agents it overlaps.
-            {"name": "EyeArea", "id": "eye", "layer": EYE_AREA_A, "transform": {"position": [0, 0.9, 0]},
-             "components": [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-                            {"type": "SphereCollider", "isTrigger": True, "radius": eye_radius},
-                            {"type": "EyeArea", "detectSelfTeam": True}]},
-        ],
+        "children": children,
     }
+
+
+# The mark a bard's aura shows above each ally inside it: a small gold point turned down, from the
+# fx pool (no collider, so it never meets anything).
+def ally_marker():
+    return {"name": "BardAllyFx", "transform": {"scale": [0.22, 0.3, 0.22]},
+            "components": [{"type": "MeshRenderer", "mesh": "cone", "sharedMaterial": MAT + "BardAllyMark.json"}],
+            "children": [{"name": "Point", "transform": {"rotation": [180, 0, 0]},
+                          "components": [{"type": "MeshRenderer", "mesh": "cone",
+                                          "sharedMaterial": MAT + "BardAllyMark.json"}]}]}
 
 
 def ragdoll_body(ragdoll):
@@ -211,6 +230,8 @@ def main():
     for row in CHARACTERS:
         write("characters/game/%s.json" % row[0], character(mannequin, *row))
     write("characters/game/SoldierRagdoll.json", ragdoll_body(read("characters/MannequinRagdoll.json")))
+    write(MAT + "BardAllyMark.json", {"color": [1.0, 0.78, 0.18, 1]})
+    write(MARKER, ally_marker())
 
 
 if __name__ == "__main__":

@@ -14,7 +14,9 @@
 // the game accepts is written), and writes it with the codec's writer. A record is named by its
 // field in the save ("moneyService") or its class ("MoneyService"), a field by its stored name
 // ("_amount"; "amount" also finds it), both in any case. Files are replaced whole through a
-// temporary file in the same folder, so a failed write leaves the old file as it was.
+// temporary file in the same folder, so a failed write leaves the old file as it was. Values
+// outside their documented ranges are not errors: the game mends them when it loads
+// (SaveService::Validate, one warning each); check and set say how many there are.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -177,6 +179,13 @@ int Dump(const std::string& path) {
     return problem.empty() ? kOk : kInvalid;
 }
 
+// How many values the game's loader would bring into range (it logs one warning per field).
+int Mended(const Client::SaveService& save) {
+    auto copy = Client::SaveService::FromNrbf(save.ToNrbf());
+    copy->FillDefaults();
+    return copy->Validate();
+}
+
 int Check(const std::string& path) {
     const auto bytes = ReadBytes(path);
     const Nrbf::ClassObject graph = ReadGraph(path, bytes);
@@ -187,8 +196,10 @@ int Check(const std::string& path) {
             std::cout << path << ": " << m.name << " is empty: the game gives it its defaults\n";
             ++missing;
         }
+    const int mended = Mended(*save);
     std::cout << path << ": a valid save (" << bytes.size() << " bytes";
     if (missing > 0) std::cout << ", " << missing << " empty record(s)";
+    if (mended > 0) std::cout << ", " << mended << " value(s) out of range: the game mends them on load";
     std::cout << ")\n";
     return kOk;
 }
@@ -269,6 +280,9 @@ int Set(const std::string& path, const std::vector<std::string>& assignments) {
     const auto changed = ReadSave(path, graph);
     WriteBytes(path, Nrbf::Write(changed->ToNrbf()));
     std::cout << path << ": " << assignments.size() << " field(s) set\n";
+    // Written as given (a test may want such a save), but said.
+    if (const int mended = Mended(*changed); mended > 0)
+        std::cout << path << ": " << mended << " value(s) out of range: the game mends them on load\n";
     return kOk;
 }
 

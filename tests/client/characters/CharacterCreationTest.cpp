@@ -44,13 +44,18 @@ TEST_F(CharacterCreationTest, SoldierJoinsItsTeamOnItsLayersWithItsHealthAndReco
         EXPECT_FALSE(world.Has<AiBard>(e));
         EXPECT_FALSE(world.Has<CharacterIncreaseDamageAbility>(e));
 
-        EyeArea* area = view->eyeArea.get();
+        EXPECT_EQ(view->eyeArea.get(), nullptr) << "only the bard's aura reads an eye area";
+
+        // The bard's volume goes on its team's eye-area layer and reports to its entity.
+        const int bard = Create(*Load("characters/game/Bard.json"), {c.team * 4.0f, 0, 3}, c.team);
+        ASSERT_GE(bard, 0);
+        EyeArea* area = world.Get<Character>(bard).view->eyeArea.get();
         ASSERT_NE(area, nullptr);
         EXPECT_EQ(area->gameObject().layer(), c.eyeLayer);
-        EXPECT_EQ(area->ecsEntity, world.Pack(e));
+        EXPECT_EQ(area->ecsEntity, world.Pack(bard));
     }
-    EXPECT_EQ(game.teamATransforms.size(), 1u);
-    EXPECT_EQ(game.teamBTransforms.size(), 1u);
+    EXPECT_EQ(game.teamATransforms.size(), 2u);
+    EXPECT_EQ(game.teamBTransforms.size(), 2u);
 }
 
 TEST_F(CharacterCreationTest, BardGetsAiBardAndAuraTagAndNeedsNoEyeArea) {

@@ -65,8 +65,10 @@ TEST_F(CharacterViewTest, ArrowsStickToHipsOfHumanoidElseArrowParentElseAnimator
 }
 
 TEST_F(CharacterViewTest, EyeAreaReportsCollidersEnteringAndLeavingOnItsEntity) {
-    const int self = Create(*soldier, {0, 0, 0}, 0);
-    const int enemy = Create(*soldier, {2, 0, 0}, 1);
+    // Only the bard carries an eye area; its volume sees its own team.
+    const auto bard = Load("characters/game/Bard.json");
+    const int self = Create(*bard, {0, 0, 0}, 0);
+    const int enemy = Create(*soldier, {2, 0, 0}, 0);
     harness.Step(3);
     const engine::Collider* enemyBody = View(enemy).GetComponent<engine::Collider>();
     ASSERT_TRUE(world.Has<EyeAreaCollision>(self));

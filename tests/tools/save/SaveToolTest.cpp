@@ -118,6 +118,16 @@ TEST_F(SaveToolTest, SetChangesOnlyTheNamedFieldsThroughTheGamesWriter) {
     EXPECT_EQ(save->playerSaves->experience, 40);
     EXPECT_FALSE(fs::exists(dir / "gs.tmp"));
 
+    // A value the game mends on load is written as given, and said.
+    const ToolRun high = Tool("set " + Path() + " playerSaves.experience=150");
+    ASSERT_EQ(high.status, 0) << high.err;
+    EXPECT_NE(high.out.find("1 value(s) out of range"), std::string::npos) << high.out;
+    EXPECT_EQ(ReadBack()->playerSaves->experience, 150);
+    const ToolRun check = Tool("check " + Path());
+    EXPECT_EQ(check.status, 0);
+    EXPECT_NE(check.out.find("1 value(s) out of range"), std::string::npos) << check.out;
+    EXPECT_NE(check.err.find("PlayerSaves.experience"), std::string::npos) << check.err;
+
     // A save that lacks a record (an older file) gets it filled in, as the game does on load.
     Client::SaveService partial;
     partial.FillDefaults();

@@ -1,0 +1,277 @@
+// Whole frames of a battle, stepped headless at 0.02 s a frame (one physics step per frame) with
+// the game's engine modules installed as the game installs them.
+//
+// BM_GeneratedBattle/N: a real level (Level18) in battle with its wave points removed, its door
+// made unbreakable and N enemy units (soldiers, spearmen, archers and bards) spread over the lane
+// between the wave points and the gate. After a warm-up that lets the crowd reach the gate and the
+// pools fill, every benchmark iteration is one frame.
+// BM_FirstSceneLobby / BM_FirstSceneBattle: the road a new player takes, from the first scene into
+// the first level; the lobby's steady frames, then the battle's frames once its first wave is out
+// (wave points removed so that no more units spawn, door unbreakable).
+//
+// Counters: ms_median and ms_mean per frame, physics_ms (the physics module's fixed step, timed by
+// two marker modules registered around it), physics_share, allocs_per_frame (global operator new)
+// and alloc_frames (frames that allocated at all).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/ecs/AllocationCounter.h"
+#include "client/components/CharacterComponents.h"
+#include "client/components/DeathComponents.h"
+#include "client/components/GameComponents.h"
+#include "client/components/WaveComponents.h"
+#include "client/config/Config.h"
+#include "client/config/SceneData.h"
+#include "client/debug/GameDebugWindow.h"
+#include "client/services/AdsService.h"
+#include "client/services/GameService.h"
+#include "client/services/NetServicesInit.h"
+#include "client/services/SaveService.h"
+#include "client/services/ads/RegisterAdsTypes.h"
+#include "client/systems/GameExtension.h"
+#include "client/view/EnemyWavePoint.h"
+#include "client/view/GameStartup.h"
+#include "engine/anim/AnimationModule.h"
+#include "engine/app/App.h"
+#include "engine/app/TestHarness.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/ecs/Ecs.h"
+#include "engine/ecs/ui/UiEvents.h"
+#include "engine/nav/NavModule.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/EngineModule.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Template.h"
+#include "engine/sdk/SdkReset.h"
+#include "engine/sdk/runtime/SdkModule.h"
+#include "engine/ui/UiModule.h"
+#include "shared/SaveUtility.h"
+#include "shared/Service.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Physics time: the module registered before the physics module starts the clock in FixedStep,
+// the one registered after it stops it (modules run in registration order).
+double g_physicsSeconds = 0;
+Clock::time_point g_physicsStart;
+
+class PhysicsClockStart final : public engine::EngineModule {
+public:
+    std::string_view Name() const override { return "bench.physicsStart"; }
+    void FixedStep(float) override { g_physicsStart = Clock::now(); }
+};
+class PhysicsClockStop final : public engine::EngineModule {
+public:
+    std::string_view Name() const override { return "bench.physicsStop"; }
+    void FixedStep(float) override {
+        g_physicsSeconds += std::chrono::duration<double>(Clock::now() - g_physicsStart).count();
+    }
+};
+
+// One run of the game in a fresh data directory, torn down with the object.
+class Game {
+public:
+    Game() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gs-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        _dataDir = pattern;
+        engine::Paths::SetPersistentDataPath(_dataDir.string());
+        ResetProcess();
+        engine::Screen::SetSize(540, 960);
+        engine::EngineModules::Register(std::make_unique<PhysicsClockStart>());
+        engine::physics::RegisterPhysicsModule();
+        engine::EngineModules::Register(std::make_unique<PhysicsClockStop>());
+        engine::nav::RegisterNavModule();
+        engine::RegisterAnimationModule();
+        engine::RegisterRenderAndUi();
+        engine::EngineModules::Register(std::make_unique<engine::sdk::SdkModule>());
+        engine::sdk::RegisterSdkComponents();
+        Client::RegisterAdsTypes();
+        Client::InstallGameDebugWindow();
+        harness = std::make_unique<engine::TestHarness>(0.02);
+    }
+    ~Game() {
+        harness.reset();
+        ResetProcess();
+        engine::Paths::SetPersistentDataPath("");
+        std::error_code ec;
+        std::filesystem::remove_all(_dataDir, ec);
+    }
+    static void ResetProcess() {
+        Vortell::Service<Client::SaveService>::Reset();
+        Vortell::Service<Client::NetServicesInit>::Reset();
+        Vortell::Service<Client::AdsService>::Reset();
+        Vortell::SaveUtility::ResetFolderCheck();
+        engine::sdk::ResetAllSdks();
+    }
+
+    Client::GameStartup* Startup() const { return engine::FindObjectOfType<Client::GameStartup>(); }
+    engine::ecs::World& World() const { return *Startup()->world(); }
+    int GameState() const {
+        auto& filter = World().GetFilter<engine::ecs::Filter<engine::ecs::Inc<Client::Game>>>();
+        return filter.Count() == 1 ? int(World().Get<Client::Game>(filter.Entity(0)).state) : -1;
+    }
+    // Presses the lobby's start button and runs the battle's entry frames.
+    bool StartBattle() {
+        engine::ecs::World& world = World();
+        world.Get<engine::ecs::UiPointerDownEvent>(world.NewEntity()).widgetName = "lobby.start";
+        harness->Step(2);
+        return GameState() == int(Client::Game::State::Game);
+    }
+    // No more spawns and a gate that holds: the battle goes on unchanged while it is measured.
+    void FreezeBattle() {
+        engine::ecs::World& world = World();
+        auto& points = world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<Client::WavePoint>>>();
+        std::vector<int> doomed;
+        for (int i = 0; i < points.Count(); ++i) doomed.push_back(points.Entity(i));
+        for (int e : doomed) world.DestroyEntity(e);
+        auto& doors = world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<Client::Door, Client::Health>>>();
+        for (int i = 0; i < doors.Count(); ++i) {
+            Client::Health& health = world.Get<Client::Health>(doors.Entity(i));
+            health.max = health.cur = 1 << 30;
+        }
+    }
+
+    std::unique_ptr<engine::TestHarness> harness;
+
+private:
+    std::filesystem::path _dataDir;
+};
+
+// Runs one frame per benchmark iteration and reports the counters described at the top.
+void MeasureFrames(benchmark::State& state, Game& game) {
+    std::vector<double> frames;
+    frames.reserve(4096);
+    const long long allocsBefore = bench::AllocationCount();
+    long long allocFrames = 0;
+    g_physicsSeconds = 0;
+    // GS_TRACE_ALLOCATIONS=N prints the call stacks of the first N allocations of measured frames.
+    if (const char* trace = std::getenv("GS_TRACE_ALLOCATIONS")) bench::TraceAllocations(std::atoi(trace));
+    for (auto _ : state) {
+        const long long a = bench::AllocationCount();
+        const auto t0 = Clock::now();
+        game.harness->Step(1);
+        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (bench::AllocationCount() != a) ++allocFrames;
+    }
+    bench::TraceAllocations(0);
+    const long long allocs = bench::AllocationCount() - allocsBefore;
+    const double n = double(frames.size());
+    double sum = 0;
+    for (double f : frames) sum += f;
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["ms_median"] = sorted[sorted.size() / 2];
+    state.counters["ms_mean"] = sum / n;
+    state.counters["physics_ms"] = g_physicsSeconds * 1000.0 / n;
+    state.counters["physics_share"] = sum > 0 ? g_physicsSeconds * 1000.0 / sum : 0;
+    // Measured frames allocate their own record vector entries nowhere: `frames` was reserved.
+    state.counters["allocs_per_frame"] = double(allocs) / n;
+    state.counters["alloc_frames"] = double(allocFrames);
+}
+
+constexpr const char* kTemplates[] = {
+    "characters/game/MeleeSoldier.json", "characters/game/MeleeSoldier.json", "characters/game/MeleeSoldier.json",
+    "characters/game/MeleeSoldier.json", "characters/game/Spearman.json",     "characters/game/Spearman.json",
+    "characters/game/Spearman.json",     "characters/game/Archer.json",       "characters/game/Archer.json",
+    "characters/game/Bard.json",
+};
+
+void BM_GeneratedBattle(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Game game;
+    if (!game.harness->LoadScene("levels/Level18")) {
+        state.SkipWithError("levels/Level18 does not load");
+        return;
+    }
+    game.harness->Step(1);
+    Client::GameStartup* startup = game.Startup();
+    if (startup == nullptr || startup->world() == nullptr || !game.StartBattle()) {
+        state.SkipWithError("the level does not reach its battle");
+        return;
+    }
+    game.FreezeBattle();
+    const Client::SceneData* data = startup->sceneData.get();
+    const Client::Config* config = startup->config.get();
+    Client::GameService* service = startup->gameService();
+    const engine::Transform* door = service->doorTarget.transform.get();
+    std::vector<std::shared_ptr<const engine::Template>> templates;
+    for (const char* path : kTemplates) templates.push_back(engine::Assets::Load<engine::Template>(path));
+    std::vector<engine::Vector3> origins;
+    for (const auto& ref : data->enemyWavePoints)
+        if (const Client::EnemyWavePoint* point = ref.get()) origins.push_back(point->transform().position());
+    if (origins.empty() || door == nullptr || config == nullptr) {
+        state.SkipWithError("the level has no wave point, door or configuration");
+        return;
+    }
+    engine::Random::Seed(12);
+    for (int i = 0; i < count; ++i) {
+        const engine::Vector3 origin = origins[size_t(i) % origins.size()];
+        engine::Vector3 toDoor = door->position() - origin;
+        toDoor.y = 0;
+        const engine::Vector3 side = glm::normalize(engine::Vector3(-toDoor.z, 0, toDoor.x));
+        const engine::Vector3 at = origin + toDoor * engine::Random::Range(0.0f, 0.6f) +
+                                   side * engine::Random::Range(-5.0f, 5.0f);
+        const engine::Quaternion facing = glm::quatLookAt(glm::normalize(-toDoor), engine::Vector3(0, 1, 0));
+        Client::GameExtension::CreateCharacter(game.World(), data, *service, *config,
+                                               *templates[size_t(i) % templates.size()], at, facing, 1);
+    }
+    game.harness->Step(400);  // the crowd reaches the gate, archers shoot, pools fill
+    MeasureFrames(state, game);
+    state.counters["units"] = double(service->teamBTransforms.size());
+}
+BENCHMARK(BM_GeneratedBattle)
+    ->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first scene, its start-up and the first level's lobby, as a new player sees them.
+bool EnterFirstLevel(benchmark::State& state, Game& game) {
+    if (!game.harness->LoadScene(engine::App::FirstSceneFromSettings())) {
+        state.SkipWithError("the first scene does not load");
+        return false;
+    }
+    for (int i = 0; i < 300 && (game.Startup() == nullptr || game.Startup()->world() == nullptr); ++i)
+        game.harness->Step(1);
+    if (game.Startup() == nullptr) {
+        state.SkipWithError("the first scene never reaches a level");
+        return false;
+    }
+    game.harness->Step(120);  // lobby popups open, consent, first layouts
+    return true;
+}
+
+void BM_FirstSceneLobby(benchmark::State& state) {
+    Game game;
+    if (!EnterFirstLevel(state, game)) return;
+    MeasureFrames(state, game);
+}
+BENCHMARK(BM_FirstSceneLobby)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FirstSceneBattle(benchmark::State& state) {
+    Game game;
+    if (!EnterFirstLevel(state, game)) return;
+    if (!game.StartBattle()) {
+        state.SkipWithError("the lobby's start does not begin the battle");
+        return;
+    }
+    Client::GameService* service = game.Startup()->gameService();
+    for (int i = 0; i < 1500 && service->teamBTransforms.empty(); ++i) game.harness->Step(1);
+    game.FreezeBattle();
+    game.harness->Step(300);
+    MeasureFrames(state, game);
+    state.counters["units"] = double(service->teamBTransforms.size());
+}
+BENCHMARK(BM_FirstSceneBattle)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
