@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/FieldRule.h"
 
 namespace Client {
 
@@ -54,7 +55,7 @@ struct Config {
         v("enemyMask", enemyMask);
         v("playerControllType", playerControllType);
         v("stoneMask", stoneMask);
-        v("playerTeamMaterial", playerTeamMaterial);
+        v("playerTeamMaterial", playerTeamMaterial, engine::Required());  // fighters of the player's team
         v("arrowHitScale", arrowHitScale);
         v("enemy", enemy);
         v("characters", characters);

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/view/EnemyWavePoint.h"
 #include "client/view/CoinPartilcesView.h"
+#include "client/view/EnemyWavePoint.h"
 #include "client/view/SlingshotView.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/FieldRule.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Template.h"
@@ -24,10 +25,10 @@ struct CameraConfig {
     float maxAngleVertical = 60;    // degrees
     template <class V>
     void Reflect(V& v) {
-        v("sensitivity", sensitivity);
-        v("smoothModifier", smoothModifier);
-        v("maxAngleHorizontal", maxAngleHorizontal);
-        v("maxAngleVertical", maxAngleVertical);
+        v("sensitivity", sensitivity, engine::Range(0, 100));
+        v("smoothModifier", smoothModifier, engine::Range(0, 1000));
+        v("maxAngleHorizontal", maxAngleHorizontal, engine::Range(0, 180));  // degrees
+        v("maxAngleVertical", maxAngleVertical, engine::Range(0, 180));      // degrees
     }
 };
 
@@ -62,7 +63,7 @@ public:
         v("slingshotCreateProjectileFx", slingshotCreateProjectileFx);
         v("projectileTrailPrefab", projectileTrailPrefab);
         v("door", door);
-        v("doorHealth", doorHealth);
+        v("doorHealth", doorHealth, engine::Range(1, 1000000));
         v("cameraConfig", cameraConfig);
     }
 };

@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/FieldRule.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/Transform.h"
@@ -81,7 +82,7 @@ public:
         v("aiType", aiType);
         v("meeleAttackDistance", meeleAttackDistance);
         v("damage", damage);
-        v("health", health);
+        v("health", health, engine::Range(1, 1000000));
         v("attackOnlyDoor", attackOnlyDoor);
         v("useIncreaseDamageAbility", useIncreaseDamageAbility);
         v("deadMaterialSetter", deadMaterialSetter);

@@ -8,6 +8,7 @@
 
 #include "engine/scene/Assets.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/FieldRule.h"
 #include "engine/scene/Template.h"
 
 namespace Client {
@@ -21,9 +22,9 @@ public:
         bool ignoreOverrideCount = false;           // use `count` as it is
         template <class V>
         void Reflect(V& v) {
-            v("delay", delay);
+            v("delay", delay, engine::Range(0, 3600));  // seconds
             v("prefab", prefab);
-            v("count", count);
+            v("count", count, engine::Range(0, 100));  // a wave is spawned in one frame
             v("ignoreOverrideCount", ignoreOverrideCount);
         }
     };

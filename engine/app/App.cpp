@@ -1,8 +1,11 @@
 #include "engine/app/App.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
@@ -17,6 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/EngineModule.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneRuntime.h"
 
@@ -36,6 +40,55 @@ constexpr double kMaxRealFrameTime = 0.25;  // a stall (debugger, swap) does not
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// SIGINT / SIGTERM: the handler only records the signal; the frame loop turns it into a quit, so
+// the quit hooks run as for a closed window. SA_RESETHAND: a second signal is not caught again.
+volatile sig_atomic_t g_signal = 0;
+
+void OnSignal(int signal) { g_signal = signal; }
+
+class SignalQuit {
+public:
+    SignalQuit() {
+        g_signal = 0;
+        struct sigaction action {};
+        action.sa_handler = OnSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &action, &_oldInt);
+        sigaction(SIGTERM, &action, &_oldTerm);
+    }
+    ~SignalQuit() {
+        sigaction(SIGINT, &_oldInt, nullptr);
+        sigaction(SIGTERM, &_oldTerm, nullptr);
+    }
+    SignalQuit(const SignalQuit&) = delete;
+    SignalQuit& operator=(const SignalQuit&) = delete;
+
+private:
+    struct sigaction _oldInt {}, _oldTerm {};
+};
+
+bool Unset(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value == nullptr || *value == '\0';
+}
+
+// A window needs a display. Without SDL_VIDEODRIVER set on purpose, the video layer is limited to
+// the display servers the environment names, so it never quietly falls back to an invisible
+// offscreen window. False (with `error`) when the environment names none.
+bool ChooseDisplay(std::string& error) {
+    if (!Unset("SDL_VIDEODRIVER")) return true;  // chosen explicitly (offscreen, dummy, kmsdrm...)
+    const bool x11 = !Unset("DISPLAY"), wayland = !Unset("WAYLAND_DISPLAY");
+    if (!x11 && !wayland) {
+        error =
+            "no display found (DISPLAY and WAYLAND_DISPLAY are not set); to play without a window run "
+            "with --headless (add --screenshot FILE to see a frame), or set SDL_VIDEODRIVER=offscreen";
+        return false;
+    }
+    setenv("SDL_VIDEODRIVER", x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland", 1);
+    return true;
 }
 
 }  // namespace
@@ -68,6 +121,11 @@ void App::SetWindowedPlatformFactory(PlatformFactory factory) {
 
 void App::Quit() {
     if (g_current != nullptr) g_current->_quit = true;
+}
+
+void App::ReportFailure(int status, const std::string& what) {
+    Log::Error("App: " + what);
+    if (g_current != nullptr && g_current->_failureStatus == 0) g_current->_failureStatus = status;
 }
 
 void App::SetInputScript(InputScript script) {
@@ -140,6 +198,8 @@ std::string App::FirstSceneFromSettings() {
 bool App::Start(const AppSettings& settings, std::string& error, bool loadFirstScene) {
     _settings = settings;
     _quit = false;
+    _startFailureStatus = 1;
+    _failureStatus = 0;
     _framesRun = 0;
     _accumulator = 0;
     Time::Reset(settings.fixedDt > 0);
@@ -161,12 +221,14 @@ bool App::Start(const AppSettings& settings, std::string& error, bool loadFirstS
             Log::Info("App: no window platform is linked into this program; running headless");
         _platform = std::make_unique<HeadlessPlatform>();
     }
+    if (_platform->NeedsDisplay() && !ChooseDisplay(error)) return false;
     if (!_platform->Init(_settings, error)) return false;
 
     if (!settings.inputFile.empty()) {
         auto parsed = InputScript::Load(settings.inputFile);
         if (!parsed) {
-            error = parsed.error;
+            error = "--input: " + parsed.error;
+            _startFailureStatus = 2;
             return false;
         }
         _input->script.emplace(std::move(*parsed.script));
@@ -187,6 +249,13 @@ bool App::Start(const AppSettings& settings, std::string& error, bool loadFirstS
         }
         if (!SceneManager::LoadSceneNow(scene)) {
             error = "cannot load the first scene \"" + scene + "\"";
+            return false;
+        }
+        // Whatever the first scene references (the configuration above all) must load: a game that
+        // starts without it would sit in its first scene for ever.
+        if (const int errors = SceneManager::ActiveScene().loadErrors(); errors > 0) {
+            error = "the first scene \"" + scene + "\" (" + SceneManager::ScenePath(scene) + ") has " +
+                    std::to_string(errors) + " load error(s), logged above";
             return false;
         }
     }
@@ -258,6 +327,8 @@ void App::Frame() {
     ++_framesRun;
 
     const int fps = Time::TargetFrameRate();
+    // Headless runs on the real clock keep the rate too: without a display to pace them they would
+    // spin through hundreds of thousands of frames a second.
     if (fps > 0 && !Time::IsVirtualClock() && _platform->WantsFrameCap()) {
         const double until = frameStart + 1.0 / fps;
         const double left = until - Now();
@@ -290,15 +361,24 @@ int App::Run(int argc, const char* const* argv) {
         std::fputs(Options::HelpText(argc > 0 ? argv[0] : "gatesling").c_str(), stdout);
         return 0;
     }
+    const SignalQuit signals;  // before the platform: the window layer then keeps these handlers
     std::string error;
     if (!Start(_settings, error)) {
         Log::Error("App: " + error);
+        const int status = _startFailureStatus;
         Stop();
-        return 1;
+        return status;
     }
-    while (!_quit && (_settings.frames <= 0 || _framesRun < _settings.frames)) Frame();
+    while (!_quit && (_settings.frames <= 0 || _framesRun < _settings.frames)) {
+        if (g_signal != 0) {
+            const char* name = g_signal == SIGINT ? "SIGINT" : "SIGTERM";
+            Log::Info(std::string("App: ") + name + " received; quitting");
+            break;
+        }
+        Frame();
+    }
     Stop();
-    return 0;
+    return _failureStatus;
 }
 
 }  // namespace engine

@@ -16,8 +16,16 @@
 //      replacement [SceneManager::ProcessPendingLoad], [module EndFrame], Time::EndFrame, and the
 //      frame-rate cap (Time::TargetFrameRate), which sleeps in windowed play
 //      (Platform::WantsFrameCap) and never under --fixed-dt.
-// The run ends after --frames N frames, on a platform quit, or on App::Quit(); then
-// OnApplicationQuit is sent, modules shut down, every scene is unloaded.
+// The run ends after --frames N frames, on a platform quit (window closed), on SIGINT or SIGTERM,
+// or on App::Quit(); then OnApplicationQuit is sent, modules shut down, every scene is unloaded.
+// So an interrupted run still passes the quit hooks (the game saves there). A second signal while
+// quitting ends the process at once.
+//
+// Exit status of Run: 0 after a clean run; 1 when start-up fails (no display for a window, the
+// first scene missing or loaded with errors, a platform error) or when a module reported a failure
+// during the run (ReportFailure, e.g. a screenshot that could not be written); 2 for a usage error
+// (an unknown option or bad value, an --input script that cannot be read or parsed). Each failure
+// is one line on the log saying what went wrong and where.
 //
 // Time: with --fixed-dt S every frame lasts exactly S seconds of a virtual clock (real-time waits
 // follow it); otherwise frame times come from the steady clock.
@@ -70,6 +78,9 @@ public:
 
     // Ends the run after the current frame (Application.Quit).
     static void Quit();
+    // Records that the run failed (logged as an error): Run then exits with `status` (1 or 2;
+    // the first report wins) even if the run goes on to its end.
+    static void ReportFailure(int status, const std::string& what);
 
     const AppSettings& settings() const { return _settings; }
     long framesRun() const { return _framesRun; }
@@ -79,8 +90,10 @@ public:
 
     // ---- pieces of Run, for the test harness ---------------------------------------------------
     static void RegisterEngineOptions(AppSettings& settings);
-    // Time, log, platform, input script, modules and (when asked) the first scene.
+    // Time, log, platform, input script, modules and (when asked) the first scene. On failure,
+    // `error` says what and startFailureStatus() is the exit status (1, or 2 for usage errors).
     bool Start(const AppSettings& settings, std::string& error, bool loadFirstScene = true);
+    int startFailureStatus() const { return _startFailureStatus; }
     void Frame();  // one frame, steps 1-8
     void Stop();   // quit hooks, modules, unload
     bool quitRequested() const { return _quit; }
@@ -98,6 +111,8 @@ private:
     bool _quit = false;
     bool _started = false;
     bool _hasFocus = true;
+    int _startFailureStatus = 1;
+    int _failureStatus = 0;  // from ReportFailure
 };
 
 }  // namespace engine

@@ -28,8 +28,11 @@ public:
     virtual void Present() {}
     virtual void Shutdown() {}
     virtual bool IsHeadless() const = 0;
-    // Whether the frame cap may sleep (windowed play); never under --fixed-dt.
-    virtual bool WantsFrameCap() const { return !IsHeadless(); }
+    // Whether Init needs a display server (a real window): the app then checks that the
+    // environment names one before Init, so a missing display is an error, not a hidden window.
+    virtual bool NeedsDisplay() const { return false; }
+    // Whether the frame cap may sleep on the real clock (the app never sleeps under --fixed-dt).
+    virtual bool WantsFrameCap() const { return true; }
 };
 
 // No window, no events: the app's input comes from --input scripts only.

@@ -1,9 +1,11 @@
 #include "engine/core/InputScript.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -134,7 +136,7 @@ InputScript::ParseResult InputScript::Parse(std::string_view text, std::string_v
         json j;
         try {
             j = json::parse(line);
-        } catch (const json::parse_error& err) {
+        } catch (const json::exception& err) {  // a syntax error, or a number too large (1e400)
             // The library's message starts with its own error id; keep only the part a person reads.
             std::string message = err.what();
             if (const size_t cut = message.find("] "); cut != std::string::npos) message.erase(0, cut + 2);
@@ -151,14 +153,22 @@ InputScript::ParseResult InputScript::Parse(std::string_view text, std::string_v
 }
 
 InputScript::ParseResult InputScript::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto fail = [&](const std::string& what) {
         ParseResult result;
-        result.error = path.string() + ": cannot open the input script";
+        result.error = path.string() + ": " + what;
         return result;
-    }
+    };
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return fail("no such input script");
+    // A directory opens without complaint and reads as empty: it would play nothing and look fine.
+    if (status.type() == std::filesystem::file_type::directory)
+        return fail("is a directory, not an input script");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(std::string("cannot open the input script: ") + std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) return fail("cannot read the input script");
     return Parse(text.str(), path.string());
 }
 
@@ -187,7 +197,10 @@ std::string InputScript::FormatLine(const Entry& entry) {
             break;
     }
     if (e.IsPointer()) {
-        out += ", \"x\": " + Shortest(e.position.x) + ", \"y\": " + Shortest(e.position.y);
+        // As doubles: the shortest float text can lie outside the float range (FLT_MAX prints as
+        // 3.4028235e+38, which is larger), and the reader would then refuse what was written.
+        out += ", \"x\": " + Shortest(static_cast<double>(e.position.x)) +
+               ", \"y\": " + Shortest(static_cast<double>(e.position.y));
         if (e.kind != InputEvent::Kind::PointerMove && e.button != 0)
             out += ", \"button\": " + std::to_string(e.button);
     } else {

@@ -44,6 +44,7 @@ public:
     struct ParseResult;  // below: it holds an InputScript
 
     static ParseResult Parse(std::string_view text, std::string_view sourceName);
+    // Reads and parses a file; a missing, unreadable or non-regular file (a directory) is an error.
     static ParseResult Load(const std::filesystem::path& path);
 
     static Entry AtFrame(long frame, const InputEvent& event) { return {frame, -1, event, 0}; }

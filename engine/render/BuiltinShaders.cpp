@@ -81,9 +81,13 @@ float shadowFactor(float ndl) {
     vec3 p = (uLightViewProj * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;  // orthographic: w = 1
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - ndl);
-    // One bilinear compare tap: the sampler filters 2x2 texels, enough at this map size, and a
-    // software rasteriser pays per tap.
-    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+    // Percentage-closer filtering with two bilinear compare taps (each filters 2x2 texels) a
+    // texel and a half apart, their axis turned a quarter per pixel in a checkerboard: a shadow
+    // edge fades over about two texels instead of showing the map's stair steps, at the cost of one
+    // extra tap, which is what a software rasteriser can afford per pixel.
+    vec2 o = (mod(gl_FragCoord.x + gl_FragCoord.y, 2.0) < 1.0 ? vec2(0.75, 0.3) : vec2(-0.3, 0.75)) * uShadowTexel;
+    float z = p.z - bias;
+    float lit = 0.5 * (texture(uShadowMap, vec3(p.xy + o, z)) + texture(uShadowMap, vec3(p.xy - o, z)));
     return mix(1.0, lit, uShadowStrength);
 }
 void main() {

@@ -24,7 +24,7 @@ struct ParticleBurst {
     template <class V>
     void Reflect(V& v) {
         v("time", time);
-        v("count", count);
+        v("count", count, Range(0, 10000));
     }
 };
 
@@ -64,7 +64,7 @@ public:
         v("playOnAwake", playOnAwake);
         v("looping", looping);
         v("duration", duration);
-        v("emissionRate", emissionRate);
+        v("emissionRate", emissionRate, Range(0, 10000));  // per second
         v("bursts", bursts);
         v("startLifetime", startLifetime);
         v("startSpeed", startSpeed);
@@ -78,7 +78,7 @@ public:
         v("gravityModifier", gravityModifier);
         v("drag", drag);
         v("worldSpace", worldSpace);
-        v("maxParticles", maxParticles);
+        v("maxParticles", maxParticles, Range(1, 10000));
     }
 
     void Play();

@@ -84,7 +84,12 @@ void RenderModule::Startup() {
                               RenderOptions::Get().forceGraphics;
     if (!wantGraphics) return;
     std::string error;
-    if (!EnsureGraphics(&error)) Log::Error("RenderModule: no graphics: " + error);
+    if (EnsureGraphics(&error)) return;
+    if (!RenderOptions::Get().screenshot.empty())
+        App::ReportFailure(1,
+                           "no graphics for the screenshot " + RenderOptions::Get().screenshot + ": " + error);
+    else
+        Log::Error("RenderModule: no graphics: " + error);
 }
 
 void RenderModule::Shutdown() {
@@ -250,7 +255,8 @@ void RenderModule::CaptureIfDue() {
     if (!file.empty()) {
         const App* app = App::Current();
         const long frames = app ? app->settings().frames : 0;
-        if (frames <= 0 || Time::FrameCount() + 1 >= frames) Screenshot::Save(file, w, h);
+        if ((frames <= 0 || Time::FrameCount() + 1 >= frames) && !Screenshot::Save(file, w, h))
+            App::ReportFailure(1, "the screenshot " + file + " could not be written");
     }
     if (Window::Current() && !_ownedWindow && Input::GetKeyDown(KeyCode::F12)) {
         const std::string path =

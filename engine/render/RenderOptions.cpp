@@ -1,6 +1,11 @@
 #include "engine/render/RenderOptions.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/app/Options.h"
 #include "engine/render/Screen.h"
@@ -30,6 +35,17 @@ void RegisterRenderOptions() {
                        "write the last rendered frame as PNG (renders offscreen when headless)",
                        [](std::string_view v) -> std::optional<std::string> {
                            if (v.empty()) return "--screenshot expects a file name";
+                           // Found out now rather than after a long run that cannot save its picture.
+                           const std::filesystem::path file(v);
+                           const std::filesystem::path folder =
+                               file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+                           std::error_code ec;
+                           if (std::filesystem::is_directory(file, ec))
+                               return "cannot write " + file.string() + ": it is a directory";
+                           if (!std::filesystem::is_directory(folder, ec))
+                               return "cannot write " + file.string() + ": no folder " + folder.string();
+                           if (::access(folder.c_str(), W_OK) != 0)
+                               return "cannot write " + file.string() + ": " + std::strerror(errno);
                            RenderOptions::Get().screenshot = std::string(v);
                            return std::nullopt;
                        }});

@@ -27,6 +27,7 @@ public:
     void Present() override;
     void Shutdown() override;
     bool IsHeadless() const override { return false; }
+    bool NeedsDisplay() const override { return true; }
 
     using EventHook = std::function<void(const SDL_Event&)>;
     static void AddEventHook(EventHook hook);

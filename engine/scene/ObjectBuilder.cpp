@@ -137,7 +137,14 @@ GameObject* BuildObject(const nlohmann::json& entry, Scene& scene, Transform* pa
     const size_t pendingMark = ctx.pendingReferences().size();
     const size_t idMark = st.idOrder.size();
     GameObject* go = nullptr;
+    struct Level {
+        int& depth;
+        explicit Level(int& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(st.depth);
     try {
+        if (st.depth > kMaxObjectDepth)
+            ctx.Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         if (!entry.is_object()) ctx.Fail(std::string("expected an object entry, got ") + JsonTypeName(entry));
         if (auto it = entry.find("template"); it != entry.end()) {
             LoadContext::Scope scope(ctx, "template");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -175,6 +176,18 @@ void LoadNoFields(const nlohmann::json& j, LoadContext& ctx, const std::vector<s
     LoadFields(none, j, ctx, reserved);
 }
 
+void CheckRange(const nlohmann::json& j, const FieldRule& rule, LoadContext& ctx) {
+    if (!j.is_number()) return;
+    const double v = j.get<double>();
+    if (v >= rule.min && v <= rule.max) return;
+    auto bound = [](double b) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, b == std::floor(b) && std::abs(b) < 1e15 ? "%.0f" : "%g", b);
+        return std::string(buf);
+    };
+    ctx.Fail("expected a number from " + bound(rule.min) + " to " + bound(rule.max) + ", got " + j.dump());
+}
+
 void LoadFloats(float* out, int minCount, int maxCount, const nlohmann::json& j, LoadContext& ctx,
                 const char* what) {
     const auto count = static_cast<int>(j.is_array() ? j.size() : 0);
@@ -187,9 +200,10 @@ void LoadFloats(float* out, int minCount, int maxCount, const nlohmann::json& j,
         ctx.Fail(expectation() + ", got " + JsonTypeName(j));
     for (int i = 0; i < count; ++i) {
         const auto& e = j[static_cast<size_t>(i)];
-        if (!e.is_number()) {
+        if (!e.is_number() || !(std::abs(e.get<double>()) <= std::numeric_limits<float>::max())) {
             LoadContext::Scope scope(ctx, static_cast<size_t>(i));
-            ctx.Fail(std::string("expected a number, got ") + JsonTypeName(e));
+            ctx.Fail(e.is_number() ? "expected a number within the range of float, got " + e.dump()
+                                   : std::string("expected a number, got ") + JsonTypeName(e));
         }
         out[i] = e.get<float>();
     }

@@ -18,12 +18,23 @@
 // engine::FieldTraits<T> (see the ones below).
 //
 // Files hold only what differs from the constructor's defaults; an unknown field name is an error.
+//
+// A field may carry a rule, checked when a file is loaded (copying and inspection ignore it):
+//     v("maxParticles", maxParticles, engine::Range(1, 10000));   // documented value range
+//     v("playerTeamMaterial", playerTeamMaterial, engine::Required());  // must be given, not null
+// A range applies to a number, to each component of a vector (Vector2/3/4) and to each element of
+// a list of numbers; the value in the file is checked before it is converted, so 1e39 for a float
+// is reported rather than becoming infinity. Violations are AssetErrors naming the file, the JSON
+// pointer and the rule ("expected a number from 1 to 10000, got 2147483647"; "required field ...
+// is missing"). Every float field, ranged or not, must fit a float.
 // Registration runs during static initialisation, so a registering .cpp must be linked into the
 // program: put it in a file that is referenced anyway, or link the library as a whole archive, or
 // call engine::RegisterComponent<T>("Name") from a module's registration function.
 #pragma once
 
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -37,6 +48,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/FieldRule.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 
@@ -112,6 +124,8 @@ namespace detail {
 struct ReflectProbe {
     template <class F>
     void operator()(const char*, F&) {}
+    template <class F>
+    void operator()(const char*, F&, const FieldRule&) {}
 };
 }  // namespace detail
 
@@ -138,16 +152,61 @@ std::string_view RegisteredTypeName(std::type_index type);  // "" when unregiste
 
 namespace detail {
 
+// Checks `j` (a field's JSON value, before it is loaded) against a range; non-numbers are left to
+// the field's loader, which reports the type.
+void CheckRange(const nlohmann::json& j, const FieldRule& rule, LoadContext& ctx);
+template <class F>
+struct RangeTraits {
+    // Whether the field's JSON is a number, or an array of numbers each to be checked.
+    static constexpr bool scalar = std::is_arithmetic_v<F> && !std::is_same_v<F, bool>;
+    static constexpr bool list = false;
+};
+template <class T, class A>
+struct RangeTraits<std::vector<T, A>> {
+    static constexpr bool scalar = false;
+    static constexpr bool list = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+};
+template <int N>
+struct RangeTraits<glm::vec<N, float, glm::defaultp>> {
+    static constexpr bool scalar = false;
+    static constexpr bool list = true;
+};
+
 // Loads the fields named in a JSON object; every key must be a field or one of `reserved`.
 class JsonLoadVisitor {
 public:
     JsonLoadVisitor(const nlohmann::json& object, LoadContext& ctx) : _object(object), _ctx(ctx) {}
     template <class F>
     void operator()(const char* name, F& field) {
+        (*this)(name, field, FieldRule{});
+    }
+    template <class F>
+    void operator()(const char* name, F& field, const FieldRule& rule) {
         _names.push_back(name);
         auto it = _object.find(name);
-        if (it == _object.end()) return;
+        if (it == _object.end()) {
+            if (rule.required) {
+                LoadContext::Scope scope(_ctx, name);
+                _ctx.Fail("required field (" + FieldTraits<F>::TypeName() + ") is missing");
+            }
+            return;
+        }
         LoadContext::Scope scope(_ctx, name);
+        if (rule.required && it->is_null())
+            _ctx.Fail("required field (" + FieldTraits<F>::TypeName() + "), got null");
+        if (rule.ranged) {
+            if constexpr (RangeTraits<F>::scalar) {
+                CheckRange(*it, rule, _ctx);
+            } else if constexpr (RangeTraits<F>::list) {
+                if (it->is_array())
+                    for (size_t i = 0; i < it->size(); ++i) {
+                        LoadContext::Scope index(_ctx, i);
+                        CheckRange((*it)[i], rule, _ctx);
+                    }
+            } else {
+                assert(false && "a range applies to numbers, vectors and lists of numbers");
+            }
+        }
         FieldTraits<F>::Load(field, *it, _ctx);
     }
     // Fails on the first key that is neither a field nor reserved.
@@ -162,7 +221,7 @@ private:
 struct FieldPointerCollector {
     std::vector<const void*> pointers;
     template <class F>
-    void operator()(const char*, F& field) {
+    void operator()(const char*, F& field, const FieldRule& = {}) {
         pointers.push_back(&field);
     }
 };
@@ -174,7 +233,7 @@ struct FieldCopier {
     CopyContext& ctx;
     size_t index = 0;
     template <class F>
-    void operator()(const char*, F& field) {
+    void operator()(const char*, F& field, const FieldRule& = {}) {
         FieldTraits<F>::Copy(field, *static_cast<const F*>(source[index++]), ctx);
     }
 };
@@ -182,7 +241,7 @@ struct FieldCopier {
 struct FieldInspector {
     std::vector<FieldInfo>& out;
     template <class F>
-    void operator()(const char* name, F& field) {
+    void operator()(const char* name, F& field, const FieldRule& = {}) {
         out.push_back({name, FieldTraits<F>::TypeName(), FieldTraits<F>::Text(field), {}});
         if constexpr (std::is_enum_v<F>)
             if (const EnumTable* table = FindEnumTable(typeid(F)))
@@ -262,7 +321,10 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string TypeName() { return std::is_same_v<T, float> ? "float" : "double"; }
     static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_number()) ctx.Fail(std::string("expected a number, got ") + detail::JsonTypeName(j));
-        v = j.get<T>();
+        const double d = j.get<double>();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+            ctx.Fail("expected a number within the range of " + TypeName() + ", got " + j.dump());
+        v = static_cast<T>(d);
     }
     static void Copy(T& d, const T& s, CopyContext&) { d = s; }
     static std::string Text(T v) { return detail::FormatFloat(v); }

@@ -6,7 +6,9 @@ consistent. Edit the tables below and run it again; hand edits to the generated 
 overwritten. Usage: tools/content/make_levels.py [ASSETS_DIR]
 """
 import json
+import math
 import os
+import random
 import sys
 
 ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "assets")
@@ -25,8 +27,10 @@ def mask(*layers):
 # Two level groups of nine levels; each group has its own ground look.
 # "icons" are the group's two popup icons, used on alternate passes through all groups.
 GROUPS = [
-    {"name": "Meadow", "ground": [0.36, 0.55, 0.27, 1], "grid": [0.28, 0.45, 0.2, 0.35], "icons": ["circle", "ring"]},
-    {"name": "Desert", "ground": [0.78, 0.66, 0.42, 1], "grid": [0.66, 0.54, 0.33, 0.35], "icons": ["triangle", "star"]},
+    {"name": "Meadow", "ground": [0.36, 0.55, 0.27, 1], "grid": [0.28, 0.45, 0.2, 0.35],
+     "icons": ["groups/MeadowHills", "groups/MeadowFlower"]},
+    {"name": "Desert", "ground": [0.78, 0.66, 0.42, 1], "grid": [0.66, 0.54, 0.33, 0.35],
+     "icons": ["groups/DesertPyramid", "groups/DesertCactus"]},
 ]
 LEVELS_PER_GROUP = 9
 
@@ -46,8 +50,7 @@ def write(path, data):
 def materials():
     for group in GROUPS:
         key = group["name"].lower()
-        write("materials/level/ground_%s.json" % key,
-              {"shader": "lit", "color": group["ground"], "gridSpacing": 2.0, "gridColor": group["grid"]})
+        write("materials/level/ground_%s.json" % key, ground_material(group))
     write("materials/level/door.json", {"shader": "lit", "color": [0.45, 0.29, 0.16, 1]})
     write("materials/level/wall.json", {"shader": "lit", "color": [0.62, 0.6, 0.56, 1]})
     write("materials/level/slingshot_wood.json", {"shader": "lit", "color": [0.55, 0.36, 0.2, 1]})
@@ -55,13 +58,64 @@ def materials():
     write("materials/level/trajectory_marker.json", {"shader": "unlit", "color": [1, 0.85, 0.3, 1]})
     write("materials/level/trajectory_marker_centre.json", {"shader": "unlit", "color": [0.85, 0.2, 0.1, 1]})
     write("materials/level/rock.json", {"shader": "lit", "color": [0.5, 0.5, 0.52, 1]})
+    scenery_materials()
+
+
+# ---- level-group and boss pictures -----------------------------------------------------------
+# Each group's two popup icons show its place (sprite layers on a 128 px square, +Y up); the boss
+# cells carry a skull.
+def _disc(colour, outline):
+    return {"shape": "circle", "scale": 0.96, "color": colour, "outline": 5, "outlineColor": outline}
+
+
+def _blob(x, y, scale, colour):
+    return {"shape": "circle", "scale": scale, "offset": [x, y], "color": colour}
+
+
+GREEN, DARK_GREEN, SAND, BROWN = [0.36, 0.7, 0.3, 1], [0.16, 0.42, 0.16, 1], [0.92, 0.74, 0.42, 1], [0.45, 0.27, 0.1, 1]
+GROUP_ICONS = {
+    "MeadowHills": [_disc([0.58, 0.82, 1, 1], [0.15, 0.35, 0.15, 1]), _blob(26, 26, 0.24, [1, 0.88, 0.3, 1]),
+                    _blob(-26, -44, 0.7, GREEN), _blob(30, -50, 0.62, [0.3, 0.62, 0.26, 1]),
+                    {"shape": "rect", "scale": 0.08, "offset": [-14, -6], "color": BROWN},
+                    {"shape": "triangle", "scale": 0.36, "offset": [-14, 14], "color": DARK_GREEN}],
+    "MeadowFlower": [_disc([0.72, 0.9, 0.6, 1], [0.15, 0.35, 0.15, 1]),
+                     {"shape": "rect", "scale": 0.06, "offset": [0, -24], "color": DARK_GREEN},
+                     {"shape": "rect", "scale": 0.06, "offset": [0, -38], "color": DARK_GREEN}] +
+                    [_blob(22 * math.cos(a * math.pi / 2.5), 8 + 22 * math.sin(a * math.pi / 2.5), 0.3,
+                           [0.98, 0.45, 0.62, 1]) for a in range(5)] + [_blob(0, 8, 0.24, [1, 0.85, 0.2, 1])],
+    "DesertPyramid": [_disc([1, 0.78, 0.5, 1], [0.5, 0.3, 0.1, 1]), _blob(-28, 26, 0.24, [1, 0.97, 0.7, 1]),
+                      {"shape": "triangle", "scale": 0.62, "offset": [10, -8], "color": SAND, "outline": 4,
+                       "outlineColor": BROWN},
+                      _blob(-30, -58, 0.6, [0.86, 0.66, 0.36, 1]), _blob(36, -62, 0.55, [0.8, 0.6, 0.32, 1])],
+    "DesertCactus": [_disc([0.98, 0.84, 0.58, 1], [0.5, 0.3, 0.1, 1])] +
+                    [_blob(0, y, 0.2, [0.3, 0.6, 0.3, 1]) for y in (-34, -20, -6, 8, 22)] +
+                    [_blob(-20, 0, 0.15, [0.3, 0.6, 0.3, 1]), _blob(-20, 12, 0.15, [0.3, 0.6, 0.3, 1]),
+                     _blob(-12, -6, 0.12, [0.3, 0.6, 0.3, 1]), _blob(20, -6, 0.15, [0.3, 0.6, 0.3, 1]),
+                     _blob(20, 6, 0.15, [0.3, 0.6, 0.3, 1]), _blob(12, -12, 0.12, [0.3, 0.6, 0.3, 1]),
+                     _blob(0, -46, 0.5, [0.86, 0.66, 0.36, 1])],
+}
+SKULL = [{"shape": "circle", "scale": 0.72, "offset": [0, 10], "color": [0.96, 0.94, 0.88, 1], "outline": 5,
+          "outlineColor": [0.2, 0.15, 0.15, 1]},
+         {"shape": "roundedRect", "scale": 0.42, "radius": 10, "offset": [0, -24], "color": [0.96, 0.94, 0.88, 1],
+          "outline": 5, "outlineColor": [0.2, 0.15, 0.15, 1]},
+         {"shape": "circle", "scale": 0.36, "offset": [0, 4], "color": [0.96, 0.94, 0.88, 1]},
+         _blob(-15, 8, 0.19, [0.2, 0.12, 0.12, 1]), _blob(15, 8, 0.19, [0.2, 0.12, 0.12, 1]),
+         {"shape": "triangle", "scale": 0.12, "offset": [0, -9], "rotation": 180, "color": [0.2, 0.12, 0.12, 1]}] + [
+    {"shape": "rect", "scale": 0.04, "offset": [x, -32], "color": [0.2, 0.12, 0.12, 1]} for x in (-10, 0, 10)]
+
+
+def group_sprites():
+    for name, layers in GROUP_ICONS.items():
+        write("sprites/groups/%s.json" % name, {"size": [128, 128], "layers": layers})
+    write("sprites/skull.json", {"size": [128, 128], "layers": SKULL})
 
 
 def config():
+    group_sprites()
     levels = [level_name(i) for i in range(len(GROUPS) * LEVELS_PER_GROUP)]
     write("config/LevelGroupConfig.json", {
         "$type": "LevelGroupConfig",
-        "cellBossIcon": "sprites/cross.json",
+        "cellBossIcon": "sprites/skull.json",
         "cellMarkIcon": "sprites/check.json",
         "passedColor": [0.35, 0.75, 0.35, 1],
         "currentColor": [1.0, 0.82, 0.2, 1],
@@ -503,6 +557,223 @@ def door():
                               (0, body[1] - 0.7, body[2] - 0.45), (4, 0.25, 0.15))]}
 
 
+# ---- scenery ----------------------------------------------------------------------------------
+# What makes the field a place: a textured ground in the group's palette with lighter and darker
+# patches, a dirt path from the wave points to the gate, trees or cacti, rocks, bushes, flowers,
+# fences along the path near the gate and banners (blue at the gate, red where the enemy comes
+# from). Decorations have no colliders (nothing walks into them, the navmesh ignores them) and stay
+# off the enemies' lanes: every one keeps LANE_CLEARANCE metres from the straight line between
+# each wave point and the door, and off the strip in front of the slingshot.
+LANE_CLEARANCE = 5.0
+SCENERY = {
+    "Meadow": {"path": [0.55, 0.42, 0.27, 1], "patches": ([0.42, 0.62, 0.3, 1], [0.3, 0.48, 0.22, 1]),
+               "leaves": ([0.22, 0.5, 0.2, 1], [0.3, 0.58, 0.22, 1]), "trunk": [0.42, 0.28, 0.16, 1],
+               "rock": [0.55, 0.55, 0.58, 1], "flowers": ([0.98, 0.9, 0.3, 1], [0.95, 0.45, 0.6, 1], [1, 1, 1, 1]),
+               "fence": [0.6, 0.45, 0.28, 1], "plants": "tree"},
+    "Desert": {"path": [0.66, 0.5, 0.32, 1], "patches": ([0.86, 0.74, 0.5, 1], [0.7, 0.58, 0.36, 1]),
+               "leaves": ([0.3, 0.55, 0.3, 1], [0.36, 0.62, 0.34, 1]), "trunk": [0.5, 0.36, 0.22, 1],
+               "rock": [0.76, 0.56, 0.38, 1], "flowers": ([0.95, 0.35, 0.3, 1], [1, 0.7, 0.3, 1], [0.9, 0.5, 0.8, 1]),
+               "fence": [0.55, 0.4, 0.26, 1], "plants": "cactus"},
+}
+TEAM_BANNER = {"player": [0.22, 0.42, 0.9, 1], "enemy": [0.85, 0.22, 0.18, 1]}
+
+
+def _png(path, width, height, pixel):
+    """A small RGB PNG from pixel(x, y) -> (r, g, b) in 0..255 (standard library only)."""
+    import struct
+    import zlib
+    rows = b"".join(b"\x00" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    full = os.path.join(ASSETS, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def _value_noise(seed, size, cells):
+    """Tileable smooth noise in 0..1 on a size x size grid with `cells` lattice cells a side."""
+    rnd = random.Random(seed)
+    lattice = [[rnd.random() for _ in range(cells)] for _ in range(cells)]
+
+    def at(x, y):
+        fx, fy = x * cells / size, y * cells / size
+        x0, y0 = int(fx), int(fy)
+        tx, ty = fx - x0, fy - y0
+        tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+        a, b = lattice[y0 % cells][x0 % cells], lattice[y0 % cells][(x0 + 1) % cells]
+        c, d = lattice[(y0 + 1) % cells][x0 % cells], lattice[(y0 + 1) % cells][(x0 + 1) % cells]
+        return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty
+    return at
+
+
+def ground_texture(group):
+    """Grass or sand detail: two octaves of noise and fine speckle, multiplied onto the colour."""
+    size = 128
+    big, small = _value_noise(sum(map(ord, group["name"])), size, 4), _value_noise(7, size, 16)
+    rnd = random.Random(group["name"])
+    speckle = [[rnd.random() for _ in range(size)] for _ in range(size)]
+    desert = group["name"] == "Desert"
+
+    def pixel(x, y):
+        v = 0.78 + 0.14 * big(x, y) + 0.08 * small(x, y) - (0.06 if speckle[y][x] > 0.93 else 0.0)
+        if desert:  # wind ripples across the sand
+            v -= 0.05 * max(0.0, math.sin((x * 0.35 + 6 * big(x, y)) * 1.0))
+        return tuple(int(255 * max(0.0, min(1.0, v))) for _ in range(3))
+    path = "sprites/ground/%s.png" % group["name"].lower()
+    _png(path, size, size, pixel)
+    return path
+
+
+def ground_material(group):
+    colour = [min(1.0, c * 1.18) for c in group["ground"][:3]] + [1]  # the texture darkens by ~0.85
+    return {"shader": "lit", "color": colour, "texture": ground_texture(group), "uvScale": [1, 1]}
+
+
+def scenery_materials():
+    for group in GROUPS:
+        look = SCENERY[group["name"]]
+        key = group["name"].lower()
+        colours = {"path": look["path"], "trunk": look["trunk"], "rock": look["rock"], "fence": look["fence"],
+                   "patch0": look["patches"][0], "patch1": look["patches"][1],
+                   "leaves0": look["leaves"][0], "leaves1": look["leaves"][1]}
+        colours.update({"flower%d" % i: c for i, c in enumerate(look["flowers"])})
+        for name, colour in colours.items():
+            entry = {"shader": "lit", "color": colour}
+            if name.startswith(("patch", "path", "flower")):
+                entry["castShadows"] = False
+            write("materials/scenery/%s_%s.json" % (key, name), entry)
+    for team, colour in TEAM_BANNER.items():
+        write("materials/scenery/banner_%s.json" % team, {"shader": "lit", "color": colour})
+    write("materials/scenery/pole.json", {"shader": "lit", "color": [0.35, 0.26, 0.18, 1]})
+    write("materials/scenery/gold.json", {"shader": "lit", "color": [0.95, 0.76, 0.25, 1]})
+
+
+def _lane_distance(x, z, lanes):
+    best = 1e9
+    for (ax, az), (bx, bz) in lanes:
+        dx, dz = bx - ax, bz - az
+        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz)))
+        best = min(best, math.hypot(x - (ax + t * dx), z - (az + t * dz)))
+    return best
+
+
+def scenery(index, waves):
+    group = GROUPS[index // LEVELS_PER_GROUP]
+    look, key = SCENERY[group["name"]], group["name"].lower()
+    mat = lambda name: "materials/scenery/%s_%s.json" % (key, name)  # noqa: E731
+    rnd = random.Random(1000 + index)
+    door_at = (0.0, GATE_Z + GATE_THICKNESS / 2)
+    points = [(p["transform"]["position"][0], p["transform"]["position"][2]) for p in waves]
+    lanes = [(p, door_at) for p in points]
+    out = []
+
+    def free(x, z, clearance=LANE_CLEARANCE):
+        if _lane_distance(x, z, lanes) < clearance:
+            return False
+        if z < 6 and abs(x) < 10:  # the slingshot's view of the gate
+            return False
+        return all(math.hypot(x - ox, z - oz) > r for ox, oz, r in taken)
+
+    taken = []
+
+    def place(count, radius, make, x_range=(-28, 28), z_range=(0, 44), clearance=LANE_CLEARANCE):
+        made = 0
+        for _ in range(count * 30):
+            if made == count:
+                break
+            x, z = rnd.uniform(*x_range), rnd.uniform(*z_range)
+            if not free(x, z, clearance):
+                continue
+            taken.append((x, z, radius))
+            out.append(make(len(out), x, z))
+            made += 1
+
+    def patch(i, x, z):
+        r = rnd.uniform(3, 7)
+        return mesh("Patch%d" % i, "cylinder", mat("patch%d" % (i % 2)), (x, 0.004 + 0.001 * (i % 3), z),
+                    (r * 2, 0.002, r * rnd.uniform(1.2, 1.8)), (0, rnd.uniform(0, 180), 0))
+
+    def tree(i, x, z):
+        h = rnd.uniform(0.85, 1.3)
+        kids = [mesh("Trunk", "cylinder", mat("trunk"), (0, 1.0 * h, 0), (0.35 * h, 1.0 * h, 0.35 * h)),
+                mesh("Crown", "sphere", mat("leaves0"), (0, 2.7 * h, 0), (2.4 * h, 2.2 * h, 2.4 * h)),
+                mesh("CrownTop", "sphere", mat("leaves1"), (0.3 * h, 3.6 * h, -0.2 * h), (1.5 * h, 1.4 * h, 1.5 * h))]
+        return {"name": "Tree%d" % i, "transform": {"position": [x, 0, z], "rotation": [0, rnd.uniform(0, 360), 0]},
+                "children": kids}
+
+    def cactus(i, x, z):
+        h = rnd.uniform(0.8, 1.3)
+        kids = [mesh("Stem", "capsule", mat("leaves0"), (0, 1.3 * h, 0), (0.55 * h, 1.3 * h, 0.55 * h)),
+                mesh("ArmL", "capsule", mat("leaves1"), (-0.55 * h, 1.5 * h, 0), (0.35 * h, 0.5 * h, 0.35 * h)),
+                mesh("ArmLJoin", "capsule", mat("leaves1"), (-0.32 * h, 1.1 * h, 0), (0.3 * h, 0.3 * h, 0.3 * h),
+                     (0, 0, 90)),
+                mesh("ArmR", "capsule", mat("leaves1"), (0.55 * h, 1.9 * h, 0), (0.3 * h, 0.45 * h, 0.3 * h)),
+                mesh("ArmRJoin", "capsule", mat("leaves1"), (0.32 * h, 1.55 * h, 0), (0.26 * h, 0.28 * h, 0.26 * h),
+                     (0, 0, 90))]
+        return {"name": "Cactus%d" % i, "transform": {"position": [x, 0, z], "rotation": [0, rnd.uniform(0, 360), 0]},
+                "children": kids}
+
+    def rock(i, x, z):
+        s = rnd.uniform(0.6, 1.6)
+        return {"name": "Boulder%d" % i, "transform": {"position": [x, 0.25 * s, z]}, "children": [
+            mesh("Stone", "sphere", mat("rock"), (0, 0, 0), (1.6 * s, 1.0 * s, 1.3 * s), (0, rnd.uniform(0, 180), 8)),
+            mesh("Pebble", "sphere", mat("rock"), (0.9 * s, -0.1 * s, 0.4 * s), (0.6 * s, 0.45 * s, 0.5 * s))]}
+
+    def bush(i, x, z):
+        s = rnd.uniform(0.7, 1.2)
+        return mesh("Bush%d" % i, "sphere", mat("leaves1"), (x, 0.35 * s, z), (1.6 * s, 1.0 * s, 1.4 * s))
+
+    def flowers(i, x, z):
+        kids = [mesh("Bloom%d" % k, "sphere", mat("flower%d" % ((i + k) % 3)),
+                     (rnd.uniform(-1, 1), 0.12, rnd.uniform(-1, 1)), (0.22, 0.18, 0.22)) for k in range(4)]
+        for kid in kids:
+            kid["components"][0]["castShadows"] = False
+        return {"name": "Flowers%d" % i, "transform": {"position": [x, 0, z]}, "children": kids}
+
+    # The path: packed dirt from the wave points to the gate, with stones along its edges.
+    for p, (px, pz) in enumerate(points):
+        dx, dz = door_at[0] - px, door_at[1] - pz
+        length = math.hypot(dx, dz)
+        out.append(mesh("Path%d" % p, "box", mat("path"), ((px + door_at[0]) / 2, 0.012, (pz + door_at[1]) / 2),
+                        (3.4, 0.02, length), (0, math.degrees(math.atan2(dx, dz)), 0)))
+    # Fences along the last stretch before the gate, outside the lane.
+    for side in (-1, 1):
+        for k in range(5):
+            z = 2.0 + 3.0 * k
+            x = side * (LANE_CLEARANCE + 2.5 + 0.4 * k)
+            out.append(mesh("FencePost%d%s" % (k, "LR"[side > 0]), "box", mat("fence"), (x, 0.5, z), (0.16, 1.0, 0.16)))
+            if k < 4:
+                out.append(mesh("FenceRail%d%s" % (k, "LR"[side > 0]), "box", mat("fence"), (x + side * 0.2, 0.7, z + 1.5),
+                                (0.08, 0.12, 3.05), (0, -side * 7.6, 0)))
+    # Banners: blue beside the gate, red behind each wave point.
+    def banner(name, x, z, team, yaw):
+        return {"name": name, "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0]}, "children": [
+            mesh("Pole", "cylinder", "materials/scenery/pole.json", (0, 2.0, 0), (0.14, 2.0, 0.14)),
+            mesh("Knob", "sphere", "materials/scenery/gold.json", (0, 4.05, 0), (0.26, 0.26, 0.26)),
+            mesh("Flag", "box", "materials/scenery/banner_%s.json" % team, (0.62, 3.3, 0), (1.1, 1.2, 0.05)),
+            mesh("Tail", "box", "materials/scenery/banner_%s.json" % team, (0.62, 2.55, 0), (0.7, 0.35, 0.05))]}
+    out += [banner("BannerGateL", -4.4, -2.0, "player", 0), banner("BannerGateR", 4.4, -2.0, "player", 180)]
+    for gate_banner in out[-2:]:
+        gate_banner["transform"]["scale"] = [0.7, 0.7, 0.7]
+    for p, (px, pz) in enumerate(points):
+        out.append(banner("BannerEnemy%d" % p, px + 2.6, pz + 3.0, "enemy", 180))
+    taken.extend([(-4.4, -2.0, 1.5), (4.4, -2.0, 1.5)] + [(px + 2.6, pz + 3.0, 1.5) for px, pz in points])
+
+    plant = tree if look["plants"] == "tree" else cactus
+    place(10, 3.0, plant)
+    place(4, 3.0, plant, z_range=(40, 46), x_range=(-20, 20), clearance=3.0)  # a line behind the enemy
+    place(7, 1.8, rock)
+    place(6 if plant is tree else 3, 1.4, bush)
+    place(8, 1.2, flowers)
+    for k in range(9):  # ground patches may lie under the lanes: they are paint, not things
+        x, z = rnd.uniform(-26, 26), rnd.uniform(-1, 44)
+        out.append(patch(len(out), x, z))
+    return out
+
+
 def level_scene(index):
     group = GROUPS[index // LEVELS_PER_GROUP]
     local = index % LEVELS_PER_GROUP
@@ -566,7 +837,7 @@ def level_scene(index):
          "children": [mesh("GroundMesh", "plane", ground, scale=(6, 1, 6))]},
         wall(),
         door(),
-    ] + rocks + waves + projectile_effects() + [level_canvas(index)]
+    ] + rocks + waves + scenery(index, waves) + projectile_effects() + [level_canvas(index)]
     write("scenes/%s.json" % level_name(index), {"objects": objects})
 
 

@@ -26,7 +26,12 @@ struct BuildState {
     std::unordered_map<std::string, Object*> ids;
     std::vector<std::string> idOrder;
     int errors = 0;
+    int depth = 0;  // of the entry being built: children are built recursively
 };
+
+// Object entries nested deeper than this are an error: real trees (a skeleton under a character)
+// are a few dozen levels, and the bound keeps a hostile file from exhausting the stack.
+inline constexpr int kMaxObjectDepth = 128;
 
 // Builds one entry (and its subtree) at the root of `scene` or under `parent`. The objects stay
 // "constructing" (no hooks) until SceneRuntime::CompleteConstruction. Null when the entry failed

@@ -49,8 +49,8 @@ TEST_F(LevelScenePopupTest, PipelineFillsTheGeneratedPanel) {
     startup->world()->Get<UILevelGroupPopup>(startup->world()->NewEntity());
     harness->Step();
 
-    EXPECT_EQ(popup->groupIconImage->sprite.path(), "sprites/triangle.json");
-    EXPECT_EQ(popup->nextGroupIconImage->sprite.path(), "sprites/circle.json");
+    EXPECT_EQ(popup->groupIconImage->sprite.path(), "sprites/groups/DesertPyramid.json");
+    EXPECT_EQ(popup->nextGroupIconImage->sprite.path(), "sprites/groups/MeadowHills.json");
     const engine::Transform& cells = *popup->cellsParent;
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE("cell " + std::to_string(i));
@@ -62,7 +62,7 @@ TEST_F(LevelScenePopupTest, PipelineFillsTheGeneratedPanel) {
         const engine::GameObject& icon = cell.GetChild(2)->gameObject();
         EXPECT_EQ(icon.activeSelf(), boss);
         if (boss) {
-            EXPECT_EQ(icon.GetComponent<engine::Image>()->sprite.path(), "sprites/cross.json")
+            EXPECT_EQ(icon.GetComponent<engine::Image>()->sprite.path(), "sprites/skull.json")
                 << "boss levels from the current one on show the boss icon";
         }
     }

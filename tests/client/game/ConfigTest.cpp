@@ -65,7 +65,10 @@ protected:
 };
 
 TEST_F(BadConfigTest, MissingAssetReferenceNamesTheFieldAndThePath) {
-    Write("config/Config.json", R"({"$type": "Config", "levelGroupConfig": "config/Nowhere.json"})");
+    Write("materials/Player.json", "{}");
+    Write(
+        "config/Config.json",
+        R"({"$type": "Config", "playerTeamMaterial": "materials/Player.json", "levelGroupConfig": "config/Nowhere.json"})");
     try {
         engine::Assets::Load<Config>("config/Config.json");
         FAIL() << "a missing referenced asset must fail the load";
@@ -73,6 +76,20 @@ TEST_F(BadConfigTest, MissingAssetReferenceNamesTheFieldAndThePath) {
         EXPECT_EQ(error.file(), "config/Config.json");
         EXPECT_EQ(error.pointer(), "/levelGroupConfig");
         EXPECT_NE(std::string(error.what()).find("config/Nowhere.json"), std::string::npos) << error.what();
+    }
+}
+
+// The game cannot colour its own fighters without it: a configuration without the player's team
+// material fails to load, naming the file and the field, instead of showing a placeholder.
+TEST_F(BadConfigTest, AMissingRequiredFieldIsAnErrorNamingTheFileAndField) {
+    Write("config/Config.json", R"({"$type": "Config"})");
+    try {
+        engine::Assets::Load<Config>("config/Config.json");
+        FAIL() << "a configuration without playerTeamMaterial loaded";
+    } catch (const engine::AssetError& error) {
+        EXPECT_EQ(error.file(), "config/Config.json");
+        EXPECT_EQ(error.pointer(), "/playerTeamMaterial");
+        EXPECT_NE(error.message().find("required field"), std::string::npos) << error.what();
     }
 }
 

@@ -1,10 +1,20 @@
 // The app: command line, frame order, fixed steps, platform events, scripted input.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 
 #include "engine/app/App.h"
 #include "engine/app/Options.h"
 #include "engine/app/TestHarness.h"
 #include "engine/core/Input.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "tests/engine/scene/TestComponents.h"
 
@@ -15,7 +25,9 @@ using scenetest::Journal;
 
 namespace {
 
-int RunApp(std::vector<std::string> args, std::string* err = nullptr, std::string* out = nullptr) {
+// `log` (when given) receives the run's log lines, one per line.
+int RunApp(std::vector<std::string> args, std::string* err = nullptr, std::string* out = nullptr,
+           std::string* log = nullptr) {
     std::vector<const char*> argv{"gatesling"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     testing::internal::CaptureStderr();
@@ -25,6 +37,10 @@ int RunApp(std::vector<std::string> args, std::string* err = nullptr, std::strin
         ScopedLogCapture quiet;
         App app;
         rc = app.Run(static_cast<int>(argv.size()), argv.data());
+        if (log != nullptr) {
+            log->clear();
+            for (const auto& line : quiet.sink().Lines()) *log += line.text + "\n";
+        }
     }
     const std::string e = testing::internal::GetCapturedStderr();
     const std::string o = testing::internal::GetCapturedStdout();
@@ -169,6 +185,131 @@ TEST(App, PlatformFocusAndQuitReachBehaviours) {
     EXPECT_EQ(CountOf("A.OnFocusTrue"), 1);
     EXPECT_EQ(CountOf("A.Update"), 4) << "the quit request ends the run after its frame";
     EXPECT_EQ(CountOf("A.OnApplicationQuit"), 1);
+}
+
+// Start-up failures end the run with the status of their kind and one line naming what and where.
+TEST(App, StartUpFailuresExitWithTheirStatusAndSayWhatAndWhere) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gs_app_failures";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "assets" / "scenes" / "tests");
+    std::ofstream(dir / "bad.jsonl")
+        << "{\"frame\": 1, \"key\": \"down\", \"name\": \"F1\"}\n{\"frmae\": 2}\n";
+    std::ofstream(dir / "assets" / "scenes" / "tests" / "Broken.json")
+        << R"({"objects": [{"name": "Boot", "components": [{"type": "Recorder", "nosuch": 1}]}]})";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const std::string input = (dir / "bad.jsonl").string();
+    const Case cases[] = {
+        {{"--input", dir.string()}, 2, "--input: " + dir.string() + ": is a directory, not an input script"},
+        {{"--input", (dir / "none.jsonl").string()}, 2, "none.jsonl: no such input script"},
+        {{"--input", input}, 2, "bad.jsonl:2: unknown field \"frmae\""},
+        {{"--scene", "tests/NoSuchScene"}, 1, "cannot load the first scene \"tests/NoSuchScene\""},
+        {{"--scene", "tests/Broken"},
+         1,
+         "the first scene \"tests/Broken\" (scenes/tests/Broken.json) has 1 load error(s)"},
+    };
+    const std::filesystem::path assets = Paths::AssetsRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Paths::SetAssetsRoot(c.args[1] == "tests/Broken" ? dir / "assets" : assets);
+        std::vector<std::string> args{"--headless", "--fixed-dt", "0.02", "--frames", "3"};
+        if (c.args[0] == "--input") args.insert(args.end(), {"--scene", "tests/Hooks"});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string log;
+        EXPECT_EQ(RunApp(args, nullptr, nullptr, &log), c.status);
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    }
+    Paths::SetAssetsRoot(assets);
+    std::filesystem::remove_all(dir);
+}
+
+// A platform that needs a display server, with none named by the environment: an error, never a
+// window nobody can see.
+struct DisplayPlatform : Platform {
+    bool Init(const AppSettings&, std::string&) override { return true; }
+    PlatformEvents PollEvents() override { return {}; }
+    bool IsHeadless() const override { return false; }
+    bool NeedsDisplay() const override { return true; }
+};
+
+TEST(App, AWindowWithoutADisplayIsAnErrorThatSaysHowToRunHeadless) {
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+        unsetenv(name);
+    }
+    App::SetWindowedPlatformFactory([] { return std::make_unique<DisplayPlatform>(); });
+    std::string log;
+    EXPECT_EQ(RunApp({"--scene", "tests/Hooks", "--frames", "2"}, nullptr, nullptr, &log), 1);
+    EXPECT_NE(log.find("App: no display found"), std::string::npos) << log;
+    EXPECT_NE(log.find("--headless"), std::string::npos) << log;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // chosen on purpose: the platform may start
+    EXPECT_EQ(RunApp({"--scene", "tests/Hooks", "--frames", "2"}, nullptr, nullptr, &log), 0) << log;
+    App::SetWindowedPlatformFactory(nullptr);
+    for (const auto& [name, value] : saved) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
+
+// Raises a signal at a given frame, or reports a failure, from inside the run.
+struct Interrupter : EngineModule {
+    int signal = 0;
+    bool fail = false;
+    std::string_view Name() const override { return "interrupter"; }
+    void EndFrame() override {
+        if (Time::FrameCount() != 2) return;
+        if (signal != 0) ::kill(::getpid(), signal);
+        if (fail) App::ReportFailure(1, "the picture x.png could not be written");
+    }
+};
+
+TEST(App, SignalsQuitThroughTheQuitHooksAndReportedFailuresSetTheStatus) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Journal().clear();
+        auto module = std::make_unique<Interrupter>();
+        module->signal = signal;
+        EngineModules::Register(std::move(module));
+        std::string err;
+        EXPECT_EQ(RunApp({"--headless", "--scene", "tests/Hooks", "--fixed-dt", "0.02"}, &err), 0) << err;
+        EngineModules::Unregister("interrupter");
+        EXPECT_EQ(CountOf("A.Update"), 3) << "the frame of the signal ends, then the run";
+        EXPECT_EQ(CountOf("A.OnApplicationQuit"), 1);
+        EXPECT_LT(IndexOf("A.OnApplicationQuit"), IndexOf("A.OnDestroy"));
+        EXPECT_EQ(::signal(signal, SIG_DFL), SIG_DFL) << "the handler is gone after the run";
+    }
+    auto module = std::make_unique<Interrupter>();
+    module->fail = true;
+    EngineModules::Register(std::move(module));
+    std::string log;
+    EXPECT_EQ(RunApp({"--headless", "--scene", "tests/Hooks", "--fixed-dt", "0.02", "--frames", "5"}, nullptr,
+                     nullptr, &log),
+              1);
+    EngineModules::Unregister("interrupter");
+    EXPECT_NE(log.find("App: the picture x.png could not be written"), std::string::npos) << log;
+}
+
+// On the real clock a headless run sleeps to the target frame rate like a window does: ten frames
+// at 50 per second take at least nine frame periods (without the cap they take microseconds).
+TEST(App, AHeadlessRealClockRunKeepsTheTargetFrameRate) {
+    struct Target : EngineModule {
+        std::string_view Name() const override { return "target-rate"; }
+        void Startup() override { Time::SetTargetFrameRate(50); }
+    };
+    EngineModules::Register(std::make_unique<Target>());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunApp({"--headless", "--scene", "tests/Hooks", "--frames", "10"}), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EngineModules::Unregister("target-rate");
+    Time::SetTargetFrameRate(-1);
+    EXPECT_GE(seconds, 9 * 0.02);
 }
 
 TEST(TestHarness, FeedsScriptedInputByFrame) {

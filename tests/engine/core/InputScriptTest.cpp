@@ -63,6 +63,8 @@ TEST_F(InputScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
     const std::pair<const char*, const char*> table[] = {
         {"{\"frame\": 1, \"pointer\": \"down\", \"x\": 1", "expected one JSON object"},
         {"[1, 2]", "expected a JSON object, found array"},
+        {"{\"frame\": 1, \"pointer\": \"move\", \"x\": 1e400, \"y\": 2}",
+         "number overflow"},  // once uncaught
         {"{\"pointer\": \"down\", \"x\": 1, \"y\": 2}", "expected \"frame\""},
         {"{\"frame\": 1, \"time\": 2, \"key\": \"down\", \"name\": \"A\"}", "both \"frame\" and \"time\""},
         {"{\"frame\": -1, \"key\": \"down\", \"name\": \"A\"}",
@@ -95,10 +97,23 @@ TEST_F(InputScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
     }
 }
 
-TEST_F(InputScriptTest, LoadNamesAMissingFile) {
+TEST_F(InputScriptTest, LoadNamesAMissingFileAndRefusesADirectory) {
     const auto result = InputScript::Load("/nonexistent/dir/input.jsonl");
     ASSERT_FALSE(result);
     EXPECT_NE(result.error.find("/nonexistent/dir/input.jsonl"), std::string::npos) << result.error;
+    // A directory opens and reads as nothing: it must not pass for an empty script.
+    const auto folder = InputScript::Load(std::filesystem::temp_directory_path());
+    ASSERT_FALSE(folder);
+    EXPECT_NE(folder.error.find("is a directory"), std::string::npos) << folder.error;
+}
+
+// Positions at the ends of the float range write as text that reads back (found by the fuzzer:
+// the largest float printed in float precision lies above the largest float).
+TEST_F(InputScriptTest, ExtremePositionsSurviveARoundTrip) {
+    const InputScript script = ParseOk(
+        "{\"frame\": 1, \"pointer\": \"move\", \"x\": -3.4028234663852886e38, \"y\": 1e-45}\n"
+        "{\"frame\": 2, \"pointer\": \"down\", \"x\": 3.4028234663852886e38, \"y\": 0.1}\n");
+    EXPECT_EQ(ParseOk(script.ToText()).Entries(), script.Entries()) << script.ToText();
 }
 
 // Frame i starts at i * 0.02 s, summed the way a loop sums it (so 0.1 comes out a hair short).

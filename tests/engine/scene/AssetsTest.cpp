@@ -219,6 +219,72 @@ TEST_F(AssetsTest, RecordsLoadAsAssetsAndCheckTheirType) {
     EXPECT_THROW(Assets::Load<scenetest::Tuning>("../outside.json"), AssetError);
 }
 
+// Documented ranges and required fields: checked at load, the error names the file, the pointer
+// and the rule; values at the bounds and omitted optional fields load.
+TEST_F(AssetsTest, FieldRulesAreCheckedAtLoad) {
+    Write("tuning.json", R"({"count": 2})");
+    Write("edge.json",
+          R"({"count": 100, "rate": 10.5, "spread": [-1, 1], "steps": [0, 9], "tuning": "tuning.json"})");
+    auto edge = Assets::Load<scenetest::Bounded>("edge.json");
+    EXPECT_EQ(edge->count, 100);
+    EXPECT_EQ(edge->tuning->count, 2);
+    struct Case {
+        const char* json;
+        const char* pointer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"tuning": "tuning.json", "count": 2147483647})", "/count",
+         "expected a number from 1 to 100, got 2147483647"},
+        {R"({"tuning": "tuning.json", "count": 0})", "/count", "expected a number from 1 to 100, got 0"},
+        {R"({"tuning": "tuning.json", "rate": -0.5})", "/rate", "expected a number from 0 to 10.5, got -0.5"},
+        {R"({"tuning": "tuning.json", "rate": 1e39})", "/rate", "from 0 to 10.5, got 1e+39"},
+        {R"({"tuning": "tuning.json", "spread": [0, 2]})", "/spread/1", "from -1 to 1, got 2"},
+        {R"({"tuning": "tuning.json", "steps": [1, 2, -3]})", "/steps/2", "from 0 to 9, got -3"},
+        {R"({"count": 5})", "/tuning", "required field (AssetRef<Tuning>) is missing"},
+        {R"({"tuning": null})", "/tuning", "required field (AssetRef<Tuning>), got null"},
+        {R"({"tuning": "tuning.json", "count": "many"})", "/count", "expected an integer"},
+    };
+    for (const Case& c : cases) {
+        Write("bad.json", c.json);
+        Assets::ClearCache();
+        try {
+            Assets::Load<scenetest::Bounded>("bad.json");
+            ADD_FAILURE() << "loaded: " << c.json;
+        } catch (const AssetError& e) {
+            EXPECT_EQ(e.file(), "bad.json") << c.json;
+            EXPECT_EQ(e.pointer(), c.pointer) << c.json;
+            EXPECT_NE(e.message().find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // A float out of float range is refused even without a rule (it would become infinity).
+    Write("huge.json", R"({"components": [{"type": "AllFields", "speed": -1e39}]})");
+    try {
+        Assets::Load<Template>("huge.json");
+        ADD_FAILURE() << "loaded";
+    } catch (const AssetError& e) {
+        EXPECT_EQ(e.pointer(), "/components/0/speed");
+        EXPECT_NE(e.message().find("within the range of float"), std::string::npos) << e.what();
+    }
+}
+
+// Children nested twenty thousand deep: an error at the depth bound, not a stack overflow.
+TEST_F(AssetsTest, DeeplyNestedObjectsAreAnErrorNotACrash) {
+    std::string json;
+    for (int i = 0; i < 20000; ++i) json += R"({"children": [)";
+    json += "{}";
+    for (int i = 0; i < 20000; ++i) json += "]}";
+    Write("deep.json", json);
+    try {
+        Assets::Load<Template>("deep.json");
+        ADD_FAILURE() << "loaded";
+    } catch (const AssetError& e) {
+        EXPECT_EQ(e.file(), "deep.json");
+        EXPECT_NE(e.message().find("objects nested deeper than 128 levels"), std::string::npos)
+            << e.message();
+    }
+}
+
 TEST_F(AssetsTest, SceneWithABadObjectStillLoadsTheRest) {
     Write("scenes/Mixed.json", R"({"objects": [
         {"name": "Good", "components": [{"type": "Recorder"}]},

@@ -24,6 +24,7 @@ GS_REGISTER_COMPONENT(AllFields);
 GS_REGISTER_COMPONENT(Marker);
 GS_REGISTER_COMPONENT(Scripted);
 GS_REGISTER_RECORD(Tuning);
+GS_REGISTER_RECORD(Bounded);
 GS_REGISTER_ENUM(Mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}, {"Sleepy", Mood::Sleepy}});
 
 }  // namespace scenetest

@@ -63,6 +63,23 @@ struct Tuning {
     }
 };
 
+// A record whose fields carry rules: ranges on numbers, vectors and lists, and a required asset.
+struct Bounded {
+    int count = 1;
+    float rate = 1;
+    engine::Vector2 spread{0, 0};
+    std::vector<int> steps;
+    engine::AssetRef<Tuning> tuning;
+    template <class V>
+    void Reflect(V& v) {
+        v("count", count, engine::Range(1, 100));
+        v("rate", rate, engine::Range(0, 10.5));
+        v("spread", spread, engine::Range(-1, 1));
+        v("steps", steps, engine::Range(0, 9));
+        v("tuning", tuning, engine::Required());
+    }
+};
+
 // One field of every supported kind.
 struct AllFields : engine::Behaviour {
     bool flag = false;
