@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/CanvasLayout.h"
 
 namespace Client {
 
@@ -81,7 +82,9 @@ void CoinParticlesSystem::Spawn(const CoinPartilcesView& view) {
             continue;
         }
         const engine::Vector2 start = StartPoint(view, cmd);
-        const engine::Vector3 targetWorld = target->position();  // read once: a moving target is not followed
+        // Read once: a moving target is not followed. A widget target (the coin counter's icon)
+        // is taken where the canvas lays it out.
+        const engine::Vector3 targetWorld = engine::CanvasPosition(*target);
         const int32_t n = std::max(cmd.countCoins, 1);
         const int32_t share = cmd.amount / n;
         const int32_t first = std::max(0, share + (cmd.amount - n * share));

@@ -48,6 +48,7 @@ int GameExtension::CreateCharacter(engine::ecs::World& world, const SceneData* /
 
     if (HealthBar_InstanceCanvas* bar = view->healthBar.get()) {
         bar->SetFillAmount(1.0f);
+        bar->SetTeam(teamId);
         world.Get<HealthBar>(entity).view = bar;
     }
 

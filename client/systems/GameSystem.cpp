@@ -26,6 +26,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Tween.h"
+#include "engine/ui/CanvasLayout.h"
 
 namespace Client {
 
@@ -175,10 +176,11 @@ void GameSystem::WinEntry() {
     if (screen != nullptr) screen->SetState(layout);
     _canvasView->PlayWinFx();
 
-    // The coins still fly from the canvas centre when the screen has no point for them.
+    // The point is a widget of a screen shown only now: its place on the canvas comes from the
+    // layout worked out on demand (its transform alone says nothing about where it is drawn).
     engine::Transform* point = screen != nullptr ? screen->GetRewardPoint(layout) : nullptr;
     EcsWorldExtension::AddCoinsParticle(*_world, reward,
-                                        point != nullptr ? point->position() : engine::Vector3{},
+                                        point != nullptr ? engine::CanvasPosition(*point) : engine::Vector3{},
                                         CoinsAddOfWorldCmd::Space::CameraCanvas);
 
     const auto unlockId = static_cast<size_t>(result.currentUnlockItemId);

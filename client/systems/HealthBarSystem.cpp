@@ -11,6 +11,9 @@ void HealthBarSystem::Run() {
         if (bar == nullptr || health.max <= 0)
             continue;  // a bar without a sensible maximum shows nothing new
         bar->SetFillAmount(static_cast<float>(health.cur) / static_cast<float>(health.max));
+        // The killing blow: the unit dies in this frame's death step and its body lies a while;
+        // an empty bar over a corpse would only mislead, so the bar goes now.
+        if (health.cur <= 0) bar->gameObject().SetActive(false);
     }
 }
 

@@ -1,5 +1,6 @@
-// HealthBarSystem: redraws the floating bar of every unit damaged this frame as cur / max. Bars of
-// units not hit this frame are left alone; a new unit's bar starts full (CreateCharacter).
+// HealthBarSystem: redraws the floating bar of every unit damaged this frame as cur / max, and
+// hides the bar of a unit brought to zero (it dies in this frame). Bars of units not hit this
+// frame are left alone; a new unit's bar starts full (CreateCharacter).
 #pragma once
 
 #include "client/components/CharacterComponents.h"

@@ -12,6 +12,12 @@ void HealthBar_InstanceCanvas::SetFillAmount(float value) {
     if (engine::Image* image = barImage.get()) image->fillAmount = value;
 }
 
+void HealthBar_InstanceCanvas::SetTeam(int teamId) {
+    engine::Image* image = barImage.get();
+    if (image == nullptr || teamId < 0 || teamId >= static_cast<int>(teamColors.size())) return;
+    image->color = teamColors[static_cast<size_t>(teamId)];
+}
+
 void HealthBar_InstanceCanvas::Awake() {
     _camera = engine::Camera::main();
 }

@@ -1,7 +1,11 @@
 // HealthBar_InstanceCanvas: the small world-space canvas floating above a unit that shows its
 // health as the fill of one image. HealthBarSystem sets the fill when the unit is hurt; the bar
 // itself only keeps facing the camera, after every per-frame update so it follows the moved camera.
+// Its transform's +Z is turned to the camera; the canvas is authored on a child turned round, so
+// that the camera sees the canvas's front. The fill takes its team's colour when the unit is made.
 #pragma once
+
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/scene/Behaviour.h"
@@ -12,11 +16,14 @@ namespace Client {
 
 class HealthBar_InstanceCanvas final : public engine::Behaviour {
 public:
-    engine::Ref<engine::Image> barImage;  // the filled image
+    engine::Ref<engine::Image> barImage;    // the filled image
+    std::vector<engine::Color> teamColors;  // fill colour by team id; none: the image's own
 
     float fillAmount() const { return _fillAmount; }
     // 0..1: the share of health left.
     void SetFillAmount(float value);
+    // Colours the fill for the unit's team (a team without a colour keeps the image's).
+    void SetTeam(int teamId);
 
     void Awake() override;
     void LateUpdate() override;
@@ -24,6 +31,7 @@ public:
     template <class V>
     void Reflect(V& v) {
         v("barImage", barImage);
+        v("teamColors", teamColors);
     }
 
 private:

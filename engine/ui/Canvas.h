@@ -4,6 +4,13 @@
 // phones), 1 keeps the height, values between blend in log space. Draw order is hierarchy order
 // (later siblings on top); among canvases, higher `sortOrder` draws later and is hit first.
 // Disabling the Canvas component hides the whole tree and stops its pointer events.
+//
+// World space (`renderMode` "worldSpace"): the canvas is a flat panel in the 3D scene, seen through
+// the main camera and hidden behind nearer geometry (depth-tested, not written). Its rect is its
+// own RectTransform's size around its pivot, in canvas units on the object's local XY plane; the
+// object's transform places it (a local scale of 0.01 makes 100 units one metre). Its front is
+// seen looking along its +Z axis. World-space canvases draw before the screen-space ones, farthest
+// first, and take no pointer events.
 #pragma once
 
 #include <cstdint>
@@ -14,23 +21,31 @@
 
 namespace engine {
 
+enum class CanvasRenderMode { ScreenSpace, WorldSpace };
+
 class Canvas final : public Behaviour {
 public:
-    Vector2 referenceResolution{1080, 1920};
-    float matchWidthOrHeight = 0.0f;
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
+    Vector2 referenceResolution{1080, 1920};  // screen space
+    float matchWidthOrHeight = 0.0f;          // screen space
     int sortOrder = 0;
 
     template <class V>
     void Reflect(V& v) {
+        v("renderMode", renderMode);
         v("referenceResolution", referenceResolution);
         v("matchWidthOrHeight", matchWidthOrHeight);
         v("sortOrder", sortOrder);
     }
 
-    // Window pixels per canvas unit at the current screen size.
+    bool worldSpace() const { return renderMode == CanvasRenderMode::WorldSpace; }
+    // Window pixels per canvas unit at the current screen size (1 for a world-space canvas).
     float scaleFactor() const;
-    // The canvas's own rect in canvas units (the whole screen).
+    // The canvas's own rect in canvas units: the whole screen, or in world space the canvas's
+    // RectTransform rect around its pivot (the object's origin).
     UiRect rootRect() const;
+    // Canvas units to world space (world-space canvases; the identity for screen space).
+    Matrix4 canvasToWorld() const;
     // Screen pixels (origin bottom-left) to canvas units and back.
     Vector2 ScreenToCanvas(Vector2 screen) const { return screen / scaleFactor(); }
     Vector2 CanvasToScreen(Vector2 canvas) const { return canvas * scaleFactor(); }

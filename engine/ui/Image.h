@@ -1,6 +1,8 @@
 // Image: a sprite (or a plain colour rectangle when none) drawn in the widget's rect, tinted by
 // `color`. Types: simple (stretched), sliced (9-slice by the sprite's border), filled (only
-// `fillAmount` of it shows: horizontal, vertical or radial, from `fillOrigin`).
+// `fillAmount` of it shows: horizontal, vertical or radial, from `fillOrigin`). A horizontal or
+// vertical fill of a sprite with a border is drawn sliced into the filled part, so a rounded bar
+// fills its track as a shorter rounded bar.
 #pragma once
 
 #include "engine/ui/Graphic.h"

@@ -11,9 +11,9 @@ namespace engine {
 namespace {
 
 void LoadLayer(ShapeLayer& layer, std::string& shapeName, const nlohmann::json& j, LoadContext& ctx) {
-    static const std::set<std::string> kKeys = {"shape",   "color",       "scale",  "offset",
-                                                "radius",  "thickness",   "points", "innerRatio",
-                                                "outline", "outlineColor"};
+    static const std::set<std::string> kKeys = {"shape",   "color",        "scale",   "offset",
+                                                "radius",  "thickness",    "points",  "innerRatio",
+                                                "outline", "outlineColor", "rotation"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         LoadContext::Scope scope(ctx, it.key());
         const std::string& k = it.key();
@@ -22,7 +22,7 @@ void LoadLayer(ShapeLayer& layer, std::string& shapeName, const nlohmann::json& 
             if (!v.is_string() || !IsKnownShape(v.get<std::string>()))
                 ctx.Fail(
                     "a shape name (rect, roundedRect, circle, ring, star, coin, shield, arrow, heart, check, "
-                    "cross, triangle)");
+                    "cross, triangle, dart, rock)");
             shapeName = v.get<std::string>();
         } else if (k == "color") {
             FieldTraits<Color>::Load(layer.color, v, ctx);
@@ -32,6 +32,8 @@ void LoadLayer(ShapeLayer& layer, std::string& shapeName, const nlohmann::json& 
             FieldTraits<Vector2>::Load(layer.offset, v, ctx);
         } else if (k == "points") {
             FieldTraits<int>::Load(layer.points, v, ctx);
+        } else if (k == "rotation") {
+            FieldTraits<float>::Load(layer.rotation, v, ctx);
         } else if (kKeys.count(k)) {
             float f = 0;
             FieldTraits<float>::Load(f, v, ctx);

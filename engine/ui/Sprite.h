@@ -9,8 +9,9 @@
 //   A single layer may be written at the top level instead of "layers".
 //
 // Shapes: rect, roundedRect (radius), circle, ring (thickness), star (points, innerRatio), coin,
-// shield, arrow, heart, check, cross, triangle. Each layer is centred and covers `scale` of the
-// sprite (0..1, default 1); `offset` [x, y] moves it in pixels. Shapes are white unless coloured,
+// shield, arrow, heart, check, cross, triangle, dart (a slim fletched arrow), rock. Each layer is
+// centred and covers `scale` of the sprite (0..1, default 1); `offset` [x, y] moves it in pixels
+// and `rotation` turns it counter-clockwise (degrees). Shapes are white unless coloured,
 // so an Image's colour tints them. `border` gives the 9-slice margins in pixels (for Image type
 // "sliced": corners keep their size while the middle stretches).
 //

@@ -10,9 +10,9 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr std::array<std::string_view, 12> kShapes = {"rect",  "roundedRect", "circle", "ring",
-                                                      "star",  "coin",        "shield", "arrow",
-                                                      "heart", "check",       "cross",  "triangle"};
+constexpr std::array<std::string_view, 14> kShapes = {"rect",  "roundedRect", "circle", "ring",  "star",
+                                                      "coin",  "shield",      "arrow",  "heart", "check",
+                                                      "cross", "triangle",    "dart",   "rock"};
 
 using Poly = std::vector<Vector2>;
 
@@ -123,6 +123,15 @@ Poly PolygonOf(const ShapeLayer& l) {
         return {{-0.9f, 0.3f},  {0.1f, 0.3f},  {0.1f, 0.75f}, {0.95f, 0},
                 {0.1f, -0.75f}, {0.1f, -0.3f}, {-0.9f, -0.3f}};
     if (sh == "triangle") return {{0, 0.9f}, {0.95f, -0.75f}, {-0.95f, -0.75f}};
+    // A slim arrow pointing right: a barbed head, a thin shaft and two fletching vanes.
+    if (sh == "dart")
+        return {{1.0f, 0},       {0.42f, 0.4f},    {0.5f, 0.11f},  {-0.55f, 0.11f},
+                {-0.8f, 0.38f},  {-1.0f, 0.38f},   {-0.76f, 0},    {-1.0f, -0.38f},
+                {-0.8f, -0.38f}, {-0.55f, -0.11f}, {0.5f, -0.11f}, {0.42f, -0.4f}};
+    // An irregular rounded boulder, flatter at the bottom where it rests.
+    if (sh == "rock")
+        return {{-0.95f, -0.55f}, {-0.98f, 0.05f}, {-0.7f, 0.6f},   {-0.2f, 0.88f}, {0.35f, 0.82f},
+                {0.8f, 0.5f},     {0.97f, -0.05f}, {0.85f, -0.55f}, {0.4f, -0.72f}, {-0.5f, -0.74f}};
     return {};
 }
 
@@ -132,11 +141,14 @@ void DrawSingle(Bitmap& target, const ShapeLayer& l) {
     const Vector2 half = size * 0.5f * std::clamp(l.scale, 0.0f, 1.0f) - Vector2(1.0f);  // 1 px for the edge
     if (half.x <= 0 || half.y <= 0) return;
     const Vector2 centre = size * 0.5f + Vector2(l.offset.x, -l.offset.y);
+    const bool turned = l.rotation != 0.0f;
+    const float cosR = std::cos(l.rotation * kPi / 180), sinR = std::sin(l.rotation * kPi / 180);
     for (int y = 0; y < target.height(); ++y) {
         for (int x = 0; x < target.width(); ++x) {
             // Bitmap rows run top to bottom; shapes are drawn with +Y up.
-            const Vector2 p(static_cast<float>(x) + 0.5f - centre.x,
-                            centre.y - (static_cast<float>(y) + 0.5f));
+            Vector2 p(static_cast<float>(x) + 0.5f - centre.x, centre.y - (static_cast<float>(y) + 0.5f));
+            if (turned)
+                p = Vector2(cosR * p.x + sinR * p.y, -sinR * p.x + cosR * p.y);  // into the shape's frame
             const float d = Distance(l, poly, p, half);
             const float cover = math::Clamp01(0.5f - d);
             if (cover <= 0) continue;

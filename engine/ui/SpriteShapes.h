@@ -12,6 +12,7 @@ struct ShapeLayer {
     Color color = Color::White();
     float scale = 1.0f;        // fraction of the bitmap covered, centred
     Vector2 offset{0, 0};      // pixels, +Y up
+    float rotation = 0.0f;     // degrees, counter-clockwise about the layer's centre
     float radius = 0.0f;       // roundedRect corner radius, pixels
     float thickness = 0.0f;    // ring width, pixels (default a sixth of the size)
     int points = 5;            // star

@@ -50,19 +50,26 @@ void UiMesh::AddImage(const ImageDraw& im, const void* texture) {
         return Vector2(t.x, 1.0f - t.y);
     };
 
-    if (im.type == ImageType::Sliced && im.spriteSize.x > 0 && im.spriteSize.y > 0) {
-        Vector4 b = im.border;
+    const bool hasBorder = im.spriteSize.x > 0 && im.spriteSize.y > 0 &&
+                           (im.border.x > 0 || im.border.y > 0 || im.border.z > 0 || im.border.w > 0);
+    // Nine quads: the corners keep their size, the edges and the middle stretch.
+    auto sliced = [&](const UiRect& s) {
+        const Vector4 b = im.border;
         // Borders larger than the rect shrink proportionally so the corners never overlap.
-        const float kx = std::min(1.0f, r.size.x / std::max(b.x + b.z, 1e-3f));
-        const float ky = std::min(1.0f, r.size.y / std::max(b.y + b.w, 1e-3f));
-        const float xs[4] = {r.min.x, r.min.x + b.x * kx, r.max().x - b.z * kx, r.max().x};
-        const float ys[4] = {r.min.y, r.min.y + b.y * ky, r.max().y - b.w * ky, r.max().y};
+        const float kx = std::min(1.0f, s.size.x / std::max(b.x + b.z, 1e-3f));
+        const float ky = std::min(1.0f, s.size.y / std::max(b.y + b.w, 1e-3f));
+        const float xs[4] = {s.min.x, s.min.x + b.x * kx, s.max().x - b.z * kx, s.max().x};
+        const float ys[4] = {s.min.y, s.min.y + b.y * ky, s.max().y - b.w * ky, s.max().y};
         const float us[4] = {0, b.x / im.spriteSize.x, 1 - b.z / im.spriteSize.x, 1};
         const float vs[4] = {1, 1 - b.y / im.spriteSize.y, b.w / im.spriteSize.y, 0};
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x)
                 Quad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, col,
                      mode, texture);
+    };
+
+    if (im.type == ImageType::Sliced && im.spriteSize.x > 0 && im.spriteSize.y > 0) {
+        sliced(r);
         return;
     }
     if (im.type != ImageType::Filled) {
@@ -78,7 +85,12 @@ void UiMesh::AddImage(const ImageDraw& im, const void* texture) {
             p1[axis] = r.min[axis] + r.size[axis] * amount;
         else
             p0[axis] = r.max()[axis] - r.size[axis] * amount;
-        Quad(p0, p1, uvAt(p0), uvAt(p1), col, mode, texture);
+        // A sprite with a border (a rounded bar) fills as itself drawn sliced into the filled
+        // part, so the fill keeps its rounded ends instead of showing a cut, stretched sprite.
+        if (hasBorder)
+            sliced({p0, p1 - p0});
+        else
+            Quad(p0, p1, uvAt(p0), uvAt(p1), col, mode, texture);
         return;
     }
     // Radial: a fan from the centre over the swept angle, clipped to the rect by casting rays to

@@ -8,6 +8,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
@@ -125,6 +127,8 @@ GS_REGISTER_ENUM(ImageType, {{"simple", ImageType::Simple},
 GS_REGISTER_ENUM(FillMethod, {{"horizontal", FillMethod::Horizontal},
                               {"vertical", FillMethod::Vertical},
                               {"radial360", FillMethod::Radial360}});
+GS_REGISTER_ENUM(CanvasRenderMode, {{"screenSpace", CanvasRenderMode::ScreenSpace},
+                                    {"worldSpace", CanvasRenderMode::WorldSpace}});
 GS_REGISTER_ENUM(TextAlignment, {{"upperLeft", TextAlignment::UpperLeft},
                                  {"upperCenter", TextAlignment::UpperCenter},
                                  {"upperRight", TextAlignment::UpperRight},
@@ -144,13 +148,24 @@ GS_REGISTER_COMPONENT(WidgetName);
 GS_REGISTER_COMPONENT(UiEventEmitter);
 
 float Canvas::scaleFactor() const {
+    if (worldSpace()) return 1.0f;
     return CanvasScale({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
                        referenceResolution, matchWidthOrHeight);
 }
 
 UiRect Canvas::rootRect() const {
+    if (worldSpace()) {
+        const auto* rt = GetComponent<RectTransform>();
+        const Vector2 size = rt ? rt->sizeDelta : Vector2(100, 100);
+        const Vector2 pivot = rt ? rt->pivot : Vector2(0.5f, 0.5f);
+        return {-size * pivot, size};
+    }
     const float s = scaleFactor();
     return {{0, 0}, {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s}};
+}
+
+Matrix4 Canvas::canvasToWorld() const {
+    return worldSpace() ? transform().localToWorldMatrix() : Matrix4(1.0f);
 }
 
 bool Button::IsInteractable() const {
@@ -226,6 +241,7 @@ void UiModule::OnComponentRemoved(Component& c) {
     if (auto* canvas = dynamic_cast<Canvas*>(&c)) {
         std::erase(_canvases, canvas);
         _states.erase(canvas);
+        if (_renderer) _renderer->Forget(canvas);
     }
 }
 
@@ -300,16 +316,7 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
         GameObject* pressed;
         void Visit(GameObject& o, const UiRect& parentRect, float alpha, bool blocks, bool isRoot) {
             if (!o.activeSelf()) return;
-            UiRect rect = parentRect;
-            if (!isRoot) {
-                const Transform& t = o.transform();
-                const Vector3 s = t.localScale();
-                if (auto* rt = o.GetComponent<RectTransform>())
-                    rect = LayoutRect(parentRect, rt->placement({s.x, s.y}));
-                // The Transform's local position moves a widget too (canvas units): scripts that
-                // fly icons across the screen move transforms, as they would in the 3D world.
-                rect.min += Vector2(t.localPosition().x, t.localPosition().y);
-            }
+            const UiRect rect = isRoot ? parentRect : ChildRect(parentRect, o);
             if (auto* rt = o.GetComponent<RectTransform>()) rt->_rect = rect;
             if (auto* g = o.GetComponent<CanvasGroup>()) {
                 alpha *= math::Clamp01(g->alpha);
@@ -447,6 +454,7 @@ void UiModule::Layout() {
 GameObject* UiModule::HitTest(Vector2 screen) {
     const std::vector<Canvas*>& canvases = SortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        if ((*it)->worldSpace()) continue;  // panels in the scene take no pointer
         CanvasState& s = StateOf(*it);
         const Vector2 p = (*it)->ScreenToCanvas(screen);
         for (auto t = s.targets.rbegin(); t != s.targets.rend(); ++t)
@@ -532,10 +540,30 @@ void UiModule::Render() {
     const std::vector<Canvas*>& canvases = SortedCanvases();
     for (Canvas* c : canvases) LayoutCanvas(StateOf(c), true);
     if (!_renderer) return;
+    const int width = Screen::width(), height = Screen::height();
+    // World-space canvases belong to the scene: drawn first, through the main camera, farthest
+    // first so nearer panels blend over farther ones.
+    if (const Camera* camera = Camera::main()) {
+        const CameraView view = camera->View();
+        _worldOrder.clear();
+        for (Canvas* c : canvases)
+            if (c->worldSpace())
+                _worldOrder.push_back({glm::distance(c->transform().position(), view.position), c});
+        std::sort(_worldOrder.begin(), _worldOrder.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        const Matrix4 viewProjection = view.ViewProjection();
+        for (const auto& [distance, c] : _worldOrder) {
+            CanvasState& s = StateOf(c);
+            _drawCalls += _renderer->Draw(c, s.mesh, s.meshChanged, viewProjection * c->canvasToWorld(),
+                                          width, height, _fontKeys, true);
+        }
+    }
     for (Canvas* c : canvases) {
+        if (c->worldSpace()) continue;
         CanvasState& s = StateOf(c);
-        _drawCalls += _renderer->Draw(s.mesh, s.meshChanged, c->scaleFactor(), Screen::width(),
-                                      Screen::height(), _fontKeys);
+        _drawCalls += _renderer->Draw(c, s.mesh, s.meshChanged,
+                                      UiRenderer::ScreenProjection(c->scaleFactor(), width, height), width,
+                                      height, _fontKeys);
     }
 }
 

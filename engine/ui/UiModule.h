@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/EngineModule.h"
@@ -82,7 +83,8 @@ private:
     CanvasState& StateOf(Canvas* c);
 
     std::vector<Canvas*> _canvases;
-    std::vector<Canvas*> _sorted;  // SortedCanvases' result, reused
+    std::vector<Canvas*> _sorted;                        // SortedCanvases' result, reused
+    std::vector<std::pair<float, Canvas*>> _worldOrder;  // world-space canvases by camera distance
     std::unordered_map<Canvas*, std::unique_ptr<CanvasState>> _states;
     // Keyed by path; looked up by the caller's string without a copy.
     struct StringHash {

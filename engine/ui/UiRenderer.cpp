@@ -53,17 +53,19 @@ void main() {
 }  // namespace
 
 UiRenderer::~UiRenderer() {
-    if (_vao) glDeleteVertexArrays(1, &_vao);
-    if (_vbo) glDeleteBuffers(1, &_vbo);
+    for (auto& [canvas, b] : _buffers) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.vbo);
+    }
 }
 
-bool UiRenderer::Init(std::string* error) {
-    if (_ready) return true;
-    if (!_program.Build(kVertex, kFragment, error)) return false;
-    glGenVertexArrays(1, &_vao);
-    glGenBuffers(1, &_vbo);
-    glBindVertexArray(_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+UiRenderer::Buffers& UiRenderer::BuffersFor(const void* canvas) {
+    Buffers& b = _buffers[canvas];
+    if (b.vao != 0) return b;
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, position)));
@@ -76,7 +78,25 @@ bool UiRenderer::Init(std::string* error) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, mode)));
-    glBindVertexArray(0);
+    return b;
+}
+
+void UiRenderer::Forget(const void* canvas) {
+    auto it = _buffers.find(canvas);
+    if (it == _buffers.end()) return;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    _buffers.erase(it);
+}
+
+Matrix4 UiRenderer::ScreenProjection(float scale, int width, int height) {
+    const float w = static_cast<float>(width) / scale, h = static_cast<float>(height) / scale;
+    return glm::orthoRH_NO(0.0f, w, 0.0f, h, -1.0f, 1.0f);
+}
+
+bool UiRenderer::Init(std::string* error) {
+    if (_ready) return true;
+    if (!_program.Build(kVertex, kFragment, error)) return false;
     _white.Upload(Bitmap(1, 1, {255, 255, 255, 255}), false);
     _ready = true;
     return true;
@@ -105,22 +125,30 @@ Texture* UiRenderer::TextureFor(const void* key, const std::unordered_map<const 
     return slot.get();
 }
 
-int UiRenderer::Draw(const UiMesh& mesh, bool changed, float scale, int width, int height,
-                     const std::unordered_map<const void*, FontAtlas*>& fonts) {
+int UiRenderer::Draw(const void* canvas, const UiMesh& mesh, bool changed, const Matrix4& projection,
+                     int width, int height, const std::unordered_map<const void*, FontAtlas*>& fonts,
+                     bool depthTest) {
     if (!_ready || mesh.vertices().empty()) return 0;
-    glBindVertexArray(_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    if (changed)
+    const bool fresh = _buffers.find(canvas) == _buffers.end();
+    Buffers& b = BuffersFor(canvas);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    if (changed || fresh)
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size() * sizeof(UiVertex)),
                      mesh.vertices().data(), GL_DYNAMIC_DRAW);
     glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _program.Use();
-    const float w = static_cast<float>(width) / scale, h = static_cast<float>(height) / scale;
-    _program.Set("uProj", glm::orthoRH_NO(0.0f, w, 0.0f, h, -1.0f, 1.0f));
+    _program.Set("uProj", projection);
     _program.Set("uTexture", 0);
     int calls = 0;
     for (const UiBatch& b : mesh.batches()) {
@@ -129,6 +157,7 @@ int UiRenderer::Draw(const UiMesh& mesh, bool changed, float scale, int width, i
         ++calls;
     }
     glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     return calls;

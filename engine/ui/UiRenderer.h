@@ -1,6 +1,7 @@
 // Draws a built UiMesh with GL: one program whose vertex mode picks image, greyscale image or
 // glyph coverage, and one draw call per texture batch. Sprite textures are created the first time
-// a sprite is drawn; the font atlas is re-uploaded when it gained glyphs.
+// a sprite is drawn; the font atlas is re-uploaded when it gained glyphs. Each canvas keeps its
+// own vertex buffer, so a canvas whose mesh did not change draws without an upload.
 #pragma once
 
 #include <memory>
@@ -25,18 +26,29 @@ public:
 
     bool Init(std::string* error);
     bool ready() const { return _ready; }
-    // Uploads the vertices (only when `changed`) and draws them over the bound framebuffer.
-    // `scale` is window pixels per canvas unit; the window is `width` x `height` pixels.
+    // Uploads the vertices into `canvas`'s buffer (only when `changed`, or the first time) and
+    // draws them over the bound framebuffer, canvas units through `projection` (an orthographic
+    // screen projection, or view-projection times canvas-to-world). `depthTest`: hidden behind
+    // nearer scene geometry, without writing depth. The window is `width` x `height` pixels.
     // Batch textures are Sprite or FontAtlas pointers: `fonts` tells which ones are fonts.
-    int Draw(const UiMesh& mesh, bool changed, float scale, int width, int height,
-             const std::unordered_map<const void*, FontAtlas*>& fonts);
+    int Draw(const void* canvas, const UiMesh& mesh, bool changed, const Matrix4& projection, int width,
+             int height, const std::unordered_map<const void*, FontAtlas*>& fonts, bool depthTest = false);
+    // Frees the buffer of a canvas that is gone.
+    void Forget(const void* canvas);
+    // The orthographic projection of a screen-space canvas: `scale` window pixels per canvas unit.
+    static Matrix4 ScreenProjection(float scale, int width, int height);
 
 private:
     Texture* TextureFor(const void* key, const std::unordered_map<const void*, FontAtlas*>& fonts);
 
+    struct Buffers {
+        unsigned vao = 0, vbo = 0;
+    };
+    Buffers& BuffersFor(const void* canvas);
+
     bool _ready = false;
     ShaderProgram _program;
-    unsigned _vao = 0, _vbo = 0;
+    std::unordered_map<const void*, Buffers> _buffers;
     Texture _white;
     std::unordered_map<const void*, std::unique_ptr<Texture>> _textures;
 };

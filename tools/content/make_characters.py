@@ -63,6 +63,29 @@ def tag(node, name, ident):
     return found
 
 
+# The floating health bar: a small world-space canvas above the head (100 canvas units a metre).
+# The bar object turns its +Z to the camera every frame; the canvas under it is turned round so its
+# front (seen along its +Z) faces the camera and the fill runs left to right on screen. Fill colour
+# by team id (player, enemy).
+def health_bar():
+    return {"name": "HealthBar", "transform": {"position": [0, 2.3, 0]},
+            "components": [{"type": "HealthBar_InstanceCanvas", "id": "healthBar", "barImage": "healthBarFill",
+                            "teamColors": [[0.3, 0.85, 0.35, 1], [0.92, 0.26, 0.2, 1]]}],
+            "children": [{"name": "Canvas", "transform": {"rotation": [0, 180, 0], "scale": [0.01, 0.01, 0.01]},
+                          "components": [{"type": "RectTransform", "sizeDelta": [120, 24]},
+                                         {"type": "Canvas", "renderMode": "worldSpace"}],
+                          "children": [
+                              {"name": "Track", "components": [
+                                  {"type": "Image", "sprite": "sprites/bar.json", "imageType": "sliced",
+                                   "color": [0.08, 0.06, 0.06, 0.8], "raycastTarget": False}]},
+                              {"name": "Fill", "components": [
+                                  {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                   "sizeDelta": [-5, -5]},
+                                  {"type": "Image", "id": "healthBarFill", "sprite": "sprites/bar.json",
+                                   "imageType": "filled", "fillMethod": "horizontal", "fillOrigin": 0,
+                                   "color": [0.92, 0.26, 0.2, 1], "raycastTarget": False}]}]}]}
+
+
 # ---- looks: the team colour on the whole figure and a silhouette per kind ----------------------
 # Every part of the mannequin in its neutral body material wears the team colour too (the view's
 # teamRenderers follow its body material), so red and blue read on arms and legs, not only the
@@ -164,12 +187,13 @@ def character(mannequin, name, controller, attack, reach, health, damage, extra,
             "meeleAttackDistance": reach, "health": health, "damage": damage, "deadMaterial": dead,
             "deadMaterialSetter": {"items": [{"renderer": "pelvis", "material": dead},
                                              {"renderer": "belly", "material": dead}]},
-            "characterRagdollPrefab": "characters/game/SoldierRagdoll.json"}
+            "characterRagdollPrefab": "characters/game/SoldierRagdoll.json", "healthBar": "healthBar"}
     view["teamRenderers"] = team
     view.update(extra)
     children = [
         body,
         {"name": "TopFx", "id": "top", "transform": {"position": [0, 2.1, 0]}},
+        health_bar(),
     ]
     if eye_radius is not None:
         view["eyeArea"] = "eye"

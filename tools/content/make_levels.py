@@ -127,14 +127,11 @@ def config():
         ("Soldier", "Unit"), ("ArrowVolley", "Arrow"), ("Stone", "Stone"), ("Spearman", "Unit"),
         ("Archer", "Unit"), ("Bard", "Unit"),
     ]
-    # The launch-queue widget's icon of each item.
-    QUEUE_ICONS = {"Soldier": "shield", "ArrowVolley": "arrow", "Stone": "circle", "Spearman": "triangle",
-                   "Archer": "star", "Bard": "heart"}
     # Unit items launch the character templates of tools/content/make_characters.py.
     unit_templates = {"Soldier": "MeleeSoldier", "Spearman": "Spearman", "Archer": "Archer", "Bard": "Bard"}
     for name, kind in items:
-        item = {"$type": "PlayerLockItemConfig", "type": kind,
-                "slingshotQueueSprite": "sprites/%s.json" % QUEUE_ICONS[name]}
+        item = {"$type": "PlayerLockItemConfig", "type": kind}
+        item.update(item_sprites(name))
         if kind == "Unit":
             item["characterPrefab"] = "characters/game/%s.json" % unit_templates[name]
         write("config/items/%s.json" % name, item)
@@ -204,7 +201,7 @@ def mesh(name, kind, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=(0,
 # Portrait layout in a 1080 x 1920 reference; later siblings draw on top, so the modal screens
 # (settings, consent) come last. Widget names are the ones the game's handlers compare.
 PANEL = [0.1, 0.12, 0.18, 0.85]
-MODAL_PANEL = [0.1, 0.12, 0.18, 0.97]
+MODAL_PANEL = [0.1, 0.12, 0.18, 1]  # opaque: nothing of the screen below shows through
 CREAM = [1, 0.95, 0.8, 1]
 
 
@@ -265,6 +262,65 @@ def modal(name, oid, title, body, buttons, components=(), panel_size=(860, 900))
         ui("Panel", at((0.5, 0.5), (0, 0), panel_size), image("rounded_panel", MODAL_PANEL, sliced=True), children=[
             label("Title", title, 96, rect((0, 1), (1, 1), (0, -40), (0, 140), (0.5, 1)), CREAM),
         ] + body + buttons)])
+
+
+# ---- launch item pictures --------------------------------------------------------------------
+# Each item's icon as sprite layers on a 128 px square (assets/sprites describes the shapes). It is
+# the launch-queue icon, and drawn on a card it is the win screen's unlock picture: bright on a warm
+# card as the fill, in grey on a dark card as the background.
+def _darts(colour, outline):
+    # Three fletched arrows flying up and to the right, side by side: a volley, not a "next" sign.
+    return [{"shape": "dart", "scale": 0.8, "rotation": 45, "offset": [d, -d], "color": colour,
+             "outline": 4, "outlineColor": outline} for d in (-25, 0, 25)]
+
+
+ITEM_ICONS = {
+    "Soldier": [{"shape": "shield", "scale": 0.9, "color": [0.3, 0.55, 0.95, 1], "outline": 6,
+                 "outlineColor": [0.1, 0.18, 0.4, 1]},
+                {"shape": "star", "scale": 0.4, "offset": [0, 8], "color": [1, 1, 1, 0.9]}],
+    "ArrowVolley": _darts([0.95, 0.78, 0.45, 1], [0.35, 0.2, 0.08, 1]),
+    "Stone": [{"shape": "rock", "scale": 0.86, "offset": [0, -6], "color": [0.56, 0.56, 0.6, 1], "outline": 5,
+               "outlineColor": [0.22, 0.22, 0.26, 1]},
+              {"shape": "rock", "scale": 0.4, "offset": [-16, 10], "rotation": 20, "color": [0.72, 0.72, 0.76, 1]},
+              {"shape": "circle", "scale": 0.12, "offset": [20, -22], "color": [0.36, 0.36, 0.4, 1]},
+              {"shape": "star", "scale": 0.36, "offset": [38, 38], "points": 8, "innerRatio": 0.4,
+               "color": [1, 0.62, 0.15, 1], "outline": 2, "outlineColor": [0.6, 0.25, 0.05, 1]}],
+    "Spearman": [{"shape": "triangle", "scale": 0.85, "color": [0.85, 0.85, 0.9, 1], "outline": 5,
+                  "outlineColor": [0.3, 0.3, 0.36, 1]}],
+    "Archer": [{"shape": "star", "scale": 0.9, "color": [1, 0.84, 0.3, 1], "outline": 5,
+                "outlineColor": [0.5, 0.3, 0, 1]}],
+    "Bard": [{"shape": "heart", "scale": 0.85, "color": [0.95, 0.35, 0.45, 1], "outline": 5,
+              "outlineColor": [0.45, 0.1, 0.15, 1]}],
+}
+
+
+def _on_card(layers, card, tint=None):
+    # The icon shrunk onto a 160 px card; `tint` draws every layer in one colour (a silhouette).
+    out = [{"shape": "roundedRect", "radius": 30, "color": card, "outline": 6,
+            "outlineColor": [c * 0.6 for c in card[:3]] + [1]}]
+    for layer in layers:
+        layer = dict(layer)
+        layer["scale"] = layer.get("scale", 1) * 0.7
+        layer["offset"] = [v * 0.7 * 160 / 128 for v in layer.get("offset", [0, 0])]
+        layer["outline"] = layer.get("outline", 0) * 1.2
+        if tint:
+            layer["color"] = tint
+            layer.pop("outlineColor", None)
+            layer["outline"] = 0
+        out.append(layer)
+    return out
+
+
+def item_sprites(name):
+    """Writes the item's queue icon and its two card pictures; returns the item's sprite fields."""
+    layers = ITEM_ICONS[name]
+    base = "sprites/items/%s" % name
+    write(base + ".json", {"size": [128, 128], "layers": layers})
+    write(base + "Card.json", {"size": [160, 160], "layers": _on_card(layers, [1, 0.86, 0.45, 1])})
+    write(base + "CardBack.json", {"size": [160, 160],
+                                   "layers": _on_card(layers, [0.2, 0.22, 0.28, 1], tint=[0.36, 0.38, 0.45, 1])})
+    return {"slingshotQueueSprite": base + ".json", "sprite": base + "Card.json",
+            "spriteBackground": base + "CardBack.json"}
 
 
 # The slingshot's projectiles (also written as config/projectiles/*.json); templates in assets/projectiles/.
@@ -328,7 +384,7 @@ def level_canvas(index):
     top_bar = ui("TopBar", rect((0, 1), (1, 1), (0, -20), (-40, 150), (0.5, 1)),
                  image("rounded_panel", PANEL, sliced=True), children=[
         label("LevelLabel", level_text, 72, color=CREAM, oid="levelLabel"),
-        ui("CoinIcon", at((0, 0.5), (90, 0), (96, 96)), image("coin")),
+        ui("CoinIcon", at((0, 0.5), (90, 0), (96, 96)), image("coin"), oid="coinTarget"),
         label("CoinLabel", "0", 60, at((0, 0.5), (240, 0), (180, 90)), alignment="middleLeft", oid="coinLabel"),
     ])
     # One slot per upgrade, in id order: the button (greyed while unaffordable) with its price or
@@ -378,14 +434,14 @@ def level_canvas(index):
                 "barImage": "queueReloadFill", "greyscaleMaterial": "materials/ui/greyscale.json"},
                oid="slingshotQueuePopup", active=False, children=[
         ui("Slot%d" % i, at((0, 0.5), (95 + 140 * i, 10), (120 - 20 * min(i, 1), 120 - 20 * min(i, 1))),
-           image(["shield", "arrow", "circle"][i], id="queueSlot%d" % i)) for i in range(3)] + [
+           image("items/" + ["Soldier", "ArrowVolley", "Stone"][i], id="queueSlot%d" % i)) for i in range(3)] + [
         ui("Reload", rect((0, 0), (1, 0), (0, 12), (-40, 30), (0.5, 0)), image("bar", (0.2, 0.2, 0.25, 1), sliced=True),
            children=[ui("Fill", STRETCH, image("bar", (1, 0.8, 0.3, 1), imageType="filled", fillMethod="horizontal",
                                                fillAmount=1, id="queueReloadFill"))]),
     ])
     game = ui("GameScreen", STRETCH, {"type": "GameScreen", "progressBar": "doorBar"}, oid="gameScreen", active=False,
               children=[
-        ui("DoorHealth", at((0.5, 1), (0, -230), (760, 60)), image("bar", (0.15, 0.1, 0.1, 0.85), sliced=True),
+        ui("DoorHealth", at((0.5, 1), (60, -225), (720, 60)), image("bar", (0.15, 0.1, 0.1, 0.85), sliced=True),
            {"type": "ProgressBar", "id": "doorBar", "barImage": "doorFill"}, children=[
             ui("Fill", rect((0, 0), (1, 1), (0, 0), (-12, -12)),
                {"type": "Image", "id": "doorFill", "sprite": "sprites/bar.json", "color": [0.35, 0.85, 0.35, 1],
@@ -411,13 +467,13 @@ def level_canvas(index):
         ui("Stars", at((0.5, 1), (0, -260), (420, 130)), children=[
             ui("Star%d" % i, at((0.5, 0.5), (-140 + 140 * i, 0), (120, 120)), image("star")) for i in range(3)]),
         ui("State1", STRETCH, oid="winState1", children=[reward(0, -40)]),
+        # The item being earned: its dark picture, filled from the bottom with its bright one as
+        # the experience grows (the game sets both pictures from the item).
         ui("State2", STRETCH, oid="winState2", active=False, children=[
-            reward(1, 20),
-            ui("ExperienceBar", at((0.5, 0.5), (0, -130), (620, 50)),
-               image("bar", (0.15, 0.1, 0.1, 0.85), sliced=True, id="winBarBg"), children=[
-                ui("Fill", rect((0, 0), (1, 1), (0, 0), (-10, -10)),
-                   image("bar", (0.45, 0.7, 1, 1), imageType="filled", fillMethod="horizontal", fillAmount=0,
-                         id="winBarFill"))])]),
+            reward(1, 60),
+            ui("UnlockCard", at((0.5, 0.5), (0, -135), (230, 230)), image(id="winBarBg"), children=[
+                ui("Fill", STRETCH, image(imageType="filled", fillMethod="vertical", fillOrigin=0, fillAmount=0,
+                                          id="winBarFill"))])]),
         confetti("WinFxLeft", "winFxLeft", -260, [1, 0.8, 0.25, 1]),
         confetti("WinFxRight", "winFxRight", 260, [0.45, 0.8, 1, 1]),
     ], [button("NextButton", at((0.5, 0), (0, 90), (520, 160)), "下一关", widget="win.next", size=80,
@@ -465,8 +521,9 @@ def level_canvas(index):
                          # Hidden (no graphic): the debug window's "Ads Debugger" presses it.
                          {"name": "AdsDebugButton", "components": [{"type": "AdsServiceDebugButton"}]}])
     # Flying coins: icons are made under CoinFlight, whose local positions are canvas units from
-    # the bottom-left corner, and fly to CoinTarget, the coin counter's centre in the same units.
-    # Last among the children, so the icons fly over the win screen.
+    # the bottom-left corner; they start at the win screen's coin icon and fly to the coin
+    # counter's icon, both taken where the canvas lays them out. Last among the children, so the
+    # icons fly over the win screen.
     coin_flight = ui("CoinFlight", STRETCH, {"type": "CoinPartilcesView", "id": "coinFlight",
                                              "parent": "coinIcons", "prefabs": ["coinTemplate"],
                                              "targetPositions": ["coinTarget"],
@@ -477,7 +534,6 @@ def level_canvas(index):
                      children=[ui("Icons", STRETCH, oid="coinIcons"),
                                ui("CoinTemplate", at((0, 0), (0, 0), (72, 72)), image("coin"), oid="coinTemplate",
                                   active=False)])
-    coin_target = {"name": "CoinTarget", "id": "coinTarget", "transform": {"position": [110, 1825, 0]}}
     return {"name": "Canvas", "id": "canvas", "components": [
         {"type": "Canvas", "referenceResolution": [1080, 1920]},
         {"type": "UiEventEmitter"},
@@ -487,7 +543,7 @@ def level_canvas(index):
          "slingshotQueuePopup": "slingshotQueuePopup", "levelGroupPopup": "levelGroupPopup",
          "gameHelpPopup": "gameHelpPopup", "debugButton": "debugButton", "winFx": ["winFxLeft", "winFxRight"],
          "coinLabels": ["coinLabel"], "levelLabels": ["levelLabel"]},
-    ], "children": [top_bar, lobby, game, hint, win, fail, settings, gdrp, debug, coin_target, coin_flight]}
+    ], "children": [top_bar, lobby, game, hint, win, fail, settings, gdrp, debug, coin_flight]}
 
 
 # Enemy wave points: one in the middle of the field, a second on a flank from the fourth level on.

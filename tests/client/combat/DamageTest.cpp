@@ -100,12 +100,18 @@ TEST_F(DamageTest, HealthFloorsAtZeroAndOnlyZeroRaisesTheEvent) {
     EXPECT_FALSE(world.Has<Health>(noHealth));
 }
 
-TEST_F(DamageTest, BarShowsTheShareLeft) {
+TEST_F(DamageTest, BarShowsTheShareLeftAndGoesWithTheKillingBlow) {
     const int a = Create(*unit, {0, 0, 0}, 0);
     const int b = Create(*unit, {1, 0, 0}, 1);
     Hit(a, b, 30);
     systems.Run();
-    EXPECT_FLOAT_EQ(View(b).healthBar->fillAmount(), 0.7f);
+    HealthBar_InstanceCanvas& bar = *View(b).healthBar;
+    EXPECT_FLOAT_EQ(bar.fillAmount(), 0.7f);
+    EXPECT_TRUE(bar.gameObject().activeSelf());
+    Hit(a, b, 70);  // exactly to zero
+    systems.Run();
+    EXPECT_FLOAT_EQ(bar.fillAmount(), 0.0f);
+    EXPECT_FALSE(bar.gameObject().activeSelf()) << "no empty bar over the body";
 }
 
 TEST_F(DamageTest, AurasCountPerAllyAndRaiseEachBlow) {

@@ -54,9 +54,9 @@ TEST_F(LevelHudTest, QueueWidgetOfTheGeneratedCanvasFollowsTheSlingshot) {
     world.Get<SlingshotReload>(slingshot).timer = 100;  // long enough to stay reloading
     harness->Step();
     EXPECT_TRUE(canvas->slingshotQueuePopup->activeSelf());
-    EXPECT_EQ(popup->slotIcons[0]->sprite.path(), "sprites/arrow.json");
-    EXPECT_EQ(popup->slotIcons[1]->sprite.path(), "sprites/shield.json");
-    EXPECT_EQ(popup->slotIcons[2]->sprite.path(), "sprites/arrow.json");
+    EXPECT_EQ(popup->slotIcons[0]->sprite.path(), "sprites/items/ArrowVolley.json");
+    EXPECT_EQ(popup->slotIcons[1]->sprite.path(), "sprites/items/Soldier.json");
+    EXPECT_EQ(popup->slotIcons[2]->sprite.path(), "sprites/items/ArrowVolley.json");
     EXPECT_TRUE(popup->slotIcons[0]->isGreyscale());
 
     world.Get<Diactivate>(popupEntity);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "UiTestScene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Graphic.h"
@@ -57,6 +59,58 @@ TEST(CanvasPixels, BarFillGreyscaleImageAndLabelAreDrawn) {
             bright += Probe(shot, {static_cast<float>(x), static_cast<float>(y)}).r > 200;
     EXPECT_GT(bright, 300) << "the label's glyphs";
     EXPECT_EQ(s.harness->log().Count("font"), 0);
+}
+
+// A world-space canvas 6 m ahead of the camera: a 2 m x 1 m red panel whose green fill covers its
+// left half as the camera sees it, hidden where a nearer box stands in front of it.
+TEST(CanvasPixels, WorldSpaceCanvasIsDrawnInTheSceneAndHiddenBehindNearerGeometry) {
+    UiTestScene s(/*withRender=*/true);
+    auto* render = EngineModules::Get<RenderModule>();
+    if (!render || !render->hasGraphics()) GTEST_SKIP() << "no GL context (offscreen driver unavailable)";
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color::Black();
+
+    GameObject* panel = GameObject::Create("Panel");
+    panel->transform().SetPosition({0, 0, 6});
+    panel->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    panel->AddComponent<RectTransform>()->sizeDelta = {200, 100};
+    panel->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+    panel->AddComponent<Image>()->color = Color(1, 0, 0, 1);
+    GameObject* fill = GameObject::Create("Fill");
+    fill->transform().SetParent(&panel->transform(), false);
+    auto* image = fill->AddComponent<Image>();
+    image->color = Color(0, 1, 0, 1);
+    image->type = ImageType::Filled;
+    image->fillMethod = FillMethod::Horizontal;
+    image->fillAmount = 0.5f;
+
+    GameObject* box = GameObject::Create("Box");
+    box->transform().SetPosition({0.8f, -0.3f, 4});
+    box->transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+    Material blue;
+    blue.shader = ShaderKind::Unlit;
+    blue.color = Color(0, 0, 1, 1);
+    box->AddComponent<MeshRenderer>()->SetMaterial(blue);
+
+    s.harness->Step(2);
+    const Bitmap shot = Screenshot::Capture(540, 960);
+    auto at = [&](Vector3 world) {
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        return shot.At(static_cast<int>(p.x), shot.height() - 1 - static_cast<int>(p.y));
+    };
+    const Rgba8 left = at({-0.5f, 0.3f, 6}), right = at({0.5f, 0.3f, 6}), hidden = at({0.8f, -0.3f, 4});
+    EXPECT_GT(left.g, 200);
+    EXPECT_LT(left.r, 40);
+    EXPECT_GT(right.r, 200);
+    EXPECT_LT(right.g, 40);
+    EXPECT_GT(hidden.b, 200) << "the box in front hides the panel";
+    EXPECT_LT(hidden.r, 40);
+    const Rgba8 above = at({0, 1.2f, 6}), aside = at({-1.8f, 1.2f, 6});  // both only background
+    EXPECT_NEAR(above.r, aside.r, 8);
+    EXPECT_NEAR(above.g, aside.g, 8);
+    EXPECT_EQ(s.harness->log().Count("error"), 0);
 }
 
 // The mesh is built with or without GL, so this runs headless.

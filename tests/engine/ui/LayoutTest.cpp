@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "UiTestScene.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/RectLayout.h"
 
 namespace engine {
@@ -54,6 +56,59 @@ TEST(RectLayout, CanvasScaleMatchesWidthHeightOrBetween) {
     EXPECT_FLOAT_EQ(CanvasScale({540, 1200}, ref, 1), 0.625f);  // height kept
     EXPECT_NEAR(CanvasScale({1080, 960}, ref, 0.5f), std::sqrt(1.0f * 0.5f), 1e-5);  // log-space blend
     EXPECT_FLOAT_EQ(CanvasScale({0, 0}, ref, 0), 1.0f);  // no window yet: no scaling
+}
+
+// A widget of a screen that has never been shown still has a place: the canvas's rules applied
+// from the canvas down (540 x 960 window, 1080 x 1920 canvas units).
+TEST(CanvasLayout, WidgetsArePlacedByTheLayoutEvenWhileHidden) {
+    test::UiTestScene s;
+    GameObject* screen = s.Widget("screen", {540, 960}, {860, 900});
+    screen->SetActive(false);
+    GameObject* icon = s.Widget("icon", {0, 0}, {96, 96}, screen);
+    auto* rt = icon->GetComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 1};  // 60 right of the panel's left edge, 100 below its top
+    rt->anchoredPosition = {60, -100};
+    const Vector3 p = CanvasPosition(icon->transform());
+    EXPECT_NEAR(p.x, 540 - 430 + 60, 1e-3);
+    EXPECT_NEAR(p.y, 960 + 450 - 100, 1e-3);
+    EXPECT_EQ(p.z, 0);
+    const auto rect = CanvasRectOf(icon->transform());
+    ASSERT_TRUE(rect.has_value());
+    EXPECT_NEAR(rect->size.x, 96, 1e-3);
+
+    // The pivot, not the centre; the local position moves the widget like the canvas draws it.
+    rt->pivot = {0, 0};
+    icon->transform().SetLocalPosition({5, 7, 0});
+    const Vector3 q = CanvasPosition(icon->transform());
+    EXPECT_NEAR(q.x, 170 + 5, 1e-3);
+    EXPECT_NEAR(q.y, 1310 + 7, 1e-3);
+
+    // A plain transform under the canvas is a point in canvas units already; one outside any canvas
+    // is where it is.
+    GameObject* marker = GameObject::Create("marker");
+    marker->transform().SetParent(&s.root->transform(), false);
+    marker->transform().SetLocalPosition({110, 1825, 0});
+    EXPECT_EQ(CanvasPosition(marker->transform()), Vector3(110, 1825, 0));
+    GameObject* loose = GameObject::Create("loose");
+    loose->transform().SetPosition({1, 2, 3});
+    EXPECT_EQ(CanvasPosition(loose->transform()), Vector3(1, 2, 3));
+    EXPECT_FALSE(CanvasRectOf(loose->transform()).has_value());
+
+    // A world-space canvas: canvas units through the canvas's transform.
+    GameObject* panel = GameObject::Create("panel");
+    panel->transform().SetPosition({0, 2, 10});
+    panel->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    panel->AddComponent<RectTransform>()->sizeDelta = {200, 40};
+    panel->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+    GameObject* fill = GameObject::Create("fill");
+    fill->transform().SetParent(&panel->transform(), false);
+    auto* frt = fill->AddComponent<RectTransform>();
+    frt->anchorMin = frt->anchorMax = {0, 0.5f};  // the left end of the panel
+    frt->sizeDelta = {10, 10};
+    const Vector3 w = CanvasPosition(fill->transform());
+    EXPECT_NEAR(w.x, -1.0f, 1e-4);
+    EXPECT_NEAR(w.y, 2.0f, 1e-4);
+    EXPECT_NEAR(w.z, 10.0f, 1e-4);
 }
 
 }  // namespace

@@ -112,5 +112,43 @@ TEST(UiMesh, SlicedImageKeepsCornersAndBatchesByTexture) {
     EXPECT_NEAR(v[2].uv.x, 20.0f / 64, 1e-6);
 }
 
+// A rounded bar (a sprite with a border) filled to 40 % is the bar drawn sliced into the filled
+// part: rounded ends on both sides, not the sprite cut off and stretched.
+TEST(UiMesh, LinearFillOfABorderedSpriteIsSlicedIntoTheFilledPart) {
+    ImageDraw d = Filled(FillMethod::Horizontal, 0, 0.4f);  // rect (100, 200) 400 x 100
+    d.spriteSize = {64, 32};
+    d.border = {15, 15, 15, 15};
+    UiMesh m;
+    int tex = 0;
+    m.AddImage(d, &tex);
+    ASSERT_EQ(m.vertices().size(), 9u * 6u);
+    EXPECT_EQ(Min(m), Vector2(100, 200));
+    EXPECT_EQ(Max(m), Vector2(260, 300));  // 40 % of the width
+    // The right end is the sprite's right border (u from 1 - 15/64 to 1) at its own size, so the
+    // fill ends rounded.
+    for (const auto& v : m.vertices()) {
+        if (std::abs(v.uv.x - 1) < 1e-6f) EXPECT_FLOAT_EQ(v.position.x, 260);
+        if (std::abs(v.uv.x - (1 - 15.0f / 64)) < 1e-6f) EXPECT_FLOAT_EQ(v.position.x, 245);
+    }
+
+    // Narrower than its two borders: the ends shrink to fit, nothing overlaps.
+    d.fillAmount = 0.05f;  // 20 wide
+    UiMesh narrow;
+    narrow.AddImage(d, &tex);
+    EXPECT_EQ(Max(narrow).x, 120);
+    for (const auto& v : narrow.vertices()) {
+        EXPECT_GE(v.position.x, 100);
+        EXPECT_LE(v.position.x, 120);
+    }
+
+    // Without a border the fill crops the sprite as before.
+    d.border = {0, 0, 0, 0};
+    d.fillAmount = 0.4f;
+    UiMesh plain;
+    plain.AddImage(d, &tex);
+    EXPECT_EQ(plain.vertices().size(), 6u);
+    EXPECT_EQ(Max(plain), Vector2(260, 300));
+}
+
 }  // namespace
 }  // namespace engine

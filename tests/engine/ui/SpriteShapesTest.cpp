@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/SpriteShapes.h"
+
+namespace engine {
+namespace {
+
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
+};
+
+Box Covered(const Bitmap& b) {
+    Box box;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            if (b.At(x, y).a > 128) {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x);
+                box.y1 = std::max(box.y1, y);
+            }
+    return box;
+}
+
+TEST(SpriteShapes, RotationTurnsALayerCounterClockwise) {
+    ShapeLayer dart;
+    dart.shape = "dart";  // points right, long and slim
+    Bitmap flat(128, 128);
+    DrawShape(flat, dart);
+    const Box f = Covered(flat);
+    EXPECT_GT(f.width(), 2 * f.height());
+    EXPECT_GT(flat.At(120, 64).a, 128) << "the tip on the right";
+
+    dart.rotation = 90;  // now pointing up (bitmap rows run top to bottom)
+    Bitmap up(128, 128);
+    DrawShape(up, dart);
+    const Box u = Covered(up);
+    EXPECT_GT(u.height(), 2 * u.width());
+    EXPECT_GT(up.At(64, 7).a, 128) << "the tip at the top";
+    EXPECT_EQ(up.At(120, 64).a, 0);
+}
+
+TEST(SpriteShapes, NewShapesAreKnownAndDrawSomething) {
+    for (const char* name : {"dart", "rock"}) {
+        EXPECT_TRUE(IsKnownShape(name)) << name;
+        ShapeLayer layer;
+        layer.shape = name;
+        Bitmap b(64, 64);
+        DrawShape(b, layer);
+        EXPECT_GT(b.At(32, 32).a, 200) << name << " covers its centre";
+    }
+    EXPECT_FALSE(IsKnownShape("boulder"));
+}
+
+}  // namespace
+}  // namespace engine
