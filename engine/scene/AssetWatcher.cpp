@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/EngineModule.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
@@ -163,22 +164,31 @@ AssetWatcher::Outcome AssetWatcher::Reload(const std::string& rawPath) {
     }
     if (!EndsWith(path, ".json")) return Outcome::Ignored;
 
-    // The active scene's own file: its objects are made, so only a reload of the scene shows it.
+    // The active scene's own file: what the two versions share is set on the live objects.
     if (path.rfind("scenes/", 0) == 0) {
         const Scene& active = SceneManager::ActiveScene();
-        if (!active.path().empty() && active.path() == path) {
-            try {
-                (void)Assets::ReadJson(path);  // a file that does not parse is not offered
-            } catch (const AssetError& e) {
-                _errors[path] = e.what();
-                Note(std::string(e.what()) + " (the scene stays as it is)", true);
-                return Outcome::Failed;
-            }
-            _errors.erase(path);
-            Offer(path);
-            return Outcome::SceneOffer;
+        if (active.path().empty() || active.path() != path) return Outcome::NotLoaded;
+        nlohmann::json now;
+        try {
+            now = Assets::ReadJson(path);  // a file that does not parse changes nothing
+        } catch (const AssetError& e) {
+            _errors[path] = e.what();
+            Note(std::string(e.what()) + " (the scene stays as it is)", true);
+            return Outcome::Failed;
         }
-        return Outcome::NotLoaded;
+        _errors.erase(path);
+        int applied = 0;
+        const bool all = _scene != nullptr && _scenePath == path && ApplySceneChange(now, applied);
+        _scenePath = path;
+        _scene = std::make_shared<nlohmann::json>(std::move(now));
+        if (all) {
+            Note(path + ": " + std::to_string(applied) + " change(s) set on the live objects", false);
+            return Outcome::InPlace;
+        }
+        if (applied > 0)
+            Note(path + ": " + std::to_string(applied) + " change(s) set on the live objects", false);
+        Offer(path);
+        return Outcome::SceneOffer;
     }
 
     const std::vector<std::type_index> types = Assets::CachedTypes(path);
@@ -229,6 +239,189 @@ AssetWatcher::Outcome AssetWatcher::Reload(const std::string& rawPath) {
     Note(path + ": " + summary, false);
     if (outcome == Outcome::SceneOffer) Offer(path);
     return outcome;
+}
+
+void AssetWatcher::SceneLoaded(const std::string& path) {
+    _scenePath = path;
+    _scene.reset();
+    if (path.empty()) return;
+    try {
+        _scene = std::make_shared<nlohmann::json>(Assets::ReadJson(path));
+    } catch (const AssetError&) {
+        // The scene loader has reported it; a later good version is then offered as a reload.
+    }
+}
+
+namespace {
+
+const nlohmann::json& Items(const nlohmann::json& entry, const char* key) {
+    static const nlohmann::json empty = nlohmann::json::array();
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_array() ? *it : empty;
+}
+
+// The child (or, for `parent` null, the root of `scene`) named `name`, the `nth` of that name.
+GameObject* FindLive(Scene& scene, GameObject* parent, const std::string& name, int nth) {
+    auto pick = [&](GameObject* o) {
+        return o != nullptr && !o->isDestroyPending() && o->name() == name && nth-- == 0;
+    };
+    if (parent == nullptr) {
+        for (GameObject* root : scene.rootObjects())
+            if (pick(root)) return root;
+        return nullptr;
+    }
+    for (Transform* child : parent->transform().children())
+        if (pick(&child->gameObject())) return &child->gameObject();
+    return nullptr;
+}
+
+struct SceneDiff {
+    int applied = 0;
+    bool complete = true;
+    void Miss(const std::string& what) {
+        complete = false;
+        Log::Info("AssetWatcher: needs a scene reload: " + what);
+    }
+};
+
+void DiffComponent(Component& live, const nlohmann::json& was, const nlohmann::json& now,
+                   const std::string& where, SceneDiff& diff) {
+    const TypeInfo* info = TypeRegistry::Of(live);
+    if (info == nullptr || info->load == nullptr) return diff.Miss(where + ": not a reflected component");
+    const std::vector<FieldInfo> fields = InspectComponent(live);
+    for (auto it = was.begin(); it != was.end(); ++it)
+        if (!now.contains(it.key())) diff.Miss(where + "/" + it.key() + " removed");
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "type" || key == "id") continue;
+        auto old = was.find(key);
+        if (old != was.end() && *old == *it) continue;
+        const std::string field = where + "/" + key;
+        if (key == "enabled") {
+            auto* b = dynamic_cast<Behaviour*>(&live);
+            if (b == nullptr || !it->is_boolean()) {
+                diff.Miss(field);
+                continue;
+            }
+            b->SetEnabled(it->get<bool>());
+            ++diff.applied;
+            continue;
+        }
+        bool reference = false;
+        for (const FieldInfo& f : fields)
+            if (f.name == key)
+                reference = f.type.rfind("Ref<", 0) == 0 || f.type.rfind("vector<Ref<", 0) == 0;
+        if (reference) {
+            diff.Miss(field + " (an object reference)");
+            continue;
+        }
+        LoadContext ctx(field);
+        try {
+            info->load(info->fromComponent(&live), nlohmann::json{{key, *it}}, ctx, nullptr);
+            ++diff.applied;
+        } catch (const std::exception& e) {
+            diff.Miss(field + ": " + e.what());
+        }
+    }
+}
+
+void DiffObject(GameObject& live, const nlohmann::json& was, const nlohmann::json& now,
+                const std::string& where, SceneDiff& diff);
+
+void DiffObjects(Scene& scene, GameObject* parent, const nlohmann::json& was, const nlohmann::json& now,
+                 const std::string& where, SceneDiff& diff) {
+    if (was.size() != now.size()) return diff.Miss(where + ": objects added or removed");
+    std::map<std::string, int> seen;  // objects of one name are matched in order
+    for (size_t i = 0; i < now.size(); ++i) {
+        const std::string name = now[i].value("name", std::string("GameObject"));
+        if (was[i].value("name", std::string("GameObject")) != name)
+            return diff.Miss(where + ": objects renamed or reordered");
+        GameObject* live = FindLive(scene, parent, name, seen[name]++);
+        if (live == nullptr) {
+            diff.Miss(where + "/" + name + ": not in the live scene");
+            continue;
+        }
+        if (was[i] != now[i]) DiffObject(*live, was[i], now[i], where + "/" + name, diff);
+    }
+}
+
+void DiffObject(GameObject& live, const nlohmann::json& was, const nlohmann::json& now,
+                const std::string& where, SceneDiff& diff) {
+    for (const char* key : {"template", "tag", "id"})
+        if (was.value(key, nlohmann::json()) != now.value(key, nlohmann::json()))
+            diff.Miss(where + "/" + key);
+    if (was.value("active", true) != now.value("active", true)) {
+        live.SetActive(now.value("active", true));
+        ++diff.applied;
+    }
+    if (was.value("layer", nlohmann::json()) != now.value("layer", nlohmann::json())) {
+        const auto layer = now.value("layer", nlohmann::json(0));
+        if (layer.is_number_integer()) {
+            live.SetLayer(layer.get<int>());
+            ++diff.applied;
+        } else {
+            diff.Miss(where + "/layer");
+        }
+    }
+    const nlohmann::json none = nlohmann::json::object();
+    const nlohmann::json& t0 = was.contains("transform") ? was["transform"] : none;
+    const nlohmann::json& t1 = now.contains("transform") ? now["transform"] : none;
+    if (t0 != t1) {
+        LoadContext ctx(where + "/transform");
+        try {
+            Vector3 p(0), s(1);
+            Quaternion q(1, 0, 0, 0);
+            if (t1.contains("position")) FieldTraits<Vector3>::Load(p, t1["position"], ctx);
+            if (t1.contains("rotation")) FieldTraits<Quaternion>::Load(q, t1["rotation"], ctx);
+            if (t1.contains("scale")) FieldTraits<Vector3>::Load(s, t1["scale"], ctx);
+            live.transform().SetLocalPosition(p);
+            live.transform().SetLocalRotation(q);
+            live.transform().SetLocalScale(s);
+            ++diff.applied;
+        } catch (const std::exception& e) {
+            diff.Miss(where + "/transform: " + e.what());
+        }
+    }
+    const nlohmann::json& c0 = Items(was, "components");
+    const nlohmann::json& c1 = Items(now, "components");
+    if (c0 != c1) {
+        if (c0.size() != c1.size()) {
+            diff.Miss(where + ": components added or removed");
+        } else {
+            std::map<std::string, int> seen;  // components of one type are matched in order
+            for (size_t i = 0; i < c1.size(); ++i) {
+                const std::string type = c1[i].value("type", std::string());
+                if (c0[i].value("type", std::string()) != type) {
+                    diff.Miss(where + ": components changed type");
+                    continue;
+                }
+                int nth = seen[type]++;
+                Component* match = nullptr;
+                for (Component* c : live.components())
+                    if (c->typeName() == type && nth-- == 0) match = c;
+                if (match == nullptr) {
+                    diff.Miss(where + "/" + type + ": not on the live object");
+                    continue;
+                }
+                if (c0[i] != c1[i]) DiffComponent(*match, c0[i], c1[i], where + "/" + type, diff);
+            }
+        }
+    }
+    const nlohmann::json& k0 = Items(was, "children");
+    const nlohmann::json& k1 = Items(now, "children");
+    if (k0 != k1) DiffObjects(*live.scene(), &live, k0, k1, where, diff);
+}
+
+}  // namespace
+
+bool AssetWatcher::ApplySceneChange(const nlohmann::json& now, int& applied) {
+    SceneDiff diff;
+    const nlohmann::json& was = *_scene;
+    const nlohmann::json none = nlohmann::json::object();
+    if (was.value("settings", none) != now.value("settings", none)) diff.Miss("settings");
+    DiffObjects(SceneManager::ActiveScene(), nullptr, Items(was, "objects"), Items(now, "objects"), "", diff);
+    applied = diff.applied;
+    return diff.complete;
 }
 
 int AssetWatcher::Rebind(const std::string& path) {
@@ -307,6 +500,9 @@ public:
         if (_enabled && _enabled()) AssetWatcher::Instance().Start();
     }
     void BeginFrame() override { AssetWatcher::Instance().Poll(); }
+    void OnSceneLoaded(Scene& scene) override {
+        if (AssetWatcher::Instance().watching()) AssetWatcher::Instance().SceneLoaded(scene.path());
+    }
     void Shutdown() override { AssetWatcher::Instance().Stop(); }
 
 private:

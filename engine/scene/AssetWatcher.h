@@ -16,8 +16,12 @@
 //       any other kind (sprites, templates) a new object is cached, and every asset-path field of
 //                                           the live components and cached records that names
 //                                           the file is loaded again, so they hold the new one
-//   - A change to a template, or to the file of the active scene, cannot be applied to the
-//     objects already made from it: a reload of the current scene is offered (reloadOffer();
+//   - The active scene's own file is compared with the content it had when the scene loaded:
+//     changed component fields (through the same loader, so particle settings, lights, colours,
+//     numbers...), transforms, active flags and layers of objects the two versions share are set
+//     on the live objects. What cannot be set that way (objects or components added, removed or
+//     renamed, object references, a field removed) and any change to a template cannot be applied
+//     to objects already made: a reload of the current scene is offered (reloadOffer();
 //     AcceptSceneReload loads it again, DismissSceneReload forgets the offer).
 //
 // Everything runs on the main thread, between frames (the module's BeginFrame).
@@ -26,6 +30,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <string>
 #include <string_view>
@@ -69,6 +75,9 @@ public:
 
     // Forgets errors, results and the offer (tests).
     void ClearStatus();
+    // Remembers the active scene's file as loaded, to compare a later version with (the module
+    // calls it for every loaded scene).
+    void SceneLoaded(const std::string& path);
 
 private:
     AssetWatcher() = default;
@@ -78,7 +87,13 @@ private:
     // Points every asset-path field naming `path` at the newly cached object; returns how many.
     int Rebind(const std::string& path);
 
+    // Sets the differences between the remembered and the new scene file on the live objects;
+    // false when some could not be set.
+    bool ApplySceneChange(const nlohmann::json& now, int& applied);
+
     int _fd = -1;
+    std::string _scenePath;                  // the active scene's file
+    std::shared_ptr<nlohmann::json> _scene;  // its content as loaded (or last applied)
     std::map<int, std::string> _dirs;  // inotify watch -> folder relative to the assets root ("" = root)
     std::map<std::string, std::string> _errors;
     std::deque<std::string> _recent;

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/AssetWatcher.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/EngineModule.h"
@@ -151,13 +152,28 @@ TEST_F(HotReloadTest, TemplatesAndTheActiveSceneOfferASceneReload) {
     AssetWatcher::Instance().DismissSceneReload();
     EXPECT_TRUE(AssetWatcher::Instance().reloadOffer().empty());
 
+    // The active scene's file: what the live objects share with it is set on them...
+    nlohmann::json scene = Read("scenes/tests/Empty.json");
+    scene["objects"][1]["transform"]["position"] = {0, 4, 0};
+    scene["objects"][1]["children"][0]["active"] = true;
+    Write("scenes/tests/Empty.json", scene.dump());
+    harness->Step(2);
+    engine::GameObject* holder = engine::GameObject::Find("Holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->transform().localPosition(), engine::Vector3(0, 4, 0));
+    EXPECT_TRUE(engine::GameObject::Find("Holder/Child")->activeSelf());
+    EXPECT_TRUE(AssetWatcher::Instance().reloadOffer().empty()) << "everything was set in place";
+
+    // ...and what cannot be (a new object) offers a reload of the scene.
     engine::GameObject::Create("MadeDuringPlay");
-    Write("scenes/tests/Empty.json", Read("scenes/tests/Empty.json").dump(3));
+    scene["objects"].push_back({{"name", "Added"}});
+    Write("scenes/tests/Empty.json", scene.dump());
     harness->Step(2);
     EXPECT_EQ(AssetWatcher::Instance().reloadOffer(), "scenes/tests/Empty.json");
     AssetWatcher::Instance().AcceptSceneReload();
     harness->Step(2);
     EXPECT_EQ(engine::GameObject::Find("MadeDuringPlay"), nullptr) << "the scene was loaded again";
+    EXPECT_NE(engine::GameObject::Find("Added"), nullptr);
     EXPECT_TRUE(AssetWatcher::Instance().reloadOffer().empty());
 
     // A scene file that does not parse is not offered.
@@ -165,6 +181,39 @@ TEST_F(HotReloadTest, TemplatesAndTheActiveSceneOfferASceneReload) {
     harness->Step(2);
     EXPECT_TRUE(AssetWatcher::Instance().reloadOffer().empty());
     EXPECT_NE(Error("scenes/tests/Empty.json"), nullptr);
+}
+
+TEST_F(HotReloadTest, ParticleSettingsOfTheActiveSceneChangeOnTheLiveEffect) {
+    nlohmann::json scene = {
+        {"objects",
+         nlohmann::json::array({
+             {{"name", "Fx"}, {"components", {{{"type", "ParticleSystem"}, {"emissionRate", 10}}}}},
+             {{"name", "Target"}, {"id", "target"}},
+             {{"name", "Follower"}, {"components", {{{"type", "ParticleSystem"}}}}},
+         })}};
+    Write("scenes/tests/HotFx.json", scene.dump());
+    ASSERT_TRUE(harness->LoadScene("tests/HotFx"));
+    auto* fx = engine::GameObject::Find("Fx")->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(fx, nullptr);
+
+    scene["objects"][0]["components"][0]["emissionRate"] = 40;
+    scene["objects"][0]["components"][0]["startColor"] = {1, 0, 0, 1};
+    scene["objects"][0]["components"][0]["shape"] = "sphere";
+    Write("scenes/tests/HotFx.json", scene.dump());
+    harness->Step(2);
+    EXPECT_EQ(fx->emissionRate, 40.0f);
+    EXPECT_EQ(fx->startColor, engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(fx->shape, engine::ParticleShape::Sphere);
+    EXPECT_TRUE(AssetWatcher::Instance().reloadOffer().empty());
+
+    // A bad value is refused by the loader: the rest is set, and a reload is offered.
+    scene["objects"][0]["components"][0]["emissionRate"] = "lots";
+    scene["objects"][2]["components"][0]["duration"] = 3;
+    Write("scenes/tests/HotFx.json", scene.dump());
+    harness->Step(2);
+    EXPECT_EQ(fx->emissionRate, 40.0f);
+    EXPECT_EQ(engine::GameObject::Find("Follower")->GetComponent<engine::ParticleSystem>()->duration, 3.0f);
+    EXPECT_EQ(AssetWatcher::Instance().reloadOffer(), "scenes/tests/HotFx.json");
 }
 
 TEST_F(HotReloadTest, ClipsChangeInPlaceOnlyWhileTheirCurvesStayTheSame) {
