@@ -193,6 +193,9 @@ struct ClassObject {
     std::string name;             // full class name, "Client.SaveService"
     std::string library;          // full library name as written; compare with LibrarySimpleName
     std::vector<Member> members;  // in declaration order, which is the order written
+    // Where the object's record starts in the stream it was read from (0 when built in code), so
+    // a record that does not fit its C++ type can be reported at its byte. Not compared.
+    size_t offset = 0;
 
     ClassObject() = default;
     ClassObject(std::string className, std::string libraryName)

@@ -296,6 +296,7 @@ private:
         }
 
         auto object = std::make_unique<ClassObject>(meta->name, LibraryName(meta->libraryId, at));
+        object->offset = at;
         ClassObject* raw = object.get();
         Entry e;
         e.kind = Entry::Kind::Class;

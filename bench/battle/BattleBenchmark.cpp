@@ -2,8 +2,8 @@
 // the game's engine modules installed as the game installs them.
 //
 // BM_GeneratedBattle/N: a real level (Level18) in battle with its wave points removed, its door
-// made unbreakable and N enemy units (soldiers, spearmen, archers and bards) spread over the lane
-// between the wave points and the gate. After a warm-up that lets the crowd reach the gate and the
+// made unbreakable and N enemy units of that level's waves (soldiers, spearmen and archers) spread
+// over the lane between the wave points and the gate. After a warm-up that lets the crowd reach the gate and the
 // pools fill, every benchmark iteration is one frame.
 // BM_FirstSceneLobby / BM_FirstSceneBattle: the road a new player takes, from the first scene into
 // the first level; the lobby's steady frames, then the battle's frames once its first wave is out
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -159,6 +160,14 @@ void MeasureFrames(benchmark::State& state, Game& game) {
     g_physicsSeconds = 0;
     // GS_TRACE_ALLOCATIONS=N prints the call stacks of the first N allocations of measured frames.
     if (const char* trace = std::getenv("GS_TRACE_ALLOCATIONS")) bench::TraceAllocations(std::atoi(trace));
+    // GS_PERF_CONTROL=FIFO: writes "enable" and "disable" around the measured frames to a profiler's
+    // control fifo (perf record -D -1 --control fifo:FIFO), so a profile holds those frames only.
+    FILE* perfControl = nullptr;
+    if (const char* fifo = std::getenv("GS_PERF_CONTROL")) perfControl = std::fopen(fifo, "w");
+    if (perfControl) {
+        std::fputs("enable\n", perfControl);
+        std::fflush(perfControl);
+    }
     for (auto _ : state) {
         const long long a = bench::AllocationCount();
         const auto t0 = Clock::now();
@@ -167,6 +176,10 @@ void MeasureFrames(benchmark::State& state, Game& game) {
         if (bench::AllocationCount() != a) ++allocFrames;
     }
     bench::TraceAllocations(0);
+    if (perfControl) {
+        std::fputs("disable\n", perfControl);
+        std::fclose(perfControl);
+    }
     const long long allocs = bench::AllocationCount() - allocsBefore;
     const double n = double(frames.size());
     double sum = 0;
@@ -182,11 +195,11 @@ void MeasureFrames(benchmark::State& state, Game& game) {
     state.counters["alloc_frames"] = double(allocFrames);
 }
 
+// The enemy mix of the last level's waves: soldiers, spearmen and archers in equal numbers.
 constexpr const char* kTemplates[] = {
-    "characters/game/MeleeSoldier.json", "characters/game/MeleeSoldier.json", "characters/game/MeleeSoldier.json",
-    "characters/game/MeleeSoldier.json", "characters/game/Spearman.json",     "characters/game/Spearman.json",
-    "characters/game/Spearman.json",     "characters/game/Archer.json",       "characters/game/Archer.json",
-    "characters/game/Bard.json",
+    "characters/game/MeleeSoldier.json",
+    "characters/game/Spearman.json",
+    "characters/game/Archer.json",
 };
 
 void BM_GeneratedBattle(benchmark::State& state) {
@@ -217,6 +230,7 @@ void BM_GeneratedBattle(benchmark::State& state) {
         return;
     }
     engine::Random::Seed(12);
+    engine::ecs::World& world = game.World();
     for (int i = 0; i < count; ++i) {
         const engine::Vector3 origin = origins[size_t(i) % origins.size()];
         engine::Vector3 toDoor = door->position() - origin;
@@ -225,10 +239,10 @@ void BM_GeneratedBattle(benchmark::State& state) {
         const engine::Vector3 at = origin + toDoor * engine::Random::Range(0.0f, 0.6f) +
                                    side * engine::Random::Range(-5.0f, 5.0f);
         const engine::Quaternion facing = glm::quatLookAt(glm::normalize(-toDoor), engine::Vector3(0, 1, 0));
-        Client::GameExtension::CreateCharacter(game.World(), data, *service, *config,
+        Client::GameExtension::CreateCharacter(world, data, *service, *config,
                                                *templates[size_t(i) % templates.size()], at, facing, 1);
     }
-    game.harness->Step(400);  // the crowd reaches the gate, archers shoot, pools fill
+    game.harness->Step(900);  // the crowd reaches the gate, archers shoot, the arrow pool fills
     MeasureFrames(state, game);
     state.counters["units"] = double(service->teamBTransforms.size());
 }

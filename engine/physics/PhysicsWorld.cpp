@@ -100,6 +100,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionObject> trigger;  // triggers only
         bool triggerInWorld = false;
         btTransform local;
+        btScalar keep = 0;  // distance within which Bullet would keep a contact point of this shape
     };
     struct BodySlot {
         uint32_t gen = 0;
@@ -513,6 +514,27 @@ struct PhysicsWorld::Impl {
     }
     btTransform ShapeWorld(uint32_t si) const { return bodies[shapes[si].body].Pose() * shapes[si].local; }
 
+    // Gap between two shapes (zero or less when they meet): exact and cheap when one is a sphere,
+    // which the usual trigger (an aura) is; GJK on the convex shapes otherwise.
+    btScalar ShapeDistance(uint32_t s0, const btTransform& w0, const btConvexShape* c0, uint32_t s1,
+                           const btConvexShape* c1) const {
+        const ShapeSlot& a = shapes[s0];
+        const ShapeSlot& b = shapes[s1];
+        if (a.desc.type == ShapeType::Sphere || b.desc.type == ShapeType::Sphere) {
+            const ShapeSlot& sphere = a.desc.type == ShapeType::Sphere ? a : b;
+            const ShapeSlot& other = &sphere == &a ? b : a;
+            const btVector3 c = (&sphere == &a ? w0 : ShapeWorld(s1)).getOrigin();
+            Vector3 pos;
+            Quaternion rot;
+            ShapeWorldPose(other, &pos, &rot);
+            return SphereShapeDistance(FromBt(c), sphere.desc.radius, other.desc, pos, rot);
+        }
+        btGjkEpaSolver2::sResults r;
+        if (!btGjkEpaSolver2::Distance(c0, w0, c1, ShapeWorld(s1), btVector3(1, 0, 0), r))
+            return -1;  // GJK found the cores overlapping: the shapes overlap
+        return r.distance - c0->getMargin() - c1->getMargin();
+    }
+
     // A broadphase pair with a trigger on one side: each shape pair closer than the distance at
     // which Bullet would drop its contact points counts as seen, within kTouchDistance as touching
     // (the same rule the manifolds give solid pairs).
@@ -524,12 +546,8 @@ struct PhysicsWorld::Impl {
             for (uint32_t s1 : ShapesOf(o1, t1)) {
                 if (s0 == s1) continue;
                 const btConvexShape* c1 = static_cast<const btConvexShape*>(shapes[s1].shape.get());
-                const btScalar keep = std::min(c0->getContactBreakingThreshold(gContactBreakingThreshold),
-                                               c1->getContactBreakingThreshold(gContactBreakingThreshold));
-                btGjkEpaSolver2::sResults r;
-                btScalar distance = -1;  // GJK finds the cores overlapping: the shapes overlap
-                if (btGjkEpaSolver2::Distance(c0, w0, c1, ShapeWorld(s1), btVector3(1, 0, 0), r))
-                    distance = r.distance - c0->getMargin() - c1->getMargin();
+                const btScalar keep = std::min(shapes[s0].keep, shapes[s1].keep);
+                const btScalar distance = ShapeDistance(s0, w0, c0, s1, c1);
                 if (distance < keep) Observe(int(s0), int(s1), distance, -1, -1);
             }
         }
@@ -846,6 +864,7 @@ ShapeId PhysicsWorld::AddShape(BodyId body, const ShapeDesc& desc) {
     s.enabled = true;
     s.body = bi;
     s.shape = MakeShape(s.desc);
+    s.keep = s.shape->getContactBreakingThreshold(gContactBreakingThreshold);
     s.local.setIdentity();
     s.local.setOrigin(ToBt(s.desc.center));
     s.local.setRotation(ToBt(s.desc.rotation));

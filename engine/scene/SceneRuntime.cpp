@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -22,6 +24,10 @@ struct RuntimeState {
     // Awake behaviours in creation order. Entries of destroyed behaviours become null and are
     // compacted at the end of the frame, so loops over the list survive destruction mid-loop.
     std::vector<Behaviour*> behaviours;
+    // Per entry of `behaviours`: which of the per-frame hooks its class overrides (HookMask). The
+    // frame loops read this byte array first, so the many behaviours without an Update (colliders,
+    // renderers, UI parts) cost a byte test instead of a visit to the object and a virtual call.
+    std::vector<uint8_t> hooks;
     size_t nulls = 0;
     std::vector<Ref<Object>> destroyQueue;
 };
@@ -54,11 +60,51 @@ void Unregister(Behaviour& b, int& index) {
 
 // ---- hook helpers (members so they can reach the private flags) ------------------------------------
 
+namespace {
+
+enum HookBit : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kAllHooks = 15 };
+
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC turns a virtual member function bound to an object into the address it dispatches to (a
+// documented extension); comparing that with what a class without overrides dispatches to tells
+// whether the object's class overrides the hook. Cached per concrete type.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+struct PlainBehaviour final : Behaviour {};
+using RawHook = void (*)(Behaviour*);
+template <void (Behaviour::*Hook)()>
+bool Overrides(Behaviour& b) {
+    static PlainBehaviour* const plain = new PlainBehaviour();  // never destroyed, like the state
+    return reinterpret_cast<RawHook>(b.*Hook) != reinterpret_cast<RawHook>(plain->*Hook);
+}
+#pragma GCC diagnostic pop
+
+uint8_t HookMask(Behaviour& b) {
+    static std::vector<std::pair<const std::type_info*, uint8_t>> known;
+    const std::type_info* type = &typeid(b);
+    for (const auto& [t, mask] : known)
+        if (t == type) return mask;
+    uint8_t mask = 0;
+    if (Overrides<&Behaviour::FixedUpdate>(b)) mask |= kFixedUpdate;
+    if (Overrides<&Behaviour::Update>(b)) mask |= kUpdate;
+    if (Overrides<&Behaviour::LateUpdate>(b)) mask |= kLateUpdate;
+    if (Overrides<&Behaviour::OnGUI>(b)) mask |= kOnGUI;
+    known.emplace_back(type, mask);
+    return mask;
+}
+#else
+uint8_t HookMask(Behaviour&) { return kAllHooks; }
+#endif
+
+}  // namespace
+
 void SceneRuntime::RegisterAwake(Behaviour& b) {
     auto& s = State();
     b._awoken = true;
     b._runIndex = static_cast<int>(s.behaviours.size());
     s.behaviours.push_back(&b);
+    s.hooks.push_back(HookMask(b));
 }
 
 namespace {
@@ -328,9 +374,11 @@ void SceneRuntime::CompactUpdateList() {
     for (size_t r = 0; r < s.behaviours.size(); ++r)
         if (Behaviour* b = s.behaviours[r]) {
             b->_runIndex = static_cast<int>(w);  // Unregister finds its entry by this index
+            s.hooks[w] = s.hooks[r];
             s.behaviours[w++] = b;
         }
     s.behaviours.resize(w);
+    s.hooks.resize(w);
     s.nulls = 0;
 }
 
@@ -368,7 +416,8 @@ void SceneRuntime::FixedUpdate() {
     auto& s = State();
     const size_t n = s.behaviours.size();
     for (size_t i = 0; i < n; ++i)
-        if (Behaviour* b = s.behaviours[i]; Runs(b)) b->FixedUpdate();
+        if (s.hooks[i] & kFixedUpdate)
+            if (Behaviour* b = s.behaviours[i]; Runs(b)) b->FixedUpdate();
 }
 
 void SceneRuntime::Update() {
@@ -376,7 +425,8 @@ void SceneRuntime::Update() {
     auto& s = State();
     const size_t n = s.behaviours.size();  // behaviours created during Update start next frame
     for (size_t i = 0; i < n; ++i)
-        if (Behaviour* b = s.behaviours[i]; Runs(b)) b->Update();
+        if (s.hooks[i] & kUpdate)
+            if (Behaviour* b = s.behaviours[i]; Runs(b)) b->Update();
 }
 
 void SceneRuntime::AdvanceRoutines() {
@@ -388,14 +438,16 @@ void SceneRuntime::LateUpdate() {
     auto& s = State();
     const size_t n = s.behaviours.size();
     for (size_t i = 0; i < n; ++i)
-        if (Behaviour* b = s.behaviours[i]; Runs(b)) b->LateUpdate();
+        if (s.hooks[i] & kLateUpdate)
+            if (Behaviour* b = s.behaviours[i]; Runs(b)) b->LateUpdate();
 }
 
 void SceneRuntime::OnGUI() {
     auto& s = State();
     const size_t n = s.behaviours.size();
     for (size_t i = 0; i < n; ++i)
-        if (Behaviour* b = s.behaviours[i]; Runs(b)) b->OnGUI();
+        if (s.hooks[i] & kOnGUI)
+            if (Behaviour* b = s.behaviours[i]; Runs(b)) b->OnGUI();
 }
 
 void SceneRuntime::BroadcastFocus(bool hasFocus) {
@@ -426,6 +478,7 @@ void SceneRuntime::Reset() {
     for (Behaviour* b : s.behaviours)
         if (b != nullptr) b->_runIndex = -1;
     s.behaviours.clear();
+    s.hooks.clear();
     s.nulls = 0;
 }
 

@@ -92,6 +92,29 @@ Nrbf::ClassObject ReadGraph(const std::string& path, const std::vector<uint8_t>&
     }
 }
 
+// " (the record of class X at byte N)" for the object of the graph whose class the message names
+// (the last one named: "expected class A, found class B" is about B); "" when none is named.
+std::string RecordPlace(const Nrbf::ClassObject& graph, const std::string& message) {
+    const Nrbf::ClassObject* best = nullptr;
+    size_t bestAt = 0;
+    std::vector<const Nrbf::ClassObject*> work{&graph};
+    while (!work.empty()) {
+        const Nrbf::ClassObject* o = work.back();
+        work.pop_back();
+        const size_t at = message.rfind("class " + o->name);
+        if (at != std::string::npos && (best == nullptr || at > bestAt)) {
+            best = o;
+            bestAt = at;
+        }
+        for (const Nrbf::Member& m : o->members)
+            if (const auto* child = std::get_if<std::unique_ptr<Nrbf::ClassObject>>(&m.value);
+                child && *child)
+                work.push_back(child->get());
+    }
+    if (best == nullptr || (best->offset == 0 && best != &graph)) return "";
+    return " (the record of class " + best->name + " at byte " + std::to_string(best->offset) + ")";
+}
+
 // The graph as the game reads it into its records.
 std::unique_ptr<Client::SaveService> ReadSave(const std::string& path, const Nrbf::ClassObject& graph) {
     try {
@@ -99,7 +122,7 @@ std::unique_ptr<Client::SaveService> ReadSave(const std::string& path, const Nrb
         if (!save) throw Failure{kInvalid, path + ": the stream holds no save"};
         return save;
     } catch (const Nrbf::Error& e) {
-        throw Failure{kInvalid, path + ": not a save: " + e.what()};
+        throw Failure{kInvalid, path + ": not a save: " + e.what() + RecordPlace(graph, e.what())};
     }
 }
 

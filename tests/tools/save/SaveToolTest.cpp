@@ -69,6 +69,17 @@ protected:
         return Vortell::Nrbf::Write(save.ToNrbf());
     }
 
+    // A save whose LevelSaves record has no "level" (another program's record of that name).
+    static std::vector<uint8_t> LacksField() {
+        Client::SaveService save;
+        save.FillDefaults();
+        Vortell::Nrbf::ClassObject graph = save.ToNrbf();
+        for (auto& m : graph.members)
+            if (m.name == "levelSaves")
+                std::get<std::unique_ptr<Vortell::Nrbf::ClassObject>>(m.value)->members.clear();
+        return Vortell::Nrbf::Write(graph);
+    }
+
     fs::path dir;
 };
 
@@ -161,7 +172,10 @@ TEST_F(SaveToolTest, FilesTheReaderRefusesAreInvalidWithTheReason) {
         {"garbage", {0x47, 0x41, 0x52, 0x42, 0x41, 0x47, 0x45}, "at byte"},
         {"truncated", truncated, "at byte"},
         {"bad boolean", badBoolean, "at byte"},
-        {"foreign class", Vortell::Nrbf::Write(foreign), "Client.SaveService"},
+        {"foreign class", Vortell::Nrbf::Write(foreign),
+         "found class Other.Thing (the record of class Other.Thing at byte"},
+        {"record lacks a field", LacksField(),
+         "lacks member level (the record of class Client.LevelSaves at byte"},
     };
     for (const Case& c : cases) {
         WriteBytes(c.bytes, "bad");
