@@ -83,7 +83,6 @@ private:
     CanvasState& StateOf(Canvas* c);
 
     std::vector<Canvas*> _canvases;
-    std::vector<Canvas*> _sorted;  // SortedCanvases' result, reused
     std::vector<Canvas*> _sorted;                        // SortedCanvases' result, reused
     std::vector<std::pair<float, Canvas*>> _worldOrder;  // world-space canvases by camera distance
     std::unordered_map<Canvas*, std::unique_ptr<CanvasState>> _states;
