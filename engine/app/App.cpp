@@ -222,7 +222,17 @@ bool App::Start(const AppSettings& settings, std::string& error, bool loadFirstS
         _platform = std::make_unique<HeadlessPlatform>();
     }
     if (_platform->NeedsDisplay() && !ChooseDisplay(error)) return false;
-    if (!_platform->Init(_settings, error)) return false;
+    if (!_platform->Init(_settings, error)) {
+        if (_platform->NeedsDisplay()) {
+            auto shown = [](const char* name) {
+                const char* value = std::getenv(name);
+                return std::string(name) + "=" + (value != nullptr ? value : "");
+            };
+            error += " (" + shown("DISPLAY") + ", " + shown("WAYLAND_DISPLAY") +
+                     "; to play without a window run with --headless)";
+        }
+        return false;
+    }
 
     if (!settings.inputFile.empty()) {
         auto parsed = InputScript::Load(settings.inputFile);

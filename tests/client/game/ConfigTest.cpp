@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client/components/EconomyComponents.h"
 #include "client/components/LevelComponents.h"
 #include "client/config/Config.h"
 #include "client/services/SaveService.h"
@@ -148,6 +149,28 @@ TEST_F(LevelGroupLoadSystemTest, ALevelBelowOneGoesToTheFirstGroupThatHoldsALeve
         EXPECT_TRUE(std::filesystem::exists(File()));
         engine::SceneManager::UnloadAll();
     }
+}
+
+// "Next" pressed while the reward coins still fly: the scene request's save already holds them.
+TEST_F(LevelGroupLoadSystemTest, TheSaveOfASceneRequestHoldsTheCoinsStillInFlight) {
+    const std::string scene = engine::Assets::Load<Config>("config/Config.json")->level.levels.at(0);
+    LevelGroupConfig groups;
+    groups.groups.resize(1);
+    groups.groups[0].levels = {scene};
+    LevelSaves levels;
+    SaveService save;
+    save.FillDefaults();
+    save.moneyService->amount(5);
+    engine::ecs::World world;
+    engine::ecs::Systems systems(world);
+    systems.Add<LevelGroupLoadSystem>().Inject(groups).Inject(levels).Inject(save);
+    systems.Init();
+    for (int32_t share : {4, 3, 3}) world.Get<CoinMoveComponent>(world.NewEntity()).amount = share;
+    world.Get<LevelNextCmd>(world.NewEntity());
+    systems.Run();
+    EXPECT_EQ(save.moneyService->amount(), 15);
+    EXPECT_EQ(SaveService::Load()->moneyService->amount(), 15);
+    engine::SceneManager::UnloadAll();
 }
 
 }  // namespace
