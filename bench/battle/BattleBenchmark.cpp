@@ -3,11 +3,10 @@
 //
 // BM_GeneratedBattle/N: a real level (Level18) in battle with its wave points removed, its door
 // made unbreakable and N enemy units of that level's waves (soldiers, spearmen and archers) spread
-// over the lane between the wave points and the gate. After a warm-up that lets the crowd reach the gate and the
-// pools fill, every benchmark iteration is one frame.
-// BM_FirstSceneLobby / BM_FirstSceneBattle: the road a new player takes, from the first scene into
-// the first level; the lobby's steady frames, then the battle's frames once its first wave is out
-// (wave points removed so that no more units spawn, door unbreakable).
+// over the lane between the wave points and the gate. After a warm-up that lets the crowd reach the gate and
+// the pools fill, every benchmark iteration is one frame. BM_FirstSceneLobby / BM_FirstSceneBattle: the road
+// a new player takes, from the first scene into the first level; the lobby's steady frames, then the battle's
+// frames once its first wave is out (wave points removed so that no more units spawn, door unbreakable).
 //
 // Counters: ms_median and ms_mean per frame, physics_ms (the physics module's fixed step, timed by
 // two marker modules registered around it), physics_share, allocs_per_frame (global operator new)
@@ -34,6 +33,7 @@
 #include "client/services/AdsService.h"
 #include "client/services/GameService.h"
 #include "client/services/NetServicesInit.h"
+#include "client/services/PoolService.h"
 #include "client/services/SaveService.h"
 #include "client/services/ads/RegisterAdsTypes.h"
 #include "client/systems/GameExtension.h"
@@ -236,8 +236,8 @@ void BM_GeneratedBattle(benchmark::State& state) {
         engine::Vector3 toDoor = door->position() - origin;
         toDoor.y = 0;
         const engine::Vector3 side = glm::normalize(engine::Vector3(-toDoor.z, 0, toDoor.x));
-        const engine::Vector3 at = origin + toDoor * engine::Random::Range(0.0f, 0.6f) +
-                                   side * engine::Random::Range(-5.0f, 5.0f);
+        const engine::Vector3 at =
+            origin + toDoor * engine::Random::Range(0.0f, 0.6f) + side * engine::Random::Range(-5.0f, 5.0f);
         const engine::Quaternion facing = glm::quatLookAt(glm::normalize(-toDoor), engine::Vector3(0, 1, 0));
         Client::GameExtension::CreateCharacter(world, data, *service, *config,
                                                *templates[size_t(i) % templates.size()], at, facing, 1);
@@ -247,7 +247,13 @@ void BM_GeneratedBattle(benchmark::State& state) {
     state.counters["units"] = double(service->teamBTransforms.size());
 }
 BENCHMARK(BM_GeneratedBattle)
-    ->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The first scene, its start-up and the first level's lobby, as a new player sees them.
 bool EnterFirstLevel(benchmark::State& state, Game& game) {
@@ -287,5 +293,53 @@ void BM_FirstSceneBattle(benchmark::State& state) {
     state.counters["units"] = double(service->teamBTransforms.size());
 }
 BENCHMARK(BM_FirstSceneBattle)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Pooled spawning once the pools are warm: every frame takes arrows, stones and ragdoll bodies
+// from the level's pools, places them, and hands them back a frame later, as the slingshot and
+// the archers do.
+void BM_PooledSpawnsWarm(benchmark::State& state) {
+    Game game;
+    if (!game.harness->LoadScene("levels/Level01")) {
+        state.SkipWithError("levels/Level01 does not load");
+        return;
+    }
+    game.harness->Step(300);  // the lobby opens and the simulated advert SDK has loaded its adverts
+    Client::PoolService* pools = Client::GameStartup::poolService();
+    if (pools == nullptr) {
+        state.SkipWithError("the level has no pool service");
+        return;
+    }
+    struct Kind {
+        Client::Pool* pool;
+        std::shared_ptr<const engine::Template> prefab;
+    };
+    const Kind kinds[] = {
+        {&pools->projectile, engine::Assets::Load<engine::Template>("projectiles/Arrow.json")},
+        {&pools->projectile, engine::Assets::Load<engine::Template>("projectiles/Stone.json")},
+        {&pools->ragdollPool, engine::Assets::Load<engine::Template>("characters/game/SoldierRagdoll.json")},
+    };
+    constexpr int kPerKind = 8;
+    std::vector<engine::GameObject*> out;
+    out.reserve(64);
+    auto cycle = [&] {
+        for (const Kind& k : kinds)
+            for (int i = 0; i < kPerKind; ++i) {
+                engine::GameObject* o = k.pool->Instantiate(*k.prefab);
+                o->transform().SetPositionAndRotation({float(i), 1.0f, 3.0f}, engine::math::Identity());
+                out.push_back(o);
+            }
+        game.harness->Step(1);
+        for (size_t i = 0; i < out.size(); ++i) kinds[i / kPerKind].pool->Destroy(*out[i]);
+        out.clear();
+    };
+    for (int i = 0; i < 30; ++i) cycle();  // warm: every pool holds what a cycle takes
+    MeasureFrames(state, game);            // frames in which nothing is taken: the baseline
+    if (const char* trace = std::getenv("GS_TRACE_ALLOCATIONS")) bench::TraceAllocations(std::atoi(trace));
+    const long long before = bench::AllocationCount();
+    for (int i = 0; i < 100; ++i) cycle();
+    bench::TraceAllocations(0);
+    state.counters["allocs_per_cycle"] = double(bench::AllocationCount() - before) / 100.0;
+}
+BENCHMARK(BM_PooledSpawnsWarm)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 long long g_allocations = 0;
-int g_traced = 0;  // allocations still to trace
+int g_traced = 0;        // allocations still to trace
 bool g_tracing = false;  // inside a trace (backtrace may allocate once)
 }  // namespace
 

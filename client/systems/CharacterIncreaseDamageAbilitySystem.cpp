@@ -52,7 +52,8 @@ void CharacterIncreaseDamageAbilitySystem::EndDeadAuras() {
         }
         for (const engine::ecs::EntityHandle& handle : aura.allies) {
             int ally = -1;
-            if (handle.Unpack(*_world, ally) && _world->Has<CharacterIncreaseDamageBuff>(ally)) Leave(ally, handle);
+            if (handle.Unpack(*_world, ally) && _world->Has<CharacterIncreaseDamageBuff>(ally))
+                Leave(ally, handle);
         }
         _auras.erase(_auras.begin() + std::ptrdiff_t(i));
     }

@@ -270,20 +270,26 @@ void Animator::DispatchEvents() {
     gameObject().ForEachComponent<Behaviour>([&](Behaviour& b) {
         auto* r = ComponentCast<IAnimationEventReceiver>(&b);
         if (!r || !b.isActiveAndEnabled()) return;
-        if (receiverCount < kInline) inlineReceivers[receiverCount] = r;
-        else moreReceivers.push_back(r);
+        if (receiverCount < kInline)
+            inlineReceivers[receiverCount] = r;
+        else
+            moreReceivers.push_back(r);
         ++receiverCount;
     });
     // Copy: a receiver may step or rebind this animator.
     AnimatorStateMachine::FiredEvent inlineEvents[kInline];
     std::vector<AnimatorStateMachine::FiredEvent> moreEvents;
-    if (_events.size() <= kInline) std::copy(_events.begin(), _events.end(), inlineEvents);
-    else moreEvents = _events;
+    if (_events.size() <= kInline)
+        std::copy(_events.begin(), _events.end(), inlineEvents);
+    else
+        moreEvents = _events;
     const std::span<const AnimatorStateMachine::FiredEvent> events =
-        _events.size() <= kInline ? std::span<const AnimatorStateMachine::FiredEvent>(inlineEvents, _events.size())
-                                  : std::span<const AnimatorStateMachine::FiredEvent>(moreEvents);
+        _events.size() <= kInline
+            ? std::span<const AnimatorStateMachine::FiredEvent>(inlineEvents, _events.size())
+            : std::span<const AnimatorStateMachine::FiredEvent>(moreEvents);
     auto forReceivers = [&](auto&& call) {
-        for (size_t i = 0; i < receiverCount; ++i) call(i < kInline ? inlineReceivers[i] : moreReceivers[i - kInline]);
+        for (size_t i = 0; i < receiverCount; ++i)
+            call(i < kInline ? inlineReceivers[i] : moreReceivers[i - kInline]);
     };
     const bool noReceiver = receiverCount == 0;
     const auto keepClipsAlive = _bindController;

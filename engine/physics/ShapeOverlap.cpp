@@ -2,8 +2,8 @@
 
 namespace engine::physics {
 
-float SphereShapeDistance(const Vector3& center, float radius, const ShapeDesc& shape, const Vector3& position,
-                          const Quaternion& rotation) {
+float SphereShapeDistance(const Vector3& center, float radius, const ShapeDesc& shape,
+                          const Vector3& position, const Quaternion& rotation) {
     const Quaternion shapeRot = rotation * shape.rotation;
     const Vector3 shapePos = position + rotation * shape.center;
     const Vector3 local = glm::inverse(shapeRot) * (center - shapePos);

@@ -12,7 +12,7 @@ bool SphereOverlapsShape(const Vector3& center, float radius, const ShapeDesc& s
                          const Quaternion& rotation);
 // How far the sphere's surface is from `shape` (placed as above): the gap when they are apart,
 // zero or less when they meet (for a box that the centre is inside of, -radius).
-float SphereShapeDistance(const Vector3& center, float radius, const ShapeDesc& shape, const Vector3& position,
-                          const Quaternion& rotation);
+float SphereShapeDistance(const Vector3& center, float radius, const ShapeDesc& shape,
+                          const Vector3& position, const Quaternion& rotation);
 
 }  // namespace engine::physics

@@ -15,13 +15,19 @@ std::vector<Camera*>& Enabled() {
 }
 }  // namespace
 
-const std::vector<Camera*>& Camera::enabledCameras() { return Enabled(); }
+const std::vector<Camera*>& Camera::enabledCameras() {
+    return Enabled();
+}
 
 void Camera::OnEnable() {
     if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
 }
-void Camera::OnDisable() { std::erase(Enabled(), this); }
-Camera::~Camera() { std::erase(Enabled(), this); }
+void Camera::OnDisable() {
+    std::erase(Enabled(), this);
+}
+Camera::~Camera() {
+    std::erase(Enabled(), this);
+}
 
 Camera* Camera::main() {
     Camera* first = nullptr;

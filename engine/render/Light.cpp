@@ -18,8 +18,12 @@ std::vector<Light*>& Enabled() {
 void Light::OnEnable() {
     if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
 }
-void Light::OnDisable() { std::erase(Enabled(), this); }
-Light::~Light() { std::erase(Enabled(), this); }
+void Light::OnDisable() {
+    std::erase(Enabled(), this);
+}
+Light::~Light() {
+    std::erase(Enabled(), this);
+}
 
 Light* Light::first() {
     Light* only = nullptr;

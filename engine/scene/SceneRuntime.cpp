@@ -94,7 +94,9 @@ uint8_t HookMask(Behaviour& b) {
     return mask;
 }
 #else
-uint8_t HookMask(Behaviour&) { return kAllHooks; }
+uint8_t HookMask(Behaviour&) {
+    return kAllHooks;
+}
 #endif
 
 }  // namespace

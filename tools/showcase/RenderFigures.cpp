@@ -87,7 +87,8 @@ FrameTimes TimeFrames(App& app, int frames) {
         app.Frame();
         const auto t1 = std::chrono::steady_clock::now();
         glFinish();
-        times.finishMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
+        times.finishMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
         times.ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -151,15 +152,17 @@ int RenderLevel(int frames, int width, int height, const std::string& screenshot
         const RenderStats stats = render->stats();
         std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         std::printf("level: %s from the first scene, in battle, %d x %d\n",
-                    startup->gameObject().scene() ? startup->gameObject().scene()->name().c_str() : "?", width,
-                    height);
-        std::printf("level frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target: median < 16 ms)\n",
-                    frames, t.Mean(), t.Median(), t.P95());
+                    startup->gameObject().scene() ? startup->gameObject().scene()->name().c_str() : "?",
+                    width, height);
+        std::printf(
+            "level frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target: median < 16 "
+            "ms)\n",
+            frames, t.Mean(), t.Median(), t.P95());
         std::printf("main thread CPU per frame: %.2f ms, waiting for the rasteriser at the end: %.2f ms\n",
                     t.cpuPerFrame, t.finishMs);
         std::printf("draw calls: 3D %d (instances %d, shadow casters %d, effect quads %d) + canvas %d = %d\n",
-                    stats.drawCalls, stats.instances, stats.shadowCasters, stats.effectQuads, ui->lastDrawCalls(),
-                    stats.drawCalls + ui->lastDrawCalls());
+                    stats.drawCalls, stats.instances, stats.shadowCasters, stats.effectQuads,
+                    ui->lastDrawCalls(), stats.drawCalls + ui->lastDrawCalls());
     }
     app.Stop();
     std::error_code ec;

@@ -27,8 +27,9 @@ protected:
         const auto prefab = engine::Assets::Load<engine::Template>(path);
         EXPECT_NE(prefab, nullptr) << path;
         if (!prefab) return -1;
-        return GameExtension::CreateCharacter(world(), startup->sceneData.get(), service(), *startup->config.get(),
-                                              *prefab, at, engine::math::Identity(), team);
+        return GameExtension::CreateCharacter(world(), startup->sceneData.get(), service(),
+                                              *startup->config.get(), *prefab, at, engine::math::Identity(),
+                                              team);
     }
 };
 
@@ -37,15 +38,18 @@ TEST_F(BardAuraTest, APlayerBardBuffsOnlyAlliesAndItsDeathEndsTheBuffsAndMarkers
     ASSERT_NE(bardTemplate, nullptr);
     const CharacterView* bardSettings = bardTemplate->root().GetComponent<CharacterView>();
     ASSERT_NE(bardSettings, nullptr);
-    ASSERT_NE(bardSettings->bardFxForAlly.get(), nullptr) << "the bard names the marker shown above its allies";
+    ASSERT_NE(bardSettings->bardFxForAlly.get(), nullptr)
+        << "the bard names the marker shown above its allies";
 
     EnterFromFirstScene(0);
     const SceneData* data = startup->sceneData.get();
     ASSERT_FALSE(data->enemyWavePoints.empty());
     const engine::Vector3 at = data->enemyWavePoints.front()->transform().position();
     const int bard = Spawn("characters/game/Bard.json", at, Idents::Team::PlayerId);
-    const int ally = Spawn("characters/game/MeleeSoldier.json", at + engine::Vector3(1.5f, 0, 0), Idents::Team::PlayerId);
-    const int enemy = Spawn("characters/game/MeleeSoldier.json", at + engine::Vector3(-1.5f, 0, 0), Idents::Team::EnemyId);
+    const int ally =
+        Spawn("characters/game/MeleeSoldier.json", at + engine::Vector3(1.5f, 0, 0), Idents::Team::PlayerId);
+    const int enemy =
+        Spawn("characters/game/MeleeSoldier.json", at + engine::Vector3(-1.5f, 0, 0), Idents::Team::EnemyId);
     ASSERT_TRUE(bard >= 0 && ally >= 0 && enemy >= 0);
     const engine::ecs::EntityHandle allyHandle = world().Pack(ally), enemyHandle = world().Pack(enemy);
     harness->Step(3);
