@@ -23,7 +23,12 @@ void HealthBar_InstanceCanvas::Awake() {
 }
 
 void HealthBar_InstanceCanvas::LateUpdate() {
-    if (const engine::Camera* camera = _camera.get()) transform().LookAt(camera->transform().position());
+    const engine::Camera* camera = _camera.get();
+    if (camera == nullptr) return;
+    // Facing the camera square on, parallel to its view: turned only towards the camera's
+    // position, a bar near the edge of a wide view would show slanted on screen.
+    const engine::Transform& eye = camera->transform();
+    transform().LookAt(transform().position() - eye.forward(), eye.up());
 }
 
 }  // namespace Client

@@ -64,9 +64,9 @@ def tag(node, name, ident):
 
 
 # The floating health bar: a small world-space canvas above the head (100 canvas units a metre).
-# The bar object turns its +Z to the camera every frame; the canvas under it is turned round so its
-# front (seen along its +Z) faces the camera and the fill runs left to right on screen. Fill colour
-# by team id (player, enemy).
+# The bar object turns its +Z back along the camera's view every frame; the canvas under it is
+# turned round so its front (seen along its +Z) faces the camera and the fill runs left to right on
+# screen. Fill colour by team id (player, enemy).
 def health_bar():
     return {"name": "HealthBar", "transform": {"position": [0, 2.3, 0]},
             "components": [{"type": "HealthBar_InstanceCanvas", "id": "healthBar", "barImage": "healthBarFill",
