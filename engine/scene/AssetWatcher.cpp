@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -55,6 +57,40 @@ std::vector<std::string> ListPaths(const std::string& text) {
     return out;
 }
 
+// The fields of an embedded record's text form ("{a=1, b={c=x}}") that name `path`, as the JSON
+// that loads them again: {"b": {"c": "x"}}. Only the named keys load, so the rest stays. Null
+// when the record does not name it. Lists inside records are left alone.
+nlohmann::json RecordPaths(std::string_view text, const std::string& path) {
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}') return nullptr;
+    text = text.substr(1, text.size() - 2);
+    nlohmann::json out = nlohmann::json::object();
+    size_t start = 0;
+    while (start < text.size()) {
+        // One "key=value" at this depth: up to the next ", " outside braces and brackets.
+        size_t end = start;
+        int depth = 0;
+        for (; end < text.size(); ++end) {
+            const char c = text[end];
+            if (c == '{' || c == '[') ++depth;
+            if (c == '}' || c == ']') --depth;
+            if (depth == 0 && c == ',' && end + 1 < text.size() && text[end + 1] == ' ') break;
+        }
+        const std::string_view item = text.substr(start, end - start);
+        start = end + 2;
+        const size_t eq = item.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string key(item.substr(0, eq));
+        const std::string_view value = item.substr(eq + 1);
+        if (value == path) {
+            out[key] = path;
+        } else if (!value.empty() && value.front() == '{') {
+            nlohmann::json inner = RecordPaths(value, path);
+            if (!inner.is_null()) out[key] = std::move(inner);
+        }
+    }
+    return out.empty() ? nlohmann::json() : out;
+}
+
 // Loads again, through `load`, every asset-path field of one object that names `path`.
 int RebindFields(const std::vector<FieldInfo>& fields, const std::string& path, const std::string& owner,
                  const std::function<void(const nlohmann::json&, LoadContext&)>& load) {
@@ -71,6 +107,9 @@ int RebindFields(const std::vector<FieldInfo>& fields, const std::string& path, 
             value = nlohmann::json::array();
             for (const std::string& p : paths)
                 value.push_back(p == "null" ? nlohmann::json() : nlohmann::json(p));
+        } else if (f.value.find(path) != std::string::npos) {
+            value = RecordPaths(f.value, path);  // an embedded record that holds the path
+            if (value.is_null()) continue;
         } else {
             continue;
         }
@@ -156,6 +195,14 @@ void AssetWatcher::Poll() {
 }
 
 AssetWatcher::Outcome AssetWatcher::Reload(const std::string& rawPath) {
+    const auto start = std::chrono::steady_clock::now();
+    auto took = [&start] {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        char text[32];
+        std::snprintf(text, sizeof text, " (%.1f ms)", ms);
+        return std::string(text);
+    };
     std::string path;
     try {
         path = Assets::Normalize(rawPath);
@@ -182,11 +229,13 @@ AssetWatcher::Outcome AssetWatcher::Reload(const std::string& rawPath) {
         _scenePath = path;
         _scene = std::make_shared<nlohmann::json>(std::move(now));
         if (all) {
-            Note(path + ": " + std::to_string(applied) + " change(s) set on the live objects", false);
+            Note(path + ": " + std::to_string(applied) + " change(s) set on the live objects" + took(),
+                 false);
             return Outcome::InPlace;
         }
         if (applied > 0)
-            Note(path + ": " + std::to_string(applied) + " change(s) set on the live objects", false);
+            Note(path + ": " + std::to_string(applied) + " change(s) set on the live objects" + took(),
+                 false);
         Offer(path);
         return Outcome::SceneOffer;
     }
@@ -236,7 +285,7 @@ AssetWatcher::Outcome AssetWatcher::Reload(const std::string& rawPath) {
     }
     summary.resize(summary.size() - 2);
     _errors.erase(path);
-    Note(path + ": " + summary, false);
+    Note(path + ": " + summary + took(), false);
     if (outcome == Outcome::SceneOffer) Offer(path);
     return outcome;
 }

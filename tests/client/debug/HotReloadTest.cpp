@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/config/UpgradePopupConfig.h"
+#include "client/view/SlingshotView.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/app/TestHarness.h"
 #include "engine/core/Log.h"
@@ -144,11 +145,17 @@ TEST_F(HotReloadTest, ABadFileKeepsTheOldDataAndSaysWhy) {
 
 TEST_F(HotReloadTest, TemplatesAndTheActiveSceneOfferASceneReload) {
     auto arrow = Assets::Load<engine::Template>("projectiles/Arrow.json");
+    // A live component holds the template in an embedded record's asset field.
+    auto* slingshot = engine::GameObject::Create("Slingshot")->AddComponent<SlingshotView>();
+    slingshot->arrowConfig.prefab = Assets::LoadRef<engine::Template>("projectiles/Arrow.json");
+    slingshot->arrowConfig.damage = 17;
     Write("projectiles/Arrow.json", Read("projectiles/Arrow.json").dump(1));
     harness->Step(2);
     EXPECT_NE(AssetWatcher::Instance().reloadOffer().find("projectiles/Arrow.json"), std::string::npos);
-    EXPECT_NE(Assets::Load<engine::Template>("projectiles/Arrow.json"), arrow)
-        << "new copies use the new file";
+    const auto fresh = Assets::Load<engine::Template>("projectiles/Arrow.json");
+    EXPECT_NE(fresh, arrow) << "new copies use the new file";
+    EXPECT_EQ(slingshot->arrowConfig.prefab.shared(), fresh) << "and so do the fields that named it";
+    EXPECT_EQ(slingshot->arrowConfig.damage, 17) << "the rest of the record stays";
     AssetWatcher::Instance().DismissSceneReload();
     EXPECT_TRUE(AssetWatcher::Instance().reloadOffer().empty());
 
