@@ -3,8 +3,8 @@
 
     tools/balance/balance.py [--build build] [--seeds 5] [--jobs 8] [--out docs]
 
-Each run is one headless gatesling process: a save state prepared with balance_save (the game's
-own save writer) in a private data directory, then `--autoplay --autoplay-levels 1` from the
+Each run is one headless gatesling process: a save state prepared with gatesling-save (which
+writes through the game's own save code) in a private data directory, then `--autoplay --autoplay-levels 1` from the
 first scene, so the bot meets the level the way a player does (consent, lobby, battle, result).
 The bot's one line per level ("Autoplay.Level level=... result=... seconds=...") is the data.
 
@@ -14,7 +14,7 @@ easier than the one before it, a level the full-upgrade bot loses, a level the i
 not lose.
 
 --check EXPECT (win or fail) plays the selected runs and exits 1 unless every run ends so: the
-test suite uses it ("the bot wins levels 1-6 at full upgrades", "the idle player loses level 1").
+test suite uses it ("the bot wins levels 1-6 at the mid save state", "the idle player loses level 1").
 """
 
 import argparse
@@ -22,6 +22,7 @@ import concurrent.futures
 import json
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -41,6 +42,10 @@ STATES = {
     "idle": {"policy": "idle", "save": {"units": 0, "hp": 0, "damage": 0, "open-units": 2}},
 }
 REPORT_STATES = ["new", "mid", "full"]
+COST = {"full": 3.0, "mid": 2.0, "new": 2.5, "idle": 0.3}  # rough CPU per run and level, for the order
+# Save fields of the state keys above (gatesling-save names them record.field).
+SAVE_FIELDS = {"units": "upgradeSaves.unitsLevel", "hp": "upgradeSaves.hpLevel", "damage": "upgradeSaves.damageLevel",
+               "open-units": "playerSaves.openUnitsCount"}
 FIXED_DT = 0.02
 LINE = re.compile(r"Autoplay\.Level (.*)$")
 
@@ -83,13 +88,15 @@ def scheme_assets(scheme, workdir):
 def play(build, level, state, seed, workdir, assets=None, extra=(), timeout=600):
     """One run: returns a dict of the bot's level line (plus wall time), or an error text."""
     data = tempfile.mkdtemp(prefix=f"L{level:02d}-{state}-s{seed}-", dir=workdir)
-    save_args = [os.path.join(build, "bin", "balance_save"), "--data-dir", data, "--level", str(level - 1),
-                 "--consent-done"]
-    for key, value in STATES[state]["save"].items():
-        save_args += [f"--{key}", str(value)]
-    made = subprocess.run(save_args, capture_output=True, text=True)
-    if made.returncode != 0:
-        return {"error": made.stderr.strip()}
+    save = os.path.join(data, "VortellSaves", "gs")
+    os.makedirs(os.path.dirname(save))
+    tool = os.path.join(build, "bin", "gatesling-save")
+    fields = [f"{SAVE_FIELDS[key]}={value}" for key, value in STATES[state]["save"].items()]
+    fields += [f"levelSaves.level={level - 1}", "netServiceSaves.isGdrpFirstShow=true"]
+    for args in ([tool, "new", save], [tool, "set", save, *fields]):
+        made = subprocess.run(args, capture_output=True, text=True)
+        if made.returncode != 0:
+            return {"error": f"{' '.join(args)}: {made.stderr.strip()}"}
     env = dict(os.environ)
     if assets:
         env["GATESLING_ASSETS_DIR"] = assets
@@ -122,12 +129,14 @@ def play(build, level, state, seed, workdir, assets=None, extra=(), timeout=600)
 
 
 def progress(done, total, started):
+    # In a terminal the bar redraws in place; in a log it is a line every tenth of the way.
+    if not sys.stderr.isatty() and done != total and done % max(total // 10, 1) != 0:
+        return
     width = 40
     filled = int(width * done / max(total, 1))
     elapsed = time.monotonic() - started
-    sys.stderr.write(f"\r[{'#' * filled}{'.' * (width - filled)}] {done}/{total} runs, {elapsed:5.1f} s")
-    if done == total:
-        sys.stderr.write("\n")
+    end = "\n" if done == total or not sys.stderr.isatty() else ""
+    sys.stderr.write(f"\r[{'#' * filled}{'.' * (width - filled)}] {done}/{total} runs, {elapsed:5.1f} s{end}")
     sys.stderr.flush()
 
 
@@ -160,20 +169,27 @@ def summarise(runs):
     }
 
 
+def easier(a, b):
+    """Whether level result `b` is clearly easier than `a` (the summaries of one save state)."""
+    if abs(b["win_rate"] - a["win_rate"]) >= 0.2:
+        return b["win_rate"] > a["win_rate"]
+    if b["win_rate"] == a["win_rate"] == 1.0:  # both won: a clearly shorter battle, the gate no worse off
+        return b["median_s"] < 0.75 * a["median_s"] and b["door"] >= a["door"]
+    if b["win_rate"] == a["win_rate"] == 0.0:  # both lost: the gate holds clearly longer
+        return b["median_s"] > 1.33 * a["median_s"]
+    return False
+
+
 def curve_breaks(table, levels):
     """Levels that break the curve, as (level, reason) pairs."""
     breaks = []
-    for prev, level in zip(levels, levels[1:]):
-        a, b = table.get((prev, "new")), table.get((level, "new"))
-        if not a or not b:
-            continue
-        # Easier than the level before it: clearly more wins, or as many wins in a clearly shorter
-        # battle with no more damage taken at the gate.
-        if b["win_rate"] >= a["win_rate"] + 0.2 or (
-                b["win_rate"] == a["win_rate"] and b["median_s"] < 0.75 * a["median_s"] and b["door"] >= a["door"]):
-            breaks.append((level, f"easier than level {prev} for a new player "
-                                  f"(win rate {b['win_rate']:.0%} vs {a['win_rate']:.0%}, "
-                                  f"median {b['median_s']:.0f} s vs {a['median_s']:.0f} s)"))
+    for state in REPORT_STATES:
+        for prev, level in zip(levels, levels[1:]):
+            a, b = table.get((prev, state)), table.get((level, state))
+            if a and b and easier(a, b):
+                breaks.append((level, f"easier than level {prev} at the {state} save state "
+                                      f"(win rate {b['win_rate']:.0%} vs {a['win_rate']:.0%}, "
+                                      f"median battle {b['median_s']:.0f} s vs {a['median_s']:.0f} s)"))
     for level in levels:
         full = table.get((level, "full"))
         if full and full["win_rate"] < 1.0:
@@ -197,7 +213,7 @@ def write_markdown(path, table, levels, seeds, breaks, elapsed, jobs, runs):
              f"The autoplay bot played each of the {len(levels)} shipped levels {seeds} times (seeds 1-{seeds}) at "
              f"each save state, headless at a fixed {FIXED_DT} s frame, {jobs} processes in parallel: "
              f"{runs} runs in {elapsed:.0f} s. Written by `tools/balance/balance.py`.", "",
-             "Save states (prepared with `balance_save`, the game's own save writer; the bot buys nothing):", ""]
+             "Save states (prepared with `gatesling-save`, through the game's own save code; the bot buys nothing):", ""]
     for name in REPORT_STATES + ["idle"]:
         s = STATES[name]["save"]
         what = (f"units {s['units']}, hp {s['hp']}, damage {s['damage']} upgrades; {s['open-units']} of 6 launch "
@@ -236,12 +252,15 @@ def write_plot(path, table, levels):
     import matplotlib.pyplot as plt
     fig, (top, bottom) = plt.subplots(2, 1, figsize=(10, 7), sharex=True)
     colours = {"new": "tab:red", "mid": "tab:orange", "full": "tab:green", "idle": "tab:gray"}
+    STYLE = {"new": {"marker": "o"}, "mid": {"marker": "s", "markersize": 9, "linestyle": "--"},
+             "full": {"marker": "^", "markersize": 5}, "idle": {"marker": "x"}}
     for state in REPORT_STATES + ["idle"]:
         xs = [lv for lv in levels if (lv, state) in table]
         if not xs:
             continue
-        top.plot(xs, [100 * table[(lv, state)]["win_rate"] for lv in xs], marker="o", label=state,
-                 color=colours[state])
+        # Distinct marks, so lines that lie on each other (every state at 100 %) stay readable.
+        top.plot(xs, [100 * table[(lv, state)]["win_rate"] for lv in xs], label=state, color=colours[state],
+                 **STYLE[state])
         med = [table[(lv, state)]["median_s"] for lv in xs]
         worst = [table[(lv, state)]["worst_s"] for lv in xs]
         bottom.plot(xs, med, marker="o", label=f"{state} median", color=colours[state])
@@ -298,7 +317,7 @@ def main():
         if s not in STATES:
             raise SystemExit(f"balance: no save state \"{s}\" (states: {', '.join(STATES)})")
     jobs = max(1, min(args.jobs, 8))
-    for tool in ("gatesling", "balance_save"):
+    for tool in ("gatesling", "gatesling-save"):
         if not os.access(os.path.join(args.build, "bin", tool), os.X_OK):
             raise SystemExit(f"balance: {args.build}/bin/{tool} is missing; build first (scripts/build.sh)")
 
@@ -307,6 +326,9 @@ def main():
         assets = scheme_assets(args.scheme, workdir)
         plan = [(lv, st, seed) for lv in levels for st in states
                 for seed in range(1, (args.idle_seeds if st == "idle" else args.seeds) + 1)]
+        # Dearest runs first, so that no long battle starts last and leaves the other processes idle:
+        # upgraded armies fill the field with bodies, and later levels bring more waves.
+        plan.sort(key=lambda p: -COST[p[1]] * p[0])
         results, errors, elapsed = run_all(args.build, jobs, plan, workdir, assets, quiet=args.check is not None)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
@@ -335,8 +357,11 @@ def main():
     write_plot(os.path.join(args.out, "balance.png"), table, levels)
     walls = sorted(r["wall"] for r in results)
     game = sum(r["seconds"] for r in results)
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = usage.ru_utime + usage.ru_stime
     print(f"{len(results)} runs in {elapsed:.1f} s with {jobs} processes; one run takes {statistics.median(walls):.2f} s "
-          f"median, {walls[-1]:.2f} s worst (battles {game / len(results):.0f} s of game time on average)")
+          f"median, {walls[-1]:.2f} s worst (battles {game / len(results):.0f} s of game time on average); "
+          f"{cpu:.0f} s of CPU in all, {cpu / jobs:.0f} s on {jobs} free cores")
     print("summary: " + ("; ".join(f"level {lv}: {why}" for lv, why in breaks) if breaks else "no level breaks the curve"))
     print(f"wrote {os.path.join(args.out, 'balance.md')} and balance.png")
     return 1 if errors else 0
