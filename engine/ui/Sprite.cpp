@@ -22,7 +22,7 @@ void LoadLayer(ShapeLayer& layer, std::string& shapeName, const nlohmann::json& 
             if (!v.is_string() || !IsKnownShape(v.get<std::string>()))
                 ctx.Fail(
                     "a shape name (rect, roundedRect, circle, ring, star, coin, shield, arrow, heart, check, "
-                    "cross, triangle, dart, rock)");
+                    "cross, triangle, dart, rock, spear)");
             shapeName = v.get<std::string>();
         } else if (k == "color") {
             FieldTraits<Color>::Load(layer.color, v, ctx);

@@ -9,7 +9,7 @@
 //   A single layer may be written at the top level instead of "layers".
 //
 // Shapes: rect, roundedRect (radius), circle, ring (thickness), star (points, innerRatio), coin,
-// shield, arrow, heart, check, cross, triangle, dart (a slim fletched arrow), rock. Each layer is
+// shield, arrow, heart, check, cross, triangle, dart (a slim fletched arrow), rock, spear. Each layer is
 // centred and covers `scale` of the sprite (0..1, default 1); `offset` [x, y] moves it in pixels
 // and `rotation` turns it counter-clockwise (degrees). Shapes are white unless coloured,
 // so an Image's colour tints them. `border` gives the 9-slice margins in pixels (for Image type

@@ -10,9 +10,9 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr std::array<std::string_view, 14> kShapes = {"rect",  "roundedRect", "circle", "ring",  "star",
+constexpr std::array<std::string_view, 15> kShapes = {"rect",  "roundedRect", "circle", "ring",  "star",
                                                       "coin",  "shield",      "arrow",  "heart", "check",
-                                                      "cross", "triangle",    "dart",   "rock"};
+                                                      "cross", "triangle",    "dart",   "rock",  "spear"};
 
 using Poly = std::vector<Vector2>;
 
@@ -128,6 +128,10 @@ Poly PolygonOf(const ShapeLayer& l) {
         return {{1.0f, 0},       {0.42f, 0.4f},    {0.5f, 0.11f},  {-0.55f, 0.11f},
                 {-0.8f, 0.38f},  {-1.0f, 0.38f},   {-0.76f, 0},    {-1.0f, -0.38f},
                 {-0.8f, -0.38f}, {-0.55f, -0.11f}, {0.5f, -0.11f}, {0.42f, -0.4f}};
+    // A spear pointing up: a leaf-shaped blade on a long thin shaft.
+    if (sh == "spear")
+        return {{0, 1.0f},       {0.26f, 0.55f},  {0.11f, 0.36f}, {0.11f, -1.0f},
+                {-0.11f, -1.0f}, {-0.11f, 0.36f}, {-0.26f, 0.55f}};
     // An irregular rounded boulder, flatter at the bottom where it rests.
     if (sh == "rock")
         return {{-0.95f, -0.55f}, {-0.98f, 0.05f}, {-0.7f, 0.6f},   {-0.2f, 0.88f}, {0.35f, 0.82f},

@@ -43,7 +43,7 @@ TEST(SpriteShapes, RotationTurnsALayerCounterClockwise) {
 }
 
 TEST(SpriteShapes, NewShapesAreKnownAndDrawSomething) {
-    for (const char* name : {"dart", "rock"}) {
+    for (const char* name : {"dart", "rock", "spear"}) {
         EXPECT_TRUE(IsKnownShape(name)) << name;
         ShapeLayer layer;
         layer.shape = name;
