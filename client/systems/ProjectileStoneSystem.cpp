@@ -3,6 +3,7 @@
 #include "client/components/DamageComponents.h"
 #include "client/services/GameSound.h"
 #include "client/view/CharacterView.h"
+#include "client/view/HitFeedback.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -42,6 +43,7 @@ void ProjectileStoneSystem::Run() {
 void ProjectileStoneSystem::Explode(int entity, ProjectileStone& stone, ProjectileStoneView& view) {
     const engine::Vector3 centre = view.transform().position();
     GameSound::PlayAt(Sfx::StoneImpact, centre);
+    HitFeedback::OnStoneBurst(centre);
     const int count =
         engine::Physics::OverlapSphereNonAlloc(centre, view.explodeRadius, _colliders.data(), kMaxColliders,
                                                static_cast<uint32_t>(_config->stoneMask));

@@ -160,6 +160,7 @@ namespace {
 
 engine::Ref<engine::ParticleSystem> g_impact;
 engine::Ref<engine::ParticleSystem> g_death;
+engine::Ref<engine::ParticleSystem> g_burst;
 
 engine::ParticleSystem* MakeFx(const char* name, engine::Color start, engine::Color end,
                                engine::Vector2 speed, engine::Vector2 size, engine::Vector2 life,
@@ -202,6 +203,13 @@ engine::ParticleSystem* HitFeedback::DeathFx() {
     return g_death.get();
 }
 
+engine::ParticleSystem* HitFeedback::BurstFx() {
+    if (g_burst.get() == nullptr)
+        g_burst = MakeFx("StoneBurstFx", {1.0f, 0.68f, 0.25f, 1.0f}, {0.45f, 0.38f, 0.32f, 0.0f},
+                         {3.0f, 8.0f}, {0.8f, 1.6f}, {0.6f, 1.1f}, 0.4f, 3.0f);
+    return g_burst.get();
+}
+
 float HitFeedback::DistanceScale(const engine::Vector3& position) {
     const engine::Camera* camera = engine::Camera::main();
     if (camera == nullptr) return 1.0f;
@@ -240,6 +248,16 @@ void HitFeedback::OnCharacterDeath(const CharacterView& view) {
         fx->startSize = engine::Vector2(0.35f, 0.7f) * k;
         fx->transform().SetPosition(at);
         fx->Emit(16);
+    }
+}
+
+void HitFeedback::OnStoneBurst(const engine::Vector3& position) {
+    if (engine::ParticleSystem* fx = BurstFx()) {
+        const float k = DistanceScale(position);
+        fx->startSize = engine::Vector2(0.8f, 1.6f) * k;
+        fx->startSpeed = engine::Vector2(3.0f, 8.0f) * std::sqrt(k);
+        fx->transform().SetPosition(position + engine::Vector3(0, 0.3f, 0));
+        fx->Emit(60);
     }
 }
 

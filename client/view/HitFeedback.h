@@ -109,6 +109,8 @@ public:
     static void OnDoorHit(engine::Transform& door, float health01);
     // A character died: the death puff where it fell.
     static void OnCharacterDeath(const CharacterView& view);
+    // A stone burst at `position`: a fiery dust cloud sized for the camera distance.
+    static void OnStoneBurst(const engine::Vector3& position);
     // The door-health bar went down.
     static void PulseBar(engine::GameObject& bar);
 
@@ -118,6 +120,7 @@ public:
     // The scene's shared effects (created on first use in the active scene).
     static engine::ParticleSystem* ImpactFx();
     static engine::ParticleSystem* DeathFx();
+    static engine::ParticleSystem* BurstFx();
 };
 
 }  // namespace Client

@@ -33,6 +33,13 @@ bool ImGuiLayer::Init(SDL_Window* window, void* glContext, int screenHeight) {
             if (ImGui::GetCurrentContext()) ImGui_ImplSDL2_ProcessEvent(&e);
         });
         _graphics = true;
+    } else if (glContext) {
+        // An offscreen GL context (headless screenshots): draw the GUI with GL, without SDL events.
+        if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+            ImGui::DestroyContext();
+            return false;
+        }
+        _glOnly = true;
     } else {
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
@@ -48,9 +55,11 @@ void ImGuiLayer::Shutdown() {
     if (_graphics) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
+    } else if (_glOnly) {
+        ImGui_ImplOpenGL3_Shutdown();
     }
     ImGui::DestroyContext();
-    _active = _graphics = _inFrame = false;
+    _active = _graphics = _glOnly = _inFrame = false;
 }
 
 void ImGuiLayer::NewFrame(int width, int height) {
@@ -60,6 +69,7 @@ void ImGuiLayer::NewFrame(int width, int height) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
     } else {
+        if (_glOnly) ImGui_ImplOpenGL3_NewFrame();
         io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
         io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
     }
@@ -78,7 +88,7 @@ void ImGuiLayer::EndFrame() {
     if (!_active || !_inFrame) return;
     ImGui::Render();
     _inFrame = false;
-    if (_graphics) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (_graphics || _glOnly) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 bool ImGuiLayer::WantsPointer(float x, float y, int screenHeight) const {

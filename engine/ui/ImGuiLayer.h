@@ -26,6 +26,7 @@ public:
 private:
     bool _active = false;
     bool _graphics = false;
+    bool _glOnly = false;  // offscreen GL without an SDL window: drawn, no SDL events
     bool _inFrame = false;
 };
 

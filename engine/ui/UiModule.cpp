@@ -214,8 +214,9 @@ void UiModule::Startup() {
     // An offscreen window owned by the render module (headless screenshots) has no SDL events, so
     // ImGui's SDL backend is of no use there; the null-renderer path still builds its frames.
     const bool platformWindow = w && App::Current() && !App::Current()->settings().headless;
-    if (!_imgui.Init(platformWindow ? w->sdl() : nullptr, platformWindow ? w->glContext() : nullptr,
-                     Screen::height()))
+    // With an offscreen window and GL the GUI is still drawn, so screenshots show debug windows.
+    void* gl = w && _graphics ? w->glContext() : nullptr;
+    if (!_imgui.Init(platformWindow ? w->sdl() : nullptr, gl, Screen::height()))
         Log::Error("UiModule: the immediate-mode GUI could not start");
 }
 
