@@ -456,7 +456,7 @@ def level_canvas(index):
     ])
     hint = ui("GameHelpPopup", at((0.5, 0.5), (0, -200), (820, 170)), image("rounded_panel", PANEL, sliced=True),
               oid="gameHelpPopup", active=False, children=[
-        ui("Arrow", at((0, 0.5), (90, 0), (90, 90)), image("arrow")),
+        ui("Arrow", at((0, 0.5), (90, 0), (90, 90)), image("arrow_down")),  # drag down
         label("Text", "向下拖动瞄准，松开发射", 54, rect((0, 0), (1, 1), (60, 0), (-160, 0)))])
     # Two layouts: state 1 shows only the reward, state 2 the reward above the experience bar. Each
     # has its reward label and the point (the coin icon) where the reward coins start.
