@@ -304,6 +304,38 @@ def mannequin_melee():
     return clip(L, True, rot=rot, pos=pos, events=[(hit, "OnAttack")])
 
 
+# Riding: the rider sits on the mount's saddle, legs forward round its body; the attack is the
+# melee swing of the upper body with the legs kept in the saddle.
+RIDE_LEGS = {"UpperLeg.L": (-80, 0, -28), "UpperLeg.R": (-80, 0, 28), "LowerLeg.L": (75, 0, 0),
+             "LowerLeg.R": (75, 0, 0), "Foot.L": (-10, 0, 0), "Foot.R": (-10, 0, 0)}
+LEG_BONES = ("Hips", "UpperLeg.L", "UpperLeg.R", "LowerLeg.L", "LowerLeg.R", "Foot.L", "Foot.R")
+
+
+def mannequin_ride():
+    L = 0.6  # one bob per mount stride
+    rot = {m(k): [(0, v)] for k, v in RIDE_LEGS.items()}
+    rot.update({m("Spine"): [(0, (4, 0, 0)), (0.3, (8, 0, 0))], m("Chest"): [(0, (-2, 0, 0)), (0.3, (2, 0, 0))],
+                m("UpperArm.L"): [(0, (-40, 0, -10))], m("LowerArm.L"): [(0, (-60, 0, 0))],
+                m("UpperArm.R"): [(0, (-30, 0, 12))], m("LowerArm.R"): [(0, (-50, 0, 0))]})
+    pos = {m("Hips"): [(0, (0, HIPS_HEIGHT, 0)), (0.3, (0, HIPS_HEIGHT + 0.03, 0))]}
+    return clip(L, True, rot=rot, pos=pos)
+
+
+def mannequin_ride_attack():
+    attack = mannequin_melee()
+    legs = {m(b) for b in LEG_BONES}
+    attack["curves"] = [c for c in attack["curves"] if c["path"] not in legs or "rotation" not in c]
+    for c in attack["curves"]:
+        if c["path"] == m("Hips"):
+            c.pop("position", None)
+            c["rotation"] = [{"time": 0, "euler": [0, 10, 0]}, {"time": 0.45, "euler": [0, -8, 0]}]
+    attack["curves"] = [c for c in attack["curves"] if len(c) > 1]
+    attack["curves"] += [{"path": m(k), "rotation": [{"time": 0, "euler": list(v)}]} for k, v in RIDE_LEGS.items()
+                         if k != "Hips"]
+    attack["curves"].append({"path": m("Hips"), "position": [{"time": 0, "value": [0, HIPS_HEIGHT, 0]}]})
+    return attack
+
+
 def mannequin_bow():
     L = 1.5
     release = 1.0
@@ -559,16 +591,16 @@ DIE_ANY = [tr("Die", 0.15, cond("die"))]
 DIE_STATE = {"name": "Die", "clip": "anim/mannequin/Die.json", "transitions": [tr("Idle", 0, cond("reset"))]}
 
 
-def fighter_controller(attack_clip):
+def fighter_controller(attack_clip, idle="anim/mannequin/Idle.json", walk="anim/mannequin/Walk.json"):
     return {
         "avatar": "characters/Mannequin.avatar.json",
         "parameters": PARAMETERS,
         "layers": [{
             "name": "Base", "defaultState": "Idle",
             "states": [
-                {"name": "Idle", "clip": "anim/mannequin/Idle.json",
+                {"name": "Idle", "clip": idle,
                  "transitions": [tr("Attack", 0.15, cond("isAttack")), tr("Walk", 0.2, cond("isWalk"))]},
-                {"name": "Walk", "clip": "anim/mannequin/Walk.json",
+                {"name": "Walk", "clip": walk,
                  "transitions": [tr("Attack", 0.15, cond("isAttack")), tr("Idle", 0.2, cond("isWalk", "ifNot"))]},
                 {"name": "Attack", "clip": attack_clip,
                  "transitions": [tr("Walk", 0.2, cond("isAttack", "ifNot"), cond("isWalk")),
@@ -796,6 +828,7 @@ def main():
         "mannequin/Die": mannequin_die(), "mannequin/PlayMusic": mannequin_play_music(),
         "mannequin/Protective": mannequin_protective(), "mannequin/GetUpOfFront": mannequin_get_up_front(),
         "mannequin/GetUpOfBack": mannequin_get_up_back(),
+        "mannequin/Ride": mannequin_ride(), "mannequin/RideAttack": mannequin_ride_attack(),
         "mount/Idle": mount_idle(), "mount/Walk": mount_walk(), "mount/Die": mount_die(),
     }
     for name, c in clips.items():
@@ -803,6 +836,8 @@ def main():
     write("anim/Melee.controller.json", fighter_controller("anim/mannequin/MeleeAttack.json"))
     write("anim/Bow.controller.json", fighter_controller("anim/mannequin/BowAttack.json"))
     write("anim/Bard.controller.json", bard_controller())
+    write("anim/Rider.controller.json", fighter_controller("anim/mannequin/RideAttack.json",
+                                                           "anim/mannequin/Ride.json", "anim/mannequin/Ride.json"))
     write("anim/Ragdoll.controller.json", ragdoll_controller())
     write("anim/Mount.controller.json", mount_controller())
     write("scenes/PhysicsDemo.json", physics_demo_scene())

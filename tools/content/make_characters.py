@@ -166,6 +166,38 @@ def dress(body, name):
     body.setdefault("transform", {})["scale"] = [FIGURE_SCALE] * 3
 
 
+# The mounted unit: a rider in the saddle of the four-legged mount. The rider's animator is the view's
+# animator (sitting, swinging the sword); the mount's is its animalAnimator, so walking and dying
+# reach both. It dies as a Horseman1: the rider slides off while the body lies.
+MOUNT_SCALE = 1.2
+SADDLE_TOP = 1.35  # metres above the mount's root at scale 1 (body height + saddle + its pad)
+
+
+def horseman(mannequin, mount):
+    unit = character(mannequin, "Horseman", "Rider", "Melee", 1.7, 180, 14,
+                     {"dieType": "Horseman1", "animalAnimator": "mount"}, None)
+    dress_as = GEAR["MeleeSoldier"]
+    body = unit["children"][0]
+    for bone_name, props in dress_as.items():
+        find(body, bone_name).setdefault("children", []).extend(copy.deepcopy(props))
+    # Hips of the scaled rider on the saddle of the scaled mount.
+    body["transform"]["position"] = [0, SADDLE_TOP * MOUNT_SCALE + 0.05 - 0.96 * FIGURE_SCALE, -0.05]
+    steed = copy.deepcopy(mount)
+    steed["name"], steed["id"] = "Mount", "mount"
+    steed["transform"] = {"scale": [MOUNT_SCALE] * 3}
+    steed["components"][0]["cullingMode"] = "AlwaysAnimate"
+    unit["children"].insert(1, steed)
+    for child in unit["children"]:
+        if child["name"] in ("TopFx", "HealthBar"):
+            child["transform"]["position"][1] += 1.0
+    for c in unit["components"]:
+        if c["type"] == "NavMeshAgent":
+            c.update({"speed": 3.2, "radius": 0.6, "height": 2.6})
+        elif c["type"] == "CapsuleCollider":
+            c.update({"radius": 0.55, "height": 2.6, "center": [0, 1.3, 0]})
+    return unit
+
+
 def character(mannequin, name, controller, attack, reach, health, damage, extra, eye_radius):
     body = copy.deepcopy(mannequin)
     body["name"], body["id"] = "Body", "body"
@@ -254,6 +286,7 @@ def main():
     for row in CHARACTERS:
         write("characters/game/%s.json" % row[0], character(mannequin, *row))
     write("characters/game/SoldierRagdoll.json", ragdoll_body(read("characters/MannequinRagdoll.json")))
+    write("characters/game/Horseman.json", horseman(mannequin, read("characters/Mount.json")))
     write(MAT + "BardAllyMark.json", {"color": [1.0, 0.78, 0.18, 1]})
     write(MARKER, ally_marker())
 
