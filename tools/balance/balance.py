@@ -47,6 +47,7 @@ COST = {"full": 3.0, "mid": 2.0, "new": 2.5, "idle": 0.3}  # rough CPU per run a
 SAVE_FIELDS = {"units": "upgradeSaves.unitsLevel", "hp": "upgradeSaves.hpLevel", "damage": "upgradeSaves.damageLevel",
                "open-units": "playerSaves.openUnitsCount"}
 FIXED_DT = 0.02
+WIN_RATE_STEP = 0.4  # a win-rate difference that counts as a break in the curve
 LINE = re.compile(r"Autoplay\.Level (.*)$")
 
 
@@ -170,8 +171,11 @@ def summarise(runs):
 
 
 def easier(a, b):
-    """Whether level result `b` is clearly easier than `a` (the summaries of one save state)."""
-    if abs(b["win_rate"] - a["win_rate"]) >= 0.2:
+    """Whether level result `b` is clearly easier than `a` (the summaries of one save state).
+
+    "Clearly" means at least WIN_RATE_STEP more wins (two runs in five: one run is within chance),
+    or at the same win rate a battle that differs by a third."""
+    if abs(b["win_rate"] - a["win_rate"]) >= WIN_RATE_STEP - 1e-9:
         return b["win_rate"] > a["win_rate"]
     if b["win_rate"] == a["win_rate"] == 1.0:  # both won: a clearly shorter battle, the gate no worse off
         return b["median_s"] < 0.75 * a["median_s"] and b["door"] >= a["door"]
@@ -208,11 +212,12 @@ def winning_state(table, level):
     return None
 
 
-def write_markdown(path, table, levels, seeds, breaks, elapsed, jobs, runs):
+def write_markdown(path, table, levels, seeds, breaks, elapsed, jobs, runs, cpu):
     lines = ["# Balance report", "",
              f"The autoplay bot played each of the {len(levels)} shipped levels {seeds} times (seeds 1-{seeds}) at "
              f"each save state, headless at a fixed {FIXED_DT} s frame, {jobs} processes in parallel: "
-             f"{runs} runs in {elapsed:.0f} s. Written by `tools/balance/balance.py`.", "",
+             f"{runs} runs in {elapsed:.0f} s on a shared machine ({cpu:.0f} s of CPU, {cpu / jobs:.0f} s on {jobs} free "
+             f"cores). Written by `tools/balance/balance.py`.", "",
              "Save states (prepared with `gatesling-save`, through the game's own save code; the bot buys nothing):", ""]
     for name in REPORT_STATES + ["idle"]:
         s = STATES[name]["save"]
@@ -307,6 +312,8 @@ def main():
     ap.add_argument("--out", default=os.path.join(ROOT, "docs"), help="folder for balance.md and balance.png")
     ap.add_argument("--scheme", choices=["A", "B"], help="play with this control scheme instead of the shipped one")
     ap.add_argument("--check", choices=["win", "fail"], help="only check that every run ends so; write nothing")
+    ap.add_argument("--save-runs", metavar="FILE", help="also keep every run's result in FILE (JSON)")
+    ap.add_argument("--load-runs", metavar="FILE", help="write the report from FILE instead of playing")
     args = ap.parse_args()
 
     if not args.check:
@@ -329,7 +336,17 @@ def main():
         # Dearest runs first, so that no long battle starts last and leaves the other processes idle:
         # upgraded armies fill the field with bodies, and later levels bring more waves.
         plan.sort(key=lambda p: -COST[p[1]] * p[0])
-        results, errors, elapsed = run_all(args.build, jobs, plan, workdir, assets, quiet=args.check is not None)
+        if args.load_runs:
+            with open(args.load_runs) as f:
+                saved = json.load(f)
+            results, errors, elapsed, cpu = saved["results"], [], saved["elapsed"], saved["cpu"]
+        else:
+            results, errors, elapsed = run_all(args.build, jobs, plan, workdir, assets, quiet=args.check is not None)
+            usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+            cpu = usage.ru_utime + usage.ru_stime
+        if args.save_runs:
+            with open(args.save_runs, "w") as f:
+                json.dump({"results": results, "elapsed": elapsed, "cpu": cpu}, f)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
     for e in errors:
@@ -353,12 +370,10 @@ def main():
     breaks = curve_breaks(table, levels)
     os.makedirs(args.out, exist_ok=True)
     write_markdown(os.path.join(args.out, "balance.md"), table, levels, args.seeds, breaks, elapsed, jobs,
-                   len(results))
+                   len(results), cpu)
     write_plot(os.path.join(args.out, "balance.png"), table, levels)
     walls = sorted(r["wall"] for r in results)
     game = sum(r["seconds"] for r in results)
-    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = usage.ru_utime + usage.ru_stime
     print(f"{len(results)} runs in {elapsed:.1f} s with {jobs} processes; one run takes {statistics.median(walls):.2f} s "
           f"median, {walls[-1]:.2f} s worst (battles {game / len(results):.0f} s of game time on average); "
           f"{cpu:.0f} s of CPU in all, {cpu / jobs:.0f} s on {jobs} free cores")
