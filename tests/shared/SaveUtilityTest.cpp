@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <optional>
-#include <tuple>
 
 #include "engine/core/Log.h"
 #include "shared/SaveUtility.h"
@@ -122,44 +121,47 @@ private:
     rlimit _old{};
 };
 
-TEST_F(SaveUtilityTest, AnUnreadableFileIsKeptAndMovedAsideBeforeTheNextSave) {
-    const std::vector<uint8_t> progress = Nrbf::Write(Probe{99, "progress"}.ToNrbf());
-    // name, what is in the file's place, whether descriptors run out, the reason logged
-    const std::vector<std::tuple<const char*, std::function<void()>, bool, const char*>> cases = {
-        {"no file descriptor left (EMFILE)", [&] { WriteRaw(progress); }, true, "Too many open files"},
-        {"a directory in its place", [&] { std::filesystem::create_directories(File() / "inside"); }, false,
-         "is not a regular file"},
-    };
-    for (const auto& [name, prepare, exhaust, reason] : cases) {
-        SCOPED_TRACE(name);
-        std::filesystem::remove_all(Folder());
-        SaveUtility::ResetFolderCheck();
-        SaveUtility::CheckFolder();
-        prepare();
-        {
-            engine::ScopedLogCapture log;
-            std::optional<NoFreeDescriptors> limit;
-            if (exhaust) limit.emplace();
-            EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
-            limit.reset();
-            EXPECT_EQ(log.sink().Lines().at(0).text, "SaveUtility: ErrorLoad gs");
-            EXPECT_TRUE(log->Contains(reason, engine::LogLevel::Error));
-            EXPECT_TRUE(log->Contains("was kept", engine::LogLevel::Error));
-        }
-        EXPECT_TRUE(std::filesystem::exists(File()));  // nothing destroyed
-
-        SaveUtility::Save(Probe{1, "defaults"}, "gs");
-        EXPECT_TRUE(std::filesystem::exists(File("gs.unreadable")));
-        if (std::filesystem::is_regular_file(File("gs.unreadable")))
-            EXPECT_EQ(ReadRaw("gs.unreadable"), progress);
-        ASSERT_NE(SaveUtility::Load<Probe>("gs"), nullptr);
-        EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 1);
-        // Only the first save after the failed load moves a file aside.
-        SaveUtility::Save(Probe{2, {}}, "gs");
-        if (std::filesystem::is_regular_file(File("gs.unreadable")))
-            EXPECT_EQ(ReadRaw("gs.unreadable"), progress);
-        std::filesystem::remove_all(File("gs.unreadable"));
+// An open that fails for want of descriptors is an I/O failure, not bad content. (Only the read is
+// run out of descriptors: the sanitizer runtime needs some to report on the logging after it.)
+TEST_F(SaveUtilityTest, AnOpenThatFailsIsNotBadContent) {
+    WriteRaw(Nrbf::Write(Probe{99, "progress"}.ToNrbf()));
+    SaveUtility::CheckFolder();
+    std::optional<std::vector<uint8_t>> bytes;
+    std::string reason;
+    bool content = true;
+    bool ok = true;
+    {
+        const NoFreeDescriptors limit;
+        ok = SaveUtility::ReadFile("gs", bytes, reason, &content);
     }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(content);
+    EXPECT_THAT(reason, ::testing::HasSubstr("Too many open files"));
+    EXPECT_TRUE(std::filesystem::exists(File()));
+}
+
+// What cannot be read is kept: the game starts from defaults, and the next save moves the old
+// entry aside before it writes (here a directory, which reads like an unopenable file).
+TEST_F(SaveUtilityTest, AnUnreadableFileIsKeptAndMovedAsideBeforeTheNextSave) {
+    std::filesystem::create_directories(File() / "inside");
+    {
+        engine::ScopedLogCapture log;
+        EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
+        EXPECT_EQ(log.sink().Lines().at(0).text, "SaveUtility: ErrorLoad gs");
+        EXPECT_TRUE(log->Contains("is not a regular file", engine::LogLevel::Error));
+        EXPECT_TRUE(log->Contains("was kept", engine::LogLevel::Error));
+    }
+    EXPECT_TRUE(std::filesystem::exists(File() / "inside"));  // nothing destroyed
+
+    SaveUtility::Save(Probe{1, "defaults"}, "gs");
+    EXPECT_TRUE(std::filesystem::exists(File("gs.unreadable") / "inside"));
+    ASSERT_NE(SaveUtility::Load<Probe>("gs"), nullptr);
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 1);
+    // Only the first save after the failed load moves an entry aside.
+    std::filesystem::create_directories(File("gs.unreadable") / "kept");
+    SaveUtility::Save(Probe{2, {}}, "gs");
+    EXPECT_TRUE(std::filesystem::exists(File("gs.unreadable") / "kept"));
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 2);
 }
 
 TEST_F(SaveUtilityTest, TheTemporaryFileNeverFollowsALink) {
