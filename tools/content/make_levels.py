@@ -627,11 +627,15 @@ SCENERY = {
     "Meadow": {"path": [0.55, 0.42, 0.27, 1], "patches": ([0.42, 0.62, 0.3, 1], [0.3, 0.48, 0.22, 1]),
                "leaves": ([0.22, 0.5, 0.2, 1], [0.3, 0.58, 0.22, 1]), "trunk": [0.42, 0.28, 0.16, 1],
                "rock": [0.55, 0.55, 0.58, 1], "flowers": ([0.98, 0.9, 0.3, 1], [0.95, 0.45, 0.6, 1], [1, 1, 1, 1]),
-               "fence": [0.6, 0.45, 0.28, 1], "plants": "tree"},
+               "fence": [0.6, 0.45, 0.28, 1], "plants": "tree",
+               "sky": {"skyTop": [0.26, 0.52, 0.9, 1], "skyHorizon": [0.8, 0.9, 0.98, 1], "skyGround": [0.5, 0.62, 0.45, 1],
+                       "fogColor": [0.8, 0.9, 0.98, 1]}},
     "Desert": {"path": [0.66, 0.5, 0.32, 1], "patches": ([0.86, 0.74, 0.5, 1], [0.7, 0.58, 0.36, 1]),
                "leaves": ([0.3, 0.55, 0.3, 1], [0.36, 0.62, 0.34, 1]), "trunk": [0.5, 0.36, 0.22, 1],
                "rock": [0.76, 0.56, 0.38, 1], "flowers": ([0.95, 0.35, 0.3, 1], [1, 0.7, 0.3, 1], [0.9, 0.5, 0.8, 1]),
-               "fence": [0.55, 0.4, 0.26, 1], "plants": "cactus"},
+               "fence": [0.55, 0.4, 0.26, 1], "plants": "cactus",
+               "sky": {"skyTop": [0.32, 0.55, 0.86, 1], "skyHorizon": [0.97, 0.87, 0.7, 1], "skyGround": [0.8, 0.68, 0.5, 1],
+                       "fogColor": [0.95, 0.86, 0.7, 1]}},
 }
 TEAM_BANNER = {"player": [0.22, 0.42, 0.9, 1], "enemy": [0.85, 0.22, 0.18, 1]}
 
@@ -896,7 +900,8 @@ def level_scene(index):
         wall(),
         door(),
     ] + rocks + waves + scenery(index, waves) + projectile_effects() + [level_canvas(index)]
-    write("scenes/%s.json" % level_name(index), {"objects": objects})
+    write("scenes/%s.json" % level_name(index), {"objects": objects,
+                                                 "settings": {"render": SCENERY[group["name"]]["sky"]}})
 
 
 def init_scene():
