@@ -433,8 +433,9 @@ void AutoplayBot::Result(engine::ecs::World& world, GameStartup& startup, Game& 
             service != nullptr && service->doorTarget.entity.Unpack(world, de) && world.Has<Health>(de)) {
             const Health& h = world.Get<Health>(de);
             std::snprintf(door, sizeof door, "%d/%d", h.cur, h.max);
-        } else if (game.state == Game::State::Fail) {
-            std::snprintf(door, sizeof door, "0");
+        } else if (const SceneData* scene = startup.sceneData.get(); scene != nullptr) {
+            // A fallen door's entity is gone with its health; the level's door health is the maximum.
+            std::snprintf(door, sizeof door, "%d/%d", 0, static_cast<int>(scene->doorHealth));
         }
         _level.door = door;
         _level.lastMoney = money;

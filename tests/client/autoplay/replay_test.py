@@ -2,7 +2,8 @@
 """Exact replays and same-seed runs of the autoplay bot, compared by --state-hash.
 
     replay_test.py BUILD record   # a recorded autoplay run of level 1 replays (--input) to the same hash
-    replay_test.py BUILD seed     # the same seed plays the same level twice to the same hash
+    replay_test.py BUILD seed     # the same seed plays the same level twice to the same hash, and
+                                  # another seed to another (so the hash does see the world)
 
 Both also check that the hash is taken from a level that was actually played (a result line).
 """
@@ -16,8 +17,8 @@ import tempfile
 HASH = re.compile(r"^state-hash: ([0-9a-f]{16}) frames=(\d+)$", re.M)
 
 
-def run(build, data, *extra):
-    args = [os.path.join(build, "bin", "gatesling"), "--headless", "--fixed-dt", "0.02", "--seed", "7",
+def run(build, data, *extra, seed=7):
+    args = [os.path.join(build, "bin", "gatesling"), "--headless", "--fixed-dt", "0.02", "--seed", str(seed),
             "--data-dir", data, "--state-hash", *extra]
     p = subprocess.run(args, capture_output=True, text=True, timeout=300)
     m = HASH.search(p.stdout)
@@ -39,7 +40,11 @@ def main():
         elif mode == "seed":
             h1, frames, log = run(build, os.path.join(work, "a"), *bot)
             h2, frames2, _ = run(build, os.path.join(work, "b"), *bot)
-            label = f"first run {h1} ({frames} frames), second {h2} ({frames2} frames)"
+            h3, frames3, _ = run(build, os.path.join(work, "c"), *bot, seed=8)
+            label = (f"first run {h1} ({frames} frames), second {h2} ({frames2} frames), "
+                     f"seed 8 {h3} ({frames3} frames)")
+            if h3 == h1:
+                sys.exit(label + "\nanother seed played to the same hash: the hash misses the world")
         else:
             sys.exit(f"unknown mode {mode} (record or seed)")
         if "Autoplay.Level level=1 " not in log:
