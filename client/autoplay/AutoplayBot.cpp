@@ -38,7 +38,6 @@ constexpr float kPressBeforeCharged = 1.0f;  // seconds of reload left when the 
 constexpr float kResolveEvery = 0.2f;        // seconds between aim updates while holding
 constexpr float kSettledDegrees = 0.5f;      // camera within this of its aim counts as still
 constexpr float kGroupRadius = 4.0f;         // metres: enemies this close to the leader are one group
-constexpr float kReachTolerance = 2.0f;      // metres: arrows and stones wait for a target this near
 constexpr float kWinWatchSeconds = 2.0f;     // the win screen is watched at least this long
 constexpr float kWinWatchMax = 8.0f;
 constexpr float kCoinsStableSeconds = 0.7f;  // no coin arrived for this long: the reward is in
@@ -358,7 +357,6 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
         if (!r.found) return false;
         _aim = r.offset;
         _aimTime = now;
-        _aimError = r.error;
         return true;
     };
 

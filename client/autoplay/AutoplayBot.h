@@ -23,8 +23,11 @@
 // - Pointer positions are whole pixels, so recorded moves add up to the same deltas on replay.
 // - Drags move at most kMaxDragPixels per frame, like a quick finger; a drag may leave the window
 //   when the aim needs more than the window is wide (scripted input allows it).
-// - Arrows and stones are held back while no enemy is on the field or the target lies beyond the
-//   marker's reach; units are launched towards the wave point, where they meet the next wave.
+// - Arrows and stones are held back while no enemy is on the field; units are launched towards the
+//   wave point, where they meet the next wave. A target beyond the marker's reach is shot at the
+//   nearest point the marker reaches: holding volleys until the group came in reach won no battle
+//   of 30 on levels 5-14 at the new save state (the slingshot stays blocked while the queue's
+//   soldiers wait behind the volley).
 // - The bot aims where the group is, not where it will be: leading it by the flight time did not
 //   win more battles (13 of 30 against 16 of 30 on levels 5-14), and a person aims the same way.
 // - A battle longer than kMaxBattleSeconds of game time ends the run with result=timeout: an idle
@@ -132,7 +135,6 @@ private:
     AimSolver _solver;
     std::optional<engine::Vector2> _aim;  // solved camera offset for the current target
     float _aimTime = -1;
-    float _aimError = 1e9f;  // metres from the target at the solved offset
     bool _aimValid = false;  // the target may be shot at (enemies out, or units)
     float _releaseTime = -1;
     int32_t _lastPurchaseLevelSum = -1;
