@@ -239,9 +239,7 @@ void AutoplayBot::Lobby(engine::ecs::World& world, GameStartup& startup) {
 
 // ---- battle ----------------------------------------------------------------------------------
 
-std::optional<Vector3> AutoplayBot::PickTarget(engine::ecs::World& world, GameStartup& startup, bool units,
-                                               bool& enemiesOut) {
-    (void)world;
+std::optional<Vector3> AutoplayBot::PickTarget(GameStartup& startup, bool units, bool& enemiesOut) {
     const SceneData* scene = startup.sceneData.get();
     GameService* service = startup.gameService();
     if (scene == nullptr || service == nullptr) return std::nullopt;
@@ -341,7 +339,7 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
             units = item->type == PlayerLockItemConfig::Type::Unit;
     }
     bool enemiesOut = false;
-    const std::optional<Vector3> target = PickTarget(world, startup, units, enemiesOut);
+    const std::optional<Vector3> target = PickTarget(startup, units, enemiesOut);
     _aimValid = target.has_value() && (enemiesOut || units);
 
     const bool charged = SlingshotExtension::IsCharged(world, e);

@@ -116,8 +116,7 @@ private:
     void Result(engine::ecs::World& world, GameStartup& startup, Game& game);
     void Report(Level& level);
     bool HandleAdvert();
-    std::optional<engine::Vector3> PickTarget(engine::ecs::World& world, GameStartup& startup, bool units,
-                                              bool& enemiesOut);
+    std::optional<engine::Vector3> PickTarget(GameStartup& startup, bool units, bool& enemiesOut);
     engine::Vector2 PressPoint(engine::Vector2 drag) const;
     void ReleasePointer();
 
