@@ -13,12 +13,12 @@ jobs=${GATESLING_JOBS:-$(nproc)}
 targets=(save asset input_script)
 
 "$root/scripts/install-deps.sh" || exit 1
-if [[ ! -f "$build/build.ninja" ]]; then
-  launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  CC=clang CXX=clang++ cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGATESLING_ASSERTS=ON \
-    -DGATESLING_FUZZ=ON -DGATESLING_SANITIZE=address,undefined -DGATESLING_BENCH=OFF "${launcher[@]}" >/dev/null || exit 1
-fi
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# Coverage feedback needs the code under test instrumented too (fuzzer-no-link), not just the targets.
+CC=clang CXX=clang++ cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGATESLING_ASSERTS=ON \
+  -DGATESLING_FUZZ=ON -DGATESLING_SANITIZE=address,undefined -DGATESLING_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link "${launcher[@]}" >/dev/null || exit 1
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]/#/fuzz_}" || exit 1
 
 status=0
