@@ -42,8 +42,11 @@ PhysicsModule::PhysicsModule() : _serial(NextSerial()) {}
 
 Rigidbody* PhysicsModule::OwnerBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
-        for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
-            if (rb->_registeredWith == _serial) return rb;
+        Rigidbody* found = nullptr;
+        t->gameObject().ForEachComponent<Rigidbody>([&](Rigidbody& rb) {
+            if (!found && rb._registeredWith == _serial) found = &rb;
+        });
+        if (found) return found;
     }
     return nullptr;
 }
@@ -233,20 +236,23 @@ void PhysicsModule::DetachCollider(Collider& c) {
 
 // Colliders below `rb` whose owner changes because `rb` enters (leaving == null) or leaves.
 void PhysicsModule::ReattachCollidersUnder(Rigidbody& rb, Rigidbody* leaving) {
-    for (Collider* c : rb.GetComponentsInChildren<Collider>(true)) {
-        if (c->_registeredWith != _serial) continue;
-        const bool attachedHere = c->_attached.get() == &rb;
-        if (leaving) {
-            if (!attachedHere) continue;
-            DetachCollider(*c);
-            // A collider going inactive along with the body is about to unregister; do not give
-            // it a static body for the moment in between.
-            if (c->isActiveAndEnabled()) AttachCollider(*c);
-        } else if (OwnerBody(*c) == &rb && !attachedHere) {
-            DetachCollider(*c);
-            AttachCollider(*c);
-        }
-    }
+    rb.gameObject().ForEachComponentInChildren<Collider>(
+        [&](Collider& collider) {
+            Collider* c = &collider;
+            if (c->_registeredWith != _serial) return;
+            const bool attachedHere = c->_attached.get() == &rb;
+            if (leaving) {
+                if (!attachedHere) return;
+                DetachCollider(*c);
+                // A collider going inactive along with the body is about to unregister; do not
+                // give it a static body for the moment in between.
+                if (c->isActiveAndEnabled()) AttachCollider(*c);
+            } else if (OwnerBody(*c) == &rb && !attachedHere) {
+                DetachCollider(*c);
+                AttachCollider(*c);
+            }
+        },
+        true);
 }
 
 // ---- joints -------------------------------------------------------------------------------------
@@ -362,8 +368,14 @@ void PhysicsModule::FixedStep(float dt) {
 
 void PhysicsModule::WriteBack() {
     if (!_bodiesSorted) {
-        std::stable_sort(_bodies.begin(), _bodies.end(),
-                         [](const Rigidbody* a, const Rigidbody* b) { return a->_depth < b->_depth; });
+        // Stable insertion sort: no scratch buffer (std::stable_sort allocates one), and nearly
+        // linear on a list that was sorted before a few bodies came or went.
+        for (size_t i = 1; i < _bodies.size(); ++i) {
+            Rigidbody* rb = _bodies[i];
+            size_t j = i;
+            for (; j > 0 && rb->_depth < _bodies[j - 1]->_depth; --j) _bodies[j] = _bodies[j - 1];
+            _bodies[j] = rb;
+        }
         _bodiesSorted = true;
     }
     for (Rigidbody* rb : _bodies) {

@@ -164,6 +164,15 @@ public:
             if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
+    // The same walk as GetComponentsInChildren, calling visit(T&) instead of building a list. The
+    // visit must not add or remove objects of the walked tree.
+    template <class T, class F>
+    void ForEachComponentInChildren(F&& visit, bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return;
+        ForEachComponent<T>(visit);
+        for (Transform* child : _transform->children())
+            child->gameObject().ForEachComponentInChildren<T>(visit, includeInactive);
+    }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;

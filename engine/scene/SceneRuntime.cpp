@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <memory>
 #include <typeinfo>
 
 #include "engine/core/Log.h"
@@ -111,11 +112,45 @@ void SceneRuntime::RegisterAwake(Behaviour& b) {
 
 namespace {
 
+// A scratch list for the walks below, one per nesting level (a hook may activate other objects,
+// which walks again inside the walk). The lists are kept between calls, so that taking an object
+// from a pool, which activates it, allocates nothing once they have grown.
+template <class T>
+class Scratch {
+public:
+    Scratch() {
+        auto& levels = Levels();
+        if (Depth() == levels.size()) levels.push_back(std::make_unique<std::vector<T>>());
+        _list = levels[Depth()++].get();
+        _list->clear();
+    }
+    ~Scratch() {
+        _list->clear();
+        --Depth();
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::vector<T>& operator*() { return *_list; }
+
+private:
+    static std::vector<std::unique_ptr<std::vector<T>>>& Levels() {
+        static auto* levels =
+            new std::vector<std::unique_ptr<std::vector<T>>>();  // never freed, like the state
+        return *levels;
+    }
+    static size_t& Depth() {
+        static size_t depth = 0;
+        return depth;
+    }
+    std::vector<T>* _list;
+};
+
 // Awake (first time) and OnEnable for the behaviours of objects that are now active. Runs over a
 // snapshot of Refs: any hook may create, destroy or deactivate objects.
 template <class F>
 void ForEachBehaviourOf(const std::vector<GameObject*>& objects, F&& f) {
-    std::vector<Ref<Behaviour>> list;
+    Scratch<Ref<Behaviour>> scratch;
+    std::vector<Ref<Behaviour>>& list = *scratch;
     for (GameObject* go : objects)
         for (const auto& c : SceneRuntime::ComponentList(*go))
             if (c->isBehaviour()) list.emplace_back(static_cast<Behaviour*>(c.get()));
@@ -217,7 +252,9 @@ void SceneRuntime::CompleteConstruction(const std::vector<GameObject*>& roots) {
 
 void SceneRuntime::OnHierarchyActiveChanged(GameObject& root) {
     // Recompute the flags first, then run hooks over the objects whose state flipped.
-    std::vector<GameObject*> activated, deactivated;
+    Scratch<GameObject*> activatedScratch, deactivatedScratch;
+    std::vector<GameObject*>& activated = *activatedScratch;
+    std::vector<GameObject*>& deactivated = *deactivatedScratch;
     struct Walk {
         static void Run(GameObject& go, bool parentActive, std::vector<GameObject*>& on,
                         std::vector<GameObject*>& off) {
