@@ -43,27 +43,24 @@ std::optional<engine::Vector3> AimPose::LandingAt(engine::Vector2 offset, float*
     const engine::Vector3 origin = cameraPosition + r * localOrigin;
     const engine::Vector3 velocity = r * localForward * throwForce;
     const engine::Vector3 gravity = engine::Physics::gravity();
-    // The preview's points and the marker's rule (SlingshotExtension::DrawTrajectory and
-    // TrajectoryMarkerUpdatePosition): the first segment that crosses the ground mask.
-    engine::Vector3 previous =
-        TrajectoryLine::PointAt(gravity, origin, velocity, SlingshotExtension::kTrajectoryStartOffset);
-    for (int i = 1; i < SlingshotExtension::kTrajectoryPointCount; ++i) {
+    // The preview's points (SlingshotExtension::DrawTrajectory) under the marker's rule.
+    auto pointAt = [&](int i) {
         const float t = static_cast<float>(i) * SlingshotExtension::kTrajectoryTimeStep +
                         SlingshotExtension::kTrajectoryStartOffset;
-        const engine::Vector3 point = TrajectoryLine::PointAt(gravity, origin, velocity, t);
-        engine::RaycastHit hit;
-        if (engine::Physics::Linecast(previous, point, groundMask, &hit)) {
-            if (flightTime != nullptr) {
-                // Along the segment in proportion to the distance covered.
-                const float length = glm::length(point - previous);
-                const float part = length > 1e-6f ? glm::length(hit.point - previous) / length : 0.0f;
-                *flightTime = t - SlingshotExtension::kTrajectoryTimeStep * (1.0f - part);
-            }
-            return hit.point;
-        }
-        previous = point;
+        return TrajectoryLine::PointAt(gravity, origin, velocity, t);
+    };
+    int segment = 0;
+    const std::optional<engine::Vector3> hit = SlingshotExtension::FirstGroundHit(
+        SlingshotExtension::kTrajectoryPointCount, pointAt, groundMask, &segment);
+    if (hit && flightTime != nullptr) {
+        // Along the crossed segment in proportion to the distance covered.
+        const engine::Vector3 a = pointAt(segment - 1);
+        const float length = glm::length(pointAt(segment) - a);
+        const float part = length > 1e-6f ? glm::length(*hit - a) / length : 0.0f;
+        *flightTime = (static_cast<float>(segment - 1) + part) * SlingshotExtension::kTrajectoryTimeStep +
+                      SlingshotExtension::kTrajectoryStartOffset;
     }
-    return std::nullopt;
+    return hit;
 }
 
 float AimSolver::Error(const AimPose& pose, const engine::Vector3& target, engine::Vector2 offset,

@@ -4,8 +4,8 @@
 // and the slingshot turns with it, so the launch origin and direction follow from the camera's
 // pose. The solver takes the slingshot's pose relative to the camera once, then evaluates the
 // landing of any offset with the preview's own ballistic points (TrajectoryLine::PointAt, the
-// preview's point count, time step and start offset) and the marker's rule (the first segment
-// that crosses the ground mask).
+// preview's point count, time step and start offset) and the marker's own rule
+// (SlingshotExtension::FirstGroundHit, with which the marker itself is placed).
 //
 // Decisions:
 // - A coarse grid over the whole allowed range, then a pattern search around the best cell; a

@@ -120,15 +120,29 @@ void SlingshotExtension::TrajectoryMarkerUpdatePosition(const Slingshot& slingsh
     if (marker == nullptr) return;
     if (line != nullptr) {
         const auto mask = static_cast<uint32_t>(view->trajectotyMarkerGroundMask);
-        for (int i = 1; i < line->GetCount(); ++i) {
-            engine::RaycastHit hit;
-            if (engine::Physics::Linecast(line->GetPoint(i - 1), line->GetPoint(i), mask, &hit)) {
-                marker->SetPosition(hit.point);
-                return;
-            }
+        if (const std::optional<engine::Vector3> hit = FirstGroundHit(
+                line->GetCount(), [line](int i) { return line->GetPoint(i); }, mask)) {
+            marker->SetPosition(*hit);
+            return;
         }
     }
     marker->SetPosition(kMarkerParking);
+}
+
+std::optional<engine::Vector3> SlingshotExtension::FirstGroundHit(
+    int count, const std::function<engine::Vector3(int)>& point, uint32_t mask, int* segment) {
+    if (count < 2) return std::nullopt;
+    engine::Vector3 previous = point(0);
+    for (int i = 1; i < count; ++i) {
+        const engine::Vector3 next = point(i);
+        engine::RaycastHit hit;
+        if (engine::Physics::Linecast(previous, next, mask, &hit)) {
+            if (segment != nullptr) *segment = i;
+            return hit.point;
+        }
+        previous = next;
+    }
+    return std::nullopt;
 }
 
 }  // namespace Client

@@ -8,6 +8,10 @@
 // must check for itself.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+
 #include "client/components/SlingshotComponents.h"
 #include "client/config/Config.h"
 #include "client/config/PlayerExperienceConfig.h"
@@ -54,6 +58,12 @@ struct SlingshotExtension {
     static void DrawTrajectory(const Slingshot& slingshot);
     // Moves the marker to the first hit of the preview's segments on the ground mask, or parks it.
     static void TrajectoryMarkerUpdatePosition(const Slingshot& slingshot);
+    // The marker's rule on any path: the first crossing of the segments point(0)..point(count - 1) with a
+    // collider on `mask`, or nothing. `segment` receives i of the crossed segment point(i - 1)..point(i).
+    // The autoplay bot predicts the marker with it for camera turns it has not made yet.
+    static std::optional<engine::Vector3> FirstGroundHit(int count,
+                                                         const std::function<engine::Vector3(int)>& point,
+                                                         uint32_t mask, int* segment = nullptr);
 };
 
 }  // namespace Client
