@@ -4,7 +4,8 @@
 // the oldest point. Clear() forgets every point (a pooled projectile reused elsewhere).
 #pragma once
 
-#include <deque>
+#include <span>
+#include <vector>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Reflection.h"
@@ -36,9 +37,13 @@ public:
         Vector3 position;
         double birth;  // seconds, Time::TimeSinceStart
     };
-    void Clear() { _points.clear(); }
-    int positionCount() const { return static_cast<int>(_points.size()); }
-    const std::deque<Point>& points() const { return _points; }
+    void Clear() {
+        _points.clear();
+        _first = 0;
+    }
+    int positionCount() const { return static_cast<int>(_points.size() - _first); }
+    // Oldest first.
+    std::span<const Point> points() const { return std::span<const Point>(_points).subspan(_first); }
 
     // Records the current position and drops expired points; LateUpdate calls it every frame.
     void Sample(double now);
@@ -46,7 +51,10 @@ public:
     void OnEnable() override { Clear(); }
 
 private:
-    std::deque<Point> _points;
+    // Points from _first on are live; expired ones are dropped from the front by moving _first and
+    // compacted now and then, so a trail that keeps its length reuses its storage (no allocation).
+    std::vector<Point> _points;
+    size_t _first = 0;
 };
 
 }  // namespace engine
