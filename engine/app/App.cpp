@@ -204,10 +204,11 @@ bool App::Start(const AppSettings& settings, std::string& error, bool loadFirstS
     _accumulator = 0;
     Time::Reset(settings.fixedDt > 0);
     Input::Reset();
-    if (settings.seedGiven)
-        Random::Seed(settings.seed);
-    else
-        Random::Seed(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const uint32_t seed =
+        settings.seedGiven
+            ? settings.seed
+            : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::Seed(seed);
     if (!settings.dataDir.empty()) Paths::SetPersistentDataPath(settings.dataDir);
     if (!settings.logFile.empty() && !Log::OpenFile(settings.logFile)) {
         error = "cannot open the log file " + settings.logFile;
@@ -245,7 +246,16 @@ bool App::Start(const AppSettings& settings, std::string& error, bool loadFirstS
     }
     if (!settings.recordFile.empty()) {
         _input->recorder.emplace();
-        if (!_input->recorder->Start(settings.recordFile, &error)) return false;
+        // What an exact replay needs besides the input: the same seed and, for frame-exact timing,
+        // the virtual clock (a real-clock run replays at the same moments of game time only).
+        const std::string note =
+            "run: --seed " + std::to_string(seed) +
+            (settings.fixedDt > 0
+                 ? " --fixed-dt " + nlohmann::json(settings.fixedDt).dump() +
+                       "; replay with --input FILE and these options for an exact copy"
+                 : "; real clock: a replay with these options presses at the same moments of game "
+                   "time, but only a --fixed-dt recording replays exactly");
+        if (!_input->recorder->Start(settings.recordFile, &error, note)) return false;
     }
 
     _started = true;

@@ -12,7 +12,7 @@ void InputRecorder::Start() {
     _recording = true;
 }
 
-bool InputRecorder::Start(const std::filesystem::path& path, std::string* error) {
+bool InputRecorder::Start(const std::filesystem::path& path, std::string* error, const std::string& note) {
     _out = std::ofstream(path, std::ios::out | std::ios::trunc);
     if (!_out) {
         const std::string what =
@@ -22,6 +22,7 @@ bool InputRecorder::Start(const std::filesystem::path& path, std::string* error)
         return false;
     }
     _out << "# input recorded frame by frame; replay with --input\n";
+    if (!note.empty()) _out << "# " << note << '\n';
     _out.flush();
     _written = _script.Entries().size();  // anything recorded before belongs to the earlier session
     Start();

@@ -30,9 +30,10 @@ public:
 
     // Starts observing Input (replacing any other observer), keeping the entries in memory.
     void Start();
-    // The same, and streams the lines to `path` (truncated). False, with `error` set, when the
-    // file cannot be opened; nothing is started then.
-    bool Start(const std::filesystem::path& path, std::string* error = nullptr);
+    // The same, and streams the lines to `path` (truncated), after a comment line with `note` when
+    // one is given (the app says there how the run can be replayed exactly). False, with `error`
+    // set, when the file cannot be opened; nothing is started then.
+    bool Start(const std::filesystem::path& path, std::string* error = nullptr, const std::string& note = {});
     // Stops observing and writes out what is left. Safe to call twice.
     void Stop();
     bool Recording() const { return _recording; }

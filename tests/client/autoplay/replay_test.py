@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Exact replays and same-seed runs of the autoplay bot, compared by --state-hash.
 
-    replay_test.py BUILD record   # a recorded autoplay run of level 1 replays (--input) to the same hash
+    replay_test.py BUILD record   # a recorded autoplay run of level 1, seeded from the clock, replays
+                                  # (--input, with the seed the recording names) to the same hash
     replay_test.py BUILD seed     # the same seed plays the same level twice to the same hash, and
                                   # another seed to another (so the hash does see the world)
 
@@ -18,8 +19,8 @@ HASH = re.compile(r"^state-hash: ([0-9a-f]{16}) frames=(\d+)$", re.M)
 
 
 def run(build, data, *extra, seed=7):
-    args = [os.path.join(build, "bin", "gatesling"), "--headless", "--fixed-dt", "0.02", "--seed", str(seed),
-            "--data-dir", data, "--state-hash", *extra]
+    args = [os.path.join(build, "bin", "gatesling"), "--headless", "--fixed-dt", "0.02",
+            *(["--seed", str(seed)] if seed is not None else []), "--data-dir", data, "--state-hash", *extra]
     p = subprocess.run(args, capture_output=True, text=True, timeout=300)
     m = HASH.search(p.stdout)
     if p.returncode != 0 or not m:
@@ -34,8 +35,13 @@ def main():
         bot = ["--autoplay", "--autoplay-levels", "1"]
         if mode == "record":
             recording = os.path.join(work, "run.jsonl")
-            h1, frames, log = run(build, os.path.join(work, "a"), *bot, "--record", recording)
-            h2, frames2, _ = run(build, os.path.join(work, "b"), "--input", recording, "--frames", str(frames))
+            h1, frames, log = run(build, os.path.join(work, "a"), *bot, "--record", recording, seed=None)
+            with open(recording) as f:
+                named = re.search(r"^# run: --seed (\d+) --fixed-dt 0.02;", f.read(), re.M)
+            if not named:
+                sys.exit("the recording does not say which seed and frame time it was made with")
+            h2, frames2, _ = run(build, os.path.join(work, "b"), "--input", recording, "--frames", str(frames),
+                                 seed=int(named.group(1)))
             label = f"recorded run {h1} ({frames} frames), replay {h2} ({frames2} frames)"
         elif mode == "seed":
             h1, frames, log = run(build, os.path.join(work, "a"), *bot)
