@@ -466,7 +466,11 @@ GameObject* UiModule::HitTest(Vector2 screen) {
 
 void UiModule::BeginFrame() {
     Startup();
-    Layout();
+    // The pointer's layout. World-space canvases take no pointer, and Render lays them out before
+    // drawing them, so they are skipped here (hundreds of health bars made this a tenth of a
+    // battle frame).
+    for (Canvas* c : SortedCanvases())
+        if (!c->worldSpace()) LayoutCanvas(StateOf(c), false);
     HandlePointer();
 }
 
