@@ -1,6 +1,7 @@
 #include "client/view/GameInstall.h"
 
 #include "client/debug/GameDebugWindow.h"
+#include "client/debug/HotReloadNotice.h"
 #include "client/services/ads/RegisterAdsTypes.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
@@ -20,6 +21,7 @@ void InstallGame() {
     engine::RegisterRenderAndUi();
     engine::RegisterAudioModule();
     InstallGameDebugWindow();
+    InstallHotReload();
 }
 
 }  // namespace Client
