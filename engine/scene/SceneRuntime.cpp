@@ -30,6 +30,10 @@ struct RuntimeState {
     // renderers, UI parts) cost a byte test instead of a visit to the object and a virtual call.
     std::vector<uint8_t> hooks;
     size_t nulls = 0;
+    // The awake behaviours whose Start has not run, in the order of `behaviours`, so that the
+    // start pass visits only these. Entries of destroyed behaviours become null; entries of
+    // started or destroyed behaviours are dropped after each pass.
+    std::vector<Behaviour*> unstarted;
     std::vector<Ref<Object>> destroyQueue;
 };
 
@@ -53,6 +57,8 @@ void Unregister(Behaviour& b, int& index) {
         s.behaviours[static_cast<size_t>(index)] == &b) {
         s.behaviours[static_cast<size_t>(index)] = nullptr;
         ++s.nulls;
+        if (!b.hasStarted())
+            std::replace(s.unstarted.begin(), s.unstarted.end(), &b, static_cast<Behaviour*>(nullptr));
     }
     index = -1;
 }
@@ -108,6 +114,7 @@ void SceneRuntime::RegisterAwake(Behaviour& b) {
     b._runIndex = static_cast<int>(s.behaviours.size());
     s.behaviours.push_back(&b);
     s.hooks.push_back(HookMask(b));
+    if (!b._started) s.unstarted.push_back(&b);
 }
 
 namespace {
@@ -437,13 +444,18 @@ bool Runs(const Behaviour* b) {
 
 void SceneRuntime::RunPendingStarts() {
     auto& s = State();
+    if (s.unstarted.empty()) return;
+    static int depth = 0;  // a Start that runs a pass itself: only the outer pass compacts
+    ++depth;
     // Index loop: behaviours created by a Start are appended and start in the same pass.
-    for (size_t i = 0; i < s.behaviours.size(); ++i) {
-        Behaviour* b = s.behaviours[i];
+    for (size_t i = 0; i < s.unstarted.size(); ++i) {
+        Behaviour* b = s.unstarted[i];
         if (b == nullptr || b->_started || !b->isActiveAndEnabled()) continue;
         b->_started = true;
         b->Start();
     }
+    if (--depth == 0)
+        std::erase_if(s.unstarted, [](const Behaviour* b) { return b == nullptr || b->_started; });
 }
 
 void SceneRuntime::MarkStarted(Behaviour& b) {
@@ -518,6 +530,7 @@ void SceneRuntime::Reset() {
         if (b != nullptr) b->_runIndex = -1;
     s.behaviours.clear();
     s.hooks.clear();
+    s.unstarted.clear();
     s.nulls = 0;
 }
 
