@@ -543,7 +543,11 @@ void UiModule::Render() {
     Startup();
     _drawCalls = 0;
     const std::vector<Canvas*>& canvases = SortedCanvases();
-    for (Canvas* c : canvases) LayoutCanvas(StateOf(c), true);
+    // Without a renderer (headless) nothing is drawn: world-space canvases, a panel over every
+    // unit in a battle, are laid out for their rects only, and their draw lists are neither
+    // collected nor hashed. When drawing starts, the first collected list is compared with the
+    // last one built, so a canvas that changed meanwhile rebuilds then.
+    for (Canvas* c : canvases) LayoutCanvas(StateOf(c), _renderer != nullptr || !c->worldSpace());
     if (!_renderer) return;
     const int width = Screen::width(), height = Screen::height();
     // World-space canvases belong to the scene: drawn first, through the main camera, farthest
