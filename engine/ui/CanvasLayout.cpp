@@ -9,9 +9,13 @@
 namespace engine {
 
 UiRect ChildRect(const UiRect& parentRect, const GameObject& child) {
+    return ChildRect(parentRect, child, child.GetComponent<RectTransform>());
+}
+
+UiRect ChildRect(const UiRect& parentRect, const GameObject& child, const RectTransform* rt) {
     const Transform& t = child.transform();
     UiRect rect = parentRect;
-    if (auto* rt = child.GetComponent<RectTransform>()) {
+    if (rt != nullptr) {
         const Vector3 s = t.localScale();
         rect = LayoutRect(parentRect, rt->placement({s.x, s.y}));
     }

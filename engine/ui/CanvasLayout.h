@@ -10,12 +10,15 @@
 namespace engine {
 
 class GameObject;
+class RectTransform;
 class Transform;
 
 // The rect of `child` inside its parent's rect: its RectTransform placement (scaled by the
 // Transform's local scale) shifted by the Transform's local position; without a RectTransform
 // the parent's rect shifted by the local position. Canvas units.
 UiRect ChildRect(const UiRect& parentRect, const GameObject& child);
+// The same, with the child's first RectTransform (or null) already looked up.
+UiRect ChildRect(const UiRect& parentRect, const GameObject& child, const RectTransform* rt);
 
 // The rect `t`'s object has on the nearest canvas above it (canvas units), worked out from the
 // canvas down, so it is right even while the object or its screen is inactive and has never been

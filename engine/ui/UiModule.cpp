@@ -317,14 +317,23 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
         GameObject* pressed;
         void Visit(GameObject& o, const UiRect& parentRect, float alpha, bool blocks, bool isRoot) {
             if (!o.activeSelf()) return;
-            const UiRect rect = isRoot ? parentRect : ChildRect(parentRect, o);
-            if (auto* rt = o.GetComponent<RectTransform>()) rt->_rect = rect;
-            if (auto* g = o.GetComponent<CanvasGroup>()) {
+            // The first RectTransform, CanvasGroup and Button, found in one pass over the components.
+            RectTransform* rt = nullptr;
+            CanvasGroup* group = nullptr;
+            Button* button = nullptr;
+            o.ForEachComponent<Component>([&](Component& c) {
+                if (!rt) rt = ComponentCast<RectTransform>(&c);
+                if (!group) group = ComponentCast<CanvasGroup>(&c);
+                if (!button) button = ComponentCast<Button>(&c);
+            });
+            const UiRect rect = isRoot ? parentRect : ChildRect(parentRect, o, rt);
+            if (rt) rt->_rect = rect;
+            if (auto* g = group) {
                 alpha *= math::Clamp01(g->alpha);
                 blocks = blocks && g->blocksRaycasts;
             }
             float tint = 1.0f;
-            if (auto* b = o.GetComponent<Button>()) {
+            if (auto* b = button) {
                 if (!b->IsInteractable())
                     tint = 0.6f;
                 else if (&o == pressed)
