@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "client/debug/SampleGuiWindow.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/AssetWatcher.h"
@@ -58,21 +59,6 @@ std::string JsonText(const engine::FieldInfo& f) {
     }
     if (f.type.rfind("AssetRef<", 0) == 0 && text != "null") return nlohmann::json(text).dump();
     return text;
-}
-
-int InputTextResize(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* text = static_cast<std::string*>(data->UserData);
-        text->resize(static_cast<size_t>(data->BufTextLen));
-        data->Buf = text->data();
-    }
-    return 0;
-}
-
-bool InputString(const char* label, std::string& text, ImGuiInputTextFlags flags = 0,
-                 const char* hint = nullptr) {
-    return ImGui::InputTextWithHint(label, hint, text.data(), text.capacity() + 1,
-                                    flags | ImGuiInputTextFlags_CallbackResize, InputTextResize, &text);
 }
 
 // Edit texts of the JSON boxes while they are being typed in, by widget id.
@@ -239,7 +225,7 @@ void LiveInspector::DrawFrameControls() {
 
 void LiveInspector::DrawSceneTree() {
     ImGui::SetNextItemWidth(-1);
-    InputString("##search", _search, 0, "search objects by name");
+    SampleGuiWindow::InputString("##search", _search, 0, "search objects by name");
     if (!_search.empty()) {
         const auto found = Search(_search);
         int shown = 0;
@@ -295,7 +281,8 @@ void LiveInspector::DrawSelected() {
 
 void LiveInspector::DrawObjectHeader(engine::GameObject& object) {
     std::string name = object.name();
-    if (InputString("name", name, ImGuiInputTextFlags_EnterReturnsTrue)) object.SetName(name);
+    if (SampleGuiWindow::InputString("name", name, ImGuiInputTextFlags_EnterReturnsTrue))
+        object.SetName(name);
     bool active = object.activeSelf();
     if (ImGui::Checkbox("active", &active)) object.SetActive(active);
     ImGui::SameLine();
@@ -376,7 +363,7 @@ void LiveInspector::DrawComponent(engine::Component& component, int index) {
             const ImGuiID id = ImGui::GetID("##json");
             std::string& text = EditTexts()[id];
             if (ImGui::GetActiveID() != id) text = JsonText(f);
-            if (InputString(label, text, ImGuiInputTextFlags_EnterReturnsTrue)) {
+            if (SampleGuiWindow::InputString(label, text, ImGuiInputTextFlags_EnterReturnsTrue)) {
                 const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
                 if (parsed.is_discarded())
                     _lastError = f.name + ": not JSON: " + text;
@@ -398,7 +385,8 @@ void LiveInspector::DrawWorld(engine::ecs::World& world) {
     }
     if (!ImGui::CollapsingHeader("Entities", ImGuiTreeNodeFlags_DefaultOpen)) return;
     ImGui::SetNextItemWidth(-1);
-    InputString("##entityFilter", _entityFilter, 0, "only entities with a component named like");
+    SampleGuiWindow::InputString("##entityFilter", _entityFilter, 0,
+                                 "only entities with a component named like");
     int shown = 0;
     for (int e = 0; e < world.EntitySlots(); ++e) {
         if (!world.IsEntityAlive(e)) continue;

@@ -133,11 +133,15 @@ bool SampleGuiWindow::BaseField(std::string_view name, std::string& text) {
     }
     ImGui::PushID(_controlIndex++);
     ImGui::SetNextItemWidth(width);
-    const bool changed = ImGui::InputText("##field", text.data(), text.capacity() + 1,
-                                          ImGuiInputTextFlags_CallbackResize, InputTextResize, &text);
+    const bool changed = InputString("##field", text);
     ImGui::PopID();
     Record(name);
     return changed;
+}
+
+bool SampleGuiWindow::InputString(const char* label, std::string& text, int flags, const char* hint) {
+    return ImGui::InputTextWithHint(label, hint, text.data(), text.capacity() + 1,
+                                    flags | ImGuiInputTextFlags_CallbackResize, InputTextResize, &text);
 }
 
 std::optional<int> SampleGuiWindow::ParseInt(std::string_view text) {

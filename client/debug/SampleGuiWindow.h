@@ -36,6 +36,10 @@ public:
     // Draws the backdrop and the full-screen area, and calls `drawCallback` (if any) inside it.
     void OnGui(const std::function<void()>& drawCallback);
 
+    // An immediate-mode text box over a std::string that grows as the user types (`flags` are the
+    // GUI's input-text flags, `hint` the grey text shown while it is empty). Usable in any GUI pass.
+    static bool InputString(const char* label, std::string& text, int flags = 0, const char* hint = nullptr);
+
     bool Button(std::string_view name);
     void Label(std::string_view text);
     void Space(float pixels);

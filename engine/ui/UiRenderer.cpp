@@ -151,9 +151,9 @@ int UiRenderer::Draw(const void* canvas, const UiMesh& mesh, bool changed, const
     _program.Set("uProj", projection);
     _program.Set("uTexture", 0);
     int calls = 0;
-    for (const UiBatch& b : mesh.batches()) {
-        TextureFor(b.texture, fonts)->Bind(0);
-        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    for (const UiBatch& batch : mesh.batches()) {
+        TextureFor(batch.texture, fonts)->Bind(0);
+        glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
         ++calls;
     }
     glDisable(GL_BLEND);

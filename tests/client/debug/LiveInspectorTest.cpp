@@ -88,8 +88,11 @@ TEST_F(LiveInspectorTest, EditsGoThroughTheFileLoaderAndItsChecks) {
     EXPECT_FALSE(fx->enabled());
 
     // Enums offer their names for a picker.
-    for (const auto& f : engine::InspectComponent(*fx))
-        if (f.name == "shape") EXPECT_EQ(f.options, (std::vector<std::string>{"cone", "sphere"}));
+    for (const auto& f : engine::InspectComponent(*fx)) {
+        if (f.name == "shape") {
+            EXPECT_EQ(f.options, (std::vector<std::string>{"cone", "sphere"}));
+        }
+    }
 }
 
 TEST_F(LiveInspectorTest, SearchFindsNestedObjectsInAnyCase) {

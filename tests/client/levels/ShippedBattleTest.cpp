@@ -52,7 +52,7 @@ TEST_P(IdleBattleTest, AnIdlePlayerLosesTheLevelWithTheDoorBarFalling) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, IdleBattleTest, ::testing::Range(0, ShippedLevelFixture::kLevelCount),
-                         [](const auto& info) { return "Level" + std::to_string(info.param + 1); });
+                         [](const auto& test) { return "Level" + std::to_string(test.param + 1); });
 
 // Every enemy that appears is struck down in the same frame (as a perfect player would): the waves
 // follow one another at once and the last death wins the level, seen by the game one frame later.

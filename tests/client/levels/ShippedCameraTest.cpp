@@ -81,7 +81,7 @@ TEST_P(CameraLaneTest, TheLaneStaysOnScreenAndThePreviewLandsAheadAtEveryAim) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, CameraLaneTest, ::testing::Range(0, ShippedLevelFixture::kLevelCount),
-                         [](const auto& info) { return "Level" + std::to_string(info.param + 1); });
+                         [](const auto& test) { return "Level" + std::to_string(test.param + 1); });
 
 }  // namespace
 }  // namespace Client::testing

@@ -97,7 +97,9 @@ TEST_F(SoundSettingsTest, ClicksFlipTheSwitchesAndTheFileKeepsThem) {
     EXPECT_NE(file.find("\"sound\": false"), std::string::npos) << file;
     EXPECT_NE(file.find("\"music\": false"), std::string::npos) << file;
     EXPECT_EQ(std::filesystem::exists(Vortell::SaveUtility::GetPath("gs")), saveBefore);
-    if (saveBefore) EXPECT_EQ(ReadFile(Vortell::SaveUtility::GetPath("gs")), save);
+    if (saveBefore) {
+        EXPECT_EQ(ReadFile(Vortell::SaveUtility::GetPath("gs")), save);
+    }
 
     // The next start reads them back.
     engine::Audio::Reset();
