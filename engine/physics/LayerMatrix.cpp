@@ -37,6 +37,19 @@ void LayerMatrix::SetCollides(int a, int b, bool collide) {
 
 uint32_t LayerMatrix::CollisionMask(int layer) const { return InRange(layer) ? _masks[layer] : 0u; }
 
+void LayerMatrix::SetJointedOnly(int a, int b, bool jointedOnly) {
+    if (!InRange(a) || !InRange(b)) return;
+    if (jointedOnly) {
+        _jointedOnly[a] |= 1u << b;
+        _jointedOnly[b] |= 1u << a;
+    } else {
+        _jointedOnly[a] &= ~(1u << b);
+        _jointedOnly[b] &= ~(1u << a);
+    }
+}
+
+uint32_t LayerMatrix::JointedOnlyMask(int layer) const { return InRange(layer) ? _jointedOnly[layer] : 0u; }
+
 const std::string& LayerMatrix::Name(int layer) const { return InRange(layer) ? _names[layer] : EmptyName(); }
 
 void LayerMatrix::SetName(int layer, std::string name) {
@@ -121,6 +134,18 @@ bool LayerMatrix::LoadFromJson(std::string_view text, std::string_view assetName
             if (!layerOf(ignore[i][0], ptr + "/0", &a, &why) || !layerOf(ignore[i][1], ptr + "/1", &b, &why))
                 return failWhy();
             next.SetCollides(a, b, false);
+        }
+    }
+    if (doc.contains("jointedOnly")) {
+        const json& jointed = doc["jointedOnly"];
+        if (!jointed.is_array()) return fail("/jointedOnly", "expected an array of layer pairs");
+        for (size_t i = 0; i < jointed.size(); ++i) {
+            const std::string ptr = "/jointedOnly/" + std::to_string(i);
+            if (!jointed[i].is_array() || jointed[i].size() != 2) return fail(ptr, "expected a pair [layerA, layerB]");
+            int a = 0, b = 0;
+            if (!layerOf(jointed[i][0], ptr + "/0", &a, &why) || !layerOf(jointed[i][1], ptr + "/1", &b, &why))
+                return failWhy();
+            next.SetJointedOnly(a, b, true);
         }
     }
     if (doc.contains("collidesOnlyWith")) {

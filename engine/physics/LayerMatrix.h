@@ -5,8 +5,11 @@
 //   {
 //     "layers": { "0": "Ground", "8": "CharacterPuppet", ... },   // number -> name, names unique
 //     "ignore": [ ["CharacterPuppet", "Character"], [14, 14] ],  // pairs that do NOT collide
-//     "collidesOnlyWith": { "EyeAreaDetectA": ["Character"] }    // this layer meets only these
+//     "collidesOnlyWith": { "EyeAreaDetectA": ["Character"] },   // this layer meets only these
+//     "jointedOnly": [ ["CharacterPuppet", "CharacterPuppet"] ]  // see below
 //   }
+// A "jointedOnly" pair still collides, but only between bodies that joints link into one
+// assembly: a ragdoll's limbs meet each other, two ragdolls pass through each other.
 // Layers in "ignore" and "collidesOnlyWith" are names from "layers" or numbers 0..31. The matrix is
 // symmetric by construction: every setter writes both directions.
 #pragma once
@@ -29,6 +32,8 @@ public:
     bool Collides(int a, int b) const;  // false for layers outside 0..31
     void SetCollides(int a, int b, bool collide);
     uint32_t CollisionMask(int layer) const;  // bit i set: `layer` collides with layer i
+    void SetJointedOnly(int a, int b, bool jointedOnly);
+    uint32_t JointedOnlyMask(int layer) const;  // bit i set: pairs with layer i need one assembly
 
     const std::string& Name(int layer) const;  // empty when unnamed or out of range
     void SetName(int layer, std::string name);
@@ -41,6 +46,7 @@ public:
 
 private:
     std::array<uint32_t, kLayerCount> _masks;
+    std::array<uint32_t, kLayerCount> _jointedOnly{};
     std::array<std::string, kLayerCount> _names;
 };
 

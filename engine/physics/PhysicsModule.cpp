@@ -101,6 +101,7 @@ void PhysicsModule::OnSceneLoaded(Scene& scene) {
 
 void PhysicsModule::Register(Rigidbody& rb) {
     if (rb._registeredWith == _serial) return;
+    _syncedStampValid = false;
     Startup();
     Transform& t = rb.transform();
     BodyDesc d;
@@ -129,6 +130,7 @@ void PhysicsModule::Register(Rigidbody& rb) {
 
 void PhysicsModule::Unregister(Rigidbody& rb) {
     if (rb._registeredWith != _serial) return;
+    _syncedStampValid = false;
     // Remember where the body stands for the next time it enters the world.
     rb._velocity = Vector3(0.0f);
     rb._angularVelocity = Vector3(0.0f);
@@ -141,6 +143,7 @@ void PhysicsModule::Unregister(Rigidbody& rb) {
 
 void PhysicsModule::ApplyBodySettings(Rigidbody& rb) {
     if (rb._registeredWith != _serial) return;
+    _syncedStampValid = false;
     const BodyId id = rb._body;
     const BodyType type = rb._isKinematic ? BodyType::Kinematic : BodyType::Dynamic;
     if (_world.Type(id) != type) {
@@ -162,6 +165,7 @@ void PhysicsModule::ApplyBodySettings(Rigidbody& rb) {
 
 void PhysicsModule::Register(Collider& c) {
     if (c._registeredWith == _serial) return;
+    _syncedStampValid = false;
     Startup();
     c._registeredWith = _serial;
     _colliders.push_back(&c);
@@ -170,6 +174,7 @@ void PhysicsModule::Register(Collider& c) {
 
 void PhysicsModule::Unregister(Collider& c) {
     if (c._registeredWith != _serial) return;
+    _syncedStampValid = false;
     DetachCollider(c);
     c._registeredWith = 0;
     std::erase(_colliders, &c);
@@ -177,6 +182,7 @@ void PhysicsModule::Unregister(Collider& c) {
 
 void PhysicsModule::RebuildCollider(Collider& c) {
     if (c._registeredWith != _serial) return;
+    _syncedStampValid = false;
     DetachCollider(c);
     AttachCollider(c);
 }
@@ -323,12 +329,16 @@ void PhysicsModule::SyncTransforms(bool force) {
     const long frame = Time::FrameCount();
     if (!force && frame == _syncedFrame) return;
     _syncedFrame = frame;
+    // Queries force a sync each; between them nothing in the scene has usually moved.
+    const uint64_t stamp = Transform::changeStamp();
+    if (_syncedStampValid && stamp == _syncedStamp) return;
+    _syncedStamp = stamp;
+    _syncedStampValid = true;
     for (Rigidbody* rb : _bodies) {
         const Transform& t = rb->transform();
         const Vector3 p = t.position();
         const Quaternion q = t.rotation();
-        const int layer = rb->gameObject().layer();
-        _world.SetBodyLayer(rb->_body, layer);
+        _world.SetBodyLayer(rb->_body, rb->gameObject().layer());
         if (SamePose(p, q, rb->_syncedPosition, rb->_syncedRotation)) continue;
         // Kinematic bodies follow their transform; a dynamic body whose transform was moved by
         // code since the last write-back is teleported there.

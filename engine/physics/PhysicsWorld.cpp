@@ -115,6 +115,7 @@ struct PhysicsWorld::Impl {
         // Bullet places a body at its centre of mass; the owner's pose is the body origin. com is
         // the centroid of the solid shapes in the body frame (translation only).
         btVector3 com{0, 0, 0};
+        uint32_t assembly = 0;  // slot of the body that stands for its joint-linked group
         btTransform Pose() const { return rb->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -com); }
         btTransform ToRb(const btTransform& pose) const { return pose * btTransform(btQuaternion::getIdentity(), com); }
     };
@@ -202,6 +203,11 @@ struct PhysicsWorld::Impl {
     struct Dispatcher : btCollisionDispatcher {
         Impl* impl = nullptr;
         using btCollisionDispatcher::btCollisionDispatcher;
+        // Checked for every pair at every step (the broadphase keeps pairs for as long as their
+        // boxes overlap), so a joint made or removed later takes effect at once.
+        bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+            return btCollisionDispatcher::needsCollision(a, b) && impl->SameAssemblyIfNeeded(a, b);
+        }
     };
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
         auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -306,6 +312,39 @@ struct PhysicsWorld::Impl {
     }
 
     // ---- filtering ----------------------------------------------------------------------------
+    bool assembliesStale = true;
+
+    // Groups the bodies that joints link (union-find over the live joints), lazily, after any
+    // body or joint came or went.
+    void UpdateAssemblies() {
+        if (!assembliesStale) return;
+        assembliesStale = false;
+        for (uint32_t i = 0; i < bodies.size(); ++i) bodies[i].assembly = i;
+        auto find = [&](uint32_t i) {
+            while (bodies[i].assembly != i) {
+                bodies[i].assembly = bodies[bodies[i].assembly].assembly;
+                i = bodies[i].assembly;
+            }
+            return i;
+        };
+        for (const JointSlot& j : joints) {
+            if (!j.alive || j.b < 0) continue;
+            const uint32_t ra = find(j.a), rb = find(uint32_t(j.b));
+            if (ra != rb) bodies[std::max(ra, rb)].assembly = std::min(ra, rb);
+        }
+        for (uint32_t i = 0; i < bodies.size(); ++i) bodies[i].assembly = find(i);
+    }
+
+    bool SameAssemblyIfNeeded(const btCollisionObject* a, const btCollisionObject* b) {
+        const int ga = a->getBroadphaseHandle()->m_collisionFilterGroup;
+        const int gb = b->getBroadphaseHandle()->m_collisionFilterGroup;
+        if (ga == 0 || gb == 0) return true;
+        const int la = __builtin_ctz(uint32_t(ga)), lb = __builtin_ctz(uint32_t(gb));
+        if (!((layers.JointedOnlyMask(la) >> lb) & 1u)) return true;
+        UpdateAssemblies();
+        return bodies[size_t(a->getUserIndex3())].assembly == bodies[size_t(b->getUserIndex3())].assembly;
+    }
+
     bool BodyHasSolid(const BodySlot& b) const { return !b.children.empty(); }
 
     void BodyFilter(const BodySlot& b, int* group, int* mask) const {
@@ -819,6 +858,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
         b.rb->setAngularVelocity(ToBt(desc.angularVelocity));
     }
     ++w.bodyCount;
+    w.assembliesStale = true;
     return w.BodyIdOf(i);
 }
 
@@ -848,6 +888,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     b->alive = false;
     w.freeBodies.push_back(index);
     --w.bodyCount;
+    w.assembliesStale = true;
 }
 
 bool PhysicsWorld::IsAlive(BodyId body) const { return _impl->Body(body) != nullptr; }
@@ -1143,6 +1184,7 @@ JointId PhysicsWorld::CreateConeTwist(BodyId a, BodyId b, const ConeTwistDesc& d
     ba->joints.push_back(ji);
     if (bb) bb->joints.push_back(ji);
     ba->rb->activate(true);
+    w.assembliesStale = true;
     return JointId{Pack(ji, j.gen)};
 }
 
@@ -1175,6 +1217,7 @@ JointId PhysicsWorld::CreateHinge(BodyId a, BodyId b, const HingeDesc& d) {
     ba->joints.push_back(ji);
     if (bb) bb->joints.push_back(ji);
     ba->rb->activate(true);
+    w.assembliesStale = true;
     return JointId{Pack(ji, j.gen)};
 }
 
@@ -1189,6 +1232,7 @@ void PhysicsWorld::DestroyJoint(JointId id) {
     j->constraint.reset();
     j->alive = false;
     w.freeJoints.push_back(ji);
+    w.assembliesStale = true;
 }
 
 bool PhysicsWorld::IsAlive(JointId joint) const { return _impl->Joint(joint) != nullptr; }

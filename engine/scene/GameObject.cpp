@@ -27,7 +27,9 @@ void GameObject::SetLayer(int layer) {
         Log::Error("GameObject.SetLayer: layer " + std::to_string(layer) + " is outside 0..31", _name);
         return;
     }
+    if (_layer == layer) return;
     _layer = layer;
+    Transform::BumpChangeStamp();
 }
 
 void GameObject::SetActive(bool active) {

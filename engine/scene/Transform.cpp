@@ -43,7 +43,15 @@ Vector3 ToEulerDegrees(const Quaternion& q) {
 
 }  // namespace
 
+namespace {
+uint64_t g_changeStamp = 0;
+}  // namespace
+
+uint64_t Transform::changeStamp() { return g_changeStamp; }
+void Transform::BumpChangeStamp() { ++g_changeStamp; }
+
 void Transform::MarkDirty() {
+    ++g_changeStamp;
     // Already stale and flagged: so is the whole subtree. A child is brought up to date only
     // after its parent (UpdateWorld reads the parent first), a transform starts stale and flagged,
     // and hasChanged is cleared only once the world values were read (see the header). Without

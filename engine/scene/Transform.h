@@ -8,6 +8,7 @@
 // there is no exact per-axis scale for a skewed matrix.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -86,12 +87,17 @@ public:
     // read since the change could leave a later change of an ancestor unflagged on it).
     bool hasChanged = true;
 
+    // Bumped whenever any transform's placement (or any object's layer) changes, anywhere. Lets a
+    // module that mirrors the scene skip a full pass when nothing moved since its last one.
+    static uint64_t changeStamp();
+
 private:
     friend class GameObject;
     friend class SceneRuntime;
     Transform() = default;
     void MarkDirty();
     void UpdateWorld() const;
+    static void BumpChangeStamp();
 
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};

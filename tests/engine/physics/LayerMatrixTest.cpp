@@ -13,8 +13,11 @@ TEST(LayerMatrix, LoadsNamesIgnoredPairsAndExclusiveLayers) {
     ASSERT_TRUE(m.LoadFromJson(R"({
         "layers": {"0": "Ground", "8": "Puppet", "10": "Character", "14": "EyeA"},
         "ignore": [["Puppet", "Character"], [3, 3]],
-        "collidesOnlyWith": {"EyeA": ["Character"]}
+        "collidesOnlyWith": {"EyeA": ["Character"]},
+        "jointedOnly": [["Puppet", "Puppet"]]
     })", "layers.json", &error)) << error;
+    EXPECT_EQ(m.JointedOnlyMask(8), 1u << 8);
+    EXPECT_EQ(m.JointedOnlyMask(10), 0u);
     EXPECT_EQ(m.LayerFromName("Character"), 10);
     EXPECT_EQ(m.Name(8), "Puppet");
     EXPECT_EQ(m.LayerFromName("Nope"), -1);
@@ -46,6 +49,7 @@ TEST(LayerMatrix, BadFilesNameTheFileAndPointerAndChangeNothing) {
         {R"({"ignore": [[0, 32]]})", "/ignore/0/1: layer number 32 is outside 0..31"},
         {R"({"collidesOnlyWith": {"Ghost": [0]}})", "/collidesOnlyWith/Ghost"},
         {R"({"collidesOnlyWith": {"1": 0}})", "/collidesOnlyWith/1: expected an array"},
+        {R"({"jointedOnly": [[0, "Nobody"]]})", "/jointedOnly/0/1: unknown layer name 'Nobody'"},
     };
     for (const Case& c : cases) {
         LayerMatrix m;

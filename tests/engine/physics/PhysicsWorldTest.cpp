@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace engine::physics {
@@ -302,6 +303,38 @@ TEST(PhysicsWorld, JointedChainStaysConnectedAfterAThrow) {
     EXPECT_FALSE(w.IsAlive(joints[1]));
     EXPECT_FALSE(w.IsAlive(joints[2]));
     EXPECT_TRUE(w.IsAlive(joints[0]));
+}
+
+TEST(PhysicsWorld, JointedOnlyLayersMeetWithinOneAssembly) {
+    // Balls a and b overlap; c, apart from both, may link them into one assembly (a - c - b).
+    struct Case {
+        const char* name;
+        bool jointedOnly, linked, meet;
+    };
+    for (const Case& c : {Case{"plain layers meet", false, false, true},
+                          Case{"separate assemblies pass", true, false, false},
+                          Case{"one assembly meets", true, true, true}}) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        LayerMatrix layers;
+        layers.SetJointedOnly(8, 8, c.jointedOnly);
+        w.SetLayers(layers);
+        const BodyId a = AddBall(w, {0, 2, 0}, 0.5f, 8);
+        const BodyId b = AddBall(w, {0.6f, 2, 0}, 0.5f, 8);
+        const BodyId hub = AddBall(w, {0.3f, 4, 0}, 0.2f, 8);
+        for (BodyId id : {a, b, hub}) w.SetUseGravity(id, false);
+        if (c.linked) {
+            ASSERT_TRUE(w.IsAlive(w.CreateConeTwist(a, hub, ConeTwistDesc{})));
+            ASSERT_TRUE(w.IsAlive(w.CreateConeTwist(b, hub, ConeTwistDesc{})));
+        }
+        std::vector<ContactEvent> log;
+        Simulate(w, 0.1f, &log);
+        const bool met = std::any_of(log.begin(), log.end(), [&](const ContactEvent& e) {
+            return e.type == ContactEventType::CollisionEnter &&
+                   ((e.bodyA == a && e.bodyB == b) || (e.bodyA == b && e.bodyB == a));
+        });
+        EXPECT_EQ(met, c.meet);
+    }
 }
 
 TEST(PhysicsWorld, BodiesChangeTypeAndCollisionsAtRunTime) {
