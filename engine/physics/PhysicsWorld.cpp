@@ -335,14 +335,19 @@ struct PhysicsWorld::Impl {
         for (uint32_t i = 0; i < bodies.size(); ++i) bodies[i].assembly = find(i);
     }
 
+    // False only for a pair on "jointedOnly" layers whose bodies joints do not link. Objects that
+    // are not ours (a query's probe) always pass.
     bool SameAssemblyIfNeeded(const btCollisionObject* a, const btCollisionObject* b) {
-        const int ga = a->getBroadphaseHandle()->m_collisionFilterGroup;
-        const int gb = b->getBroadphaseHandle()->m_collisionFilterGroup;
+        const btBroadphaseProxy* pa = a->getBroadphaseHandle();
+        const btBroadphaseProxy* pb = b->getBroadphaseHandle();
+        if (pa == nullptr || pb == nullptr) return true;
+        const uint32_t ga = uint32_t(pa->m_collisionFilterGroup), gb = uint32_t(pb->m_collisionFilterGroup);
         if (ga == 0 || gb == 0) return true;
-        const int la = __builtin_ctz(uint32_t(ga)), lb = __builtin_ctz(uint32_t(gb));
-        if (!((layers.JointedOnlyMask(la) >> lb) & 1u)) return true;
+        if (!((layers.JointedOnlyMask(__builtin_ctz(ga)) >> __builtin_ctz(gb)) & 1u)) return true;
+        const int ia = a->getUserIndex3(), ib = b->getUserIndex3();
+        if (ia <= 0 || ib <= 0 || size_t(ia) >= bodies.size() || size_t(ib) >= bodies.size()) return true;
         UpdateAssemblies();
-        return bodies[size_t(a->getUserIndex3())].assembly == bodies[size_t(b->getUserIndex3())].assembly;
+        return bodies[size_t(ia)].assembly == bodies[size_t(ib)].assembly;
     }
 
     bool BodyHasSolid(const BodySlot& b) const { return !b.children.empty(); }
@@ -741,7 +746,11 @@ struct PhysicsWorld::Impl {
             }
             if (kind != kKindBody) return false;
             const BodySlot& b = impl->bodies[size_t(obj->getUserIndex3())];
-            return b.desc.detectCollisions && !b.children.empty();
+            if (!b.desc.detectCollisions) return false;
+            // Only bodies with a solid shape on a wanted layer are worth a ray test.
+            for (uint32_t si : b.children)
+                if ((mask >> impl->shapes[si].desc.layer) & 1u) return true;
+            return false;
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
