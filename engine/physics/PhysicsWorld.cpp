@@ -262,8 +262,9 @@ struct PhysicsWorld::Impl {
         dispatcher.impl = this;
         dispatcher.setNearCallback(&NearCallback);
         world.getDispatchInfo().m_useContinuous = false;
-        // Ragdoll chains stretch visibly at landing with the default 10 iterations.
-        world.getSolverInfo().m_numIterations = 20;
+        // Ragdoll chains stretch visibly at landing with the default 10 iterations; from about 15 on
+        // a thrown ragdoll's joints part no further than with more.
+        world.getSolverInfo().m_numIterations = 15;
     }
 
     ~Impl() {
