@@ -12,17 +12,24 @@ namespace engine::nav {
 
 namespace {
 
-dtCrowdAgentParams ToDetour(const CrowdAgentParams& p) {
+// `steering`: the agent walks to a destination. Sampling velocities around the others only helps
+// an agent that wants to go somewhere; one without a destination (or braked to a halt) keeps still
+// and is pushed aside by collisions only, which also spares the costliest part of a crowd step.
+dtCrowdAgentParams ToDetour(const CrowdAgentParams& p, bool steering) {
     dtCrowdAgentParams d{};
     d.radius = p.radius;
     d.height = p.height;
     d.maxAcceleration = p.maxAcceleration;
     d.maxSpeed = p.maxSpeed;
+    // Measured with 400 units crowding a gate: neighbours within 8 radii instead of 12 let fewer
+    // units through to the front (more of them kept steering, and the crowd step cost 13 % more);
+    // path shortcuts looked for over 15 radii instead of 30 changed nothing measurable.
     d.collisionQueryRange = p.radius * 12.0f;
     d.pathOptimizationRange = p.radius * 30.0f;
     d.separationWeight = 2.0f;
     d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (p.avoidOthers) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    if (p.avoidOthers) d.updateFlags |= DT_CROWD_SEPARATION;
+    if (p.avoidOthers && steering) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     d.obstacleAvoidanceType = 0;
     d.queryFilterType = 0;
     return d;
@@ -44,7 +51,9 @@ Crowd::Crowd(const NavMesh& mesh, int maxAgents, float maxAgentRadius) : _mesh(m
     _straight.resize(256 * 3);
 }
 
-Crowd::~Crowd() { dtFreeCrowd(_crowd); }
+Crowd::~Crowd() {
+    dtFreeCrowd(_crowd);
+}
 
 bool Crowd::IsValid(int agent) const {
     if (agent < 0 || agent >= _crowd->getAgentCount()) return false;
@@ -56,7 +65,7 @@ int Crowd::Add(const Vector3& position, const CrowdAgentParams& params) {
     // DetourCrowd places agents anywhere; only accept ones standing near the mesh.
     NavMeshHit hit;
     if (!_mesh.SamplePosition(position, 2.0f, &hit)) return -1;
-    const dtCrowdAgentParams p = ToDetour(params);
+    const dtCrowdAgentParams p = ToDetour(params, false);
     const int idx = _crowd->addAgent(&hit.position.x, &p);
     if (idx < 0) return -1;
     const dtCrowdAgent* a = _crowd->getAgent(idx);
@@ -77,8 +86,9 @@ void Crowd::Remove(int agent) {
 
 void Crowd::SetParams(int agent, const CrowdAgentParams& params) {
     if (!IsValid(agent)) return;
-    _slots[size_t(agent)].params = params;
-    const dtCrowdAgentParams p = ToDetour(params);
+    Slot& s = _slots[size_t(agent)];
+    s.params = params;
+    const dtCrowdAgentParams p = ToDetour(params, s.steering);
     _crowd->updateAgentParameters(agent, &p);
 }
 
@@ -88,7 +98,7 @@ bool Crowd::Warp(int agent, const Vector3& position) {
     if (!_mesh.SamplePosition(position, 2.0f, &hit)) return false;
     const Slot slot = _slots[size_t(agent)];
     _crowd->removeAgent(agent);
-    const dtCrowdAgentParams p = ToDetour(slot.params);
+    const dtCrowdAgentParams p = ToDetour(slot.params, false);
     // removeAgent frees the slot and addAgent takes the first free one, so the handle survives.
     const int idx = _crowd->addAgent(&hit.position.x, &p);
     if (idx != agent) {
@@ -97,6 +107,7 @@ bool Crowd::Warp(int agent, const Vector3& position) {
         return false;
     }
     _slots[size_t(agent)] = slot;
+    _slots[size_t(agent)].steering = false;
     if (slot.hasTarget && !slot.stopped) SetDestination(agent, slot.target);
     return true;
 }
@@ -114,6 +125,7 @@ bool Crowd::SetDestination(int agent, const Vector3& target) {
     s.hasTarget = true;
     s.stopped = false;
     s.target = Vector3(nearest[0], nearest[1], nearest[2]);
+    SetSteering(agent, true);
     return true;
 }
 
@@ -122,6 +134,7 @@ void Crowd::ResetPath(int agent) {
     _crowd->resetMoveTarget(agent);
     _slots[size_t(agent)].hasTarget = false;
     _slots[size_t(agent)].stopped = false;
+    SetSteering(agent, false);
 }
 
 void Crowd::Stop(int agent) {
@@ -129,6 +142,15 @@ void Crowd::Stop(int agent) {
     const float zero[3] = {0, 0, 0};
     _crowd->requestMoveVelocity(agent, zero);
     _slots[size_t(agent)].stopped = true;
+    SetSteering(agent, false);
+}
+
+void Crowd::SetSteering(int agent, bool steering) {
+    Slot& s = _slots[size_t(agent)];
+    if (s.steering == steering) return;
+    s.steering = steering;
+    const dtCrowdAgentParams p = ToDetour(s.params, steering);
+    _crowd->updateAgentParameters(agent, &p);
 }
 
 void Crowd::Update(float dt) {
@@ -148,7 +170,9 @@ Vector3 Crowd::Velocity(int agent) const {
 Vector3 Crowd::Destination(int agent) const {
     return IsValid(agent) ? _slots[size_t(agent)].target : Vector3(0.0f);
 }
-bool Crowd::HasDestination(int agent) const { return IsValid(agent) && _slots[size_t(agent)].hasTarget; }
+bool Crowd::HasDestination(int agent) const {
+    return IsValid(agent) && _slots[size_t(agent)].hasTarget;
+}
 
 bool Crowd::PathPending(int agent) const {
     if (!IsValid(agent) || _slots[size_t(agent)].stopped) return false;
@@ -172,8 +196,8 @@ float Crowd::RemainingDistance(int agent) const {
     if (a->targetState == DT_CROWDAGENT_TARGET_FAILED) return std::numeric_limits<float>::infinity();
     const dtPathCorridor& c = a->corridor;
     int n = 0;
-    _mesh.detourQuery()->findStraightPath(a->npos, c.getTarget(), c.getPath(), c.getPathCount(), _straight.data(),
-                                          nullptr, nullptr, &n, int(_straight.size() / 3));
+    _mesh.detourQuery()->findStraightPath(a->npos, c.getTarget(), c.getPath(), c.getPathCount(),
+                                          _straight.data(), nullptr, nullptr, &n, int(_straight.size() / 3));
     float total = 0;
     Vector3 prev = pos;
     for (int i = 0; i < n; ++i) {

@@ -56,11 +56,14 @@ public:
     int activeCount() const;
 
 private:
+    void SetSteering(int agent, bool steering);
+
     const NavMesh& _mesh;
     dtCrowd* _crowd = nullptr;
     struct Slot {
         bool hasTarget = false;
         bool stopped = false;
+        bool steering = false;  // avoidance sampling on: walking to a destination
         Vector3 target{0.0f};
         CrowdAgentParams params;
     };
