@@ -44,10 +44,23 @@ struct PositionKey {
     Vector3 value{0};
 };
 
+// One segment of a smooth rotation curve, ready to evaluate: from `from` to `to` (aligned to the
+// same hemisphere) with tangents m0 and m1, starting at t0 and lasting span seconds.
+struct RotationSegment {
+    float t0 = 0, span = 0;
+    Vector4 from{0}, to{0}, m0{0}, m1{0};
+};
+
 struct BoneCurve {
     std::string path;                   // bone path relative to the animator's object
     std::vector<RotationKey> rotation;  // empty: the clip leaves the rotation alone
     std::vector<PositionKey> position;  // empty: the clip leaves the position alone
+    // Keys in one cycle of a looping clip (a last key repeating the first at `length` is left
+    // out), found on load; 0: not known yet, worked out on each sample.
+    size_t rotationCycle = 0, positionCycle = 0;
+    // Smooth clips: segments -1 .. rotationCycle - 1 of the rotation curve at index + 1, found on
+    // load; empty: sampled from the keys.
+    std::vector<RotationSegment> rotationSegments;
 };
 
 class AnimationClip {
@@ -78,8 +91,31 @@ public:
     void ForEachEventPassed(double from, double to, bool includeFrom, F&& f) const;
 
 private:
+    template <class Key>
+    struct KeyOf {
+        using Value = decltype(Key::value);
+    };
+    // The keys around segment i (keys i and i + 1 of the cycle) and its tangent scales.
+    template <class Value>
+    struct SegmentKeys {
+        const Value *pm, *p0, *p1, *pp;
+        float t0, span, d0, d1;
+    };
+    template <class Key>
+    size_t CycleKeys(const std::vector<Key>& keys) const;
+    // Key k of the (possibly periodic) sequence of n keys, with its time.
+    template <class Key>
+    const typename KeyOf<Key>::Value& KeyAt(const std::vector<Key>& keys, size_t n, long k,
+                                            float& time) const;
+    // The segment holding t; false (i the key to hold) before the first or after the last key
+    // of a clamped clip.
+    template <class Key>
+    bool FindSegment(const std::vector<Key>& keys, size_t n, float t, long& i) const;
+    template <class Key>
+    SegmentKeys<typename KeyOf<Key>::Value> SegmentAt(const std::vector<Key>& keys, size_t n, long i) const;
     template <class Key, class Value, class Blend>
-    Value Sample(const std::vector<Key>& keys, float t, Blend blend) const;
+    Value Sample(const std::vector<Key>& keys, size_t cycleKeys, float t, Blend blend) const;
+    void PrepareSmoothRotation(BoneCurve& curve) const;
 };
 
 // ---- inline ------------------------------------------------------------------------------------
