@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -45,6 +46,12 @@ Vector3 ToEulerDegrees(const Quaternion& q) {
 
 namespace {
 uint64_t g_changeStamp = 0;
+
+// Bit for bit the value already held: writing it would change nothing, so nothing is marked.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace
 
 uint64_t Transform::changeStamp() { return g_changeStamp; }
@@ -77,15 +84,19 @@ void Transform::UpdateWorld() const {
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (Same(p, _localPosition)) return;
     _localPosition = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     const float len = glm::length(q);
-    _localRotation = len > 1e-12f ? q / len : Quaternion(1, 0, 0, 0);
+    const Quaternion r = len > 1e-12f ? q / len : Quaternion(1, 0, 0, 0);
+    if (Same(r, _localRotation)) return;
+    _localRotation = r;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    if (Same(s, _localScale)) return;
     _localScale = s;
     MarkDirty();
 }

@@ -25,6 +25,7 @@ public:
     const Vector3& localPosition() const { return _localPosition; }
     const Quaternion& localRotation() const { return _localRotation; }
     const Vector3& localScale() const { return _localScale; }
+    // Setting the value a transform already holds (bit for bit) is no change: nothing is marked.
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);  // normalised on the way in
     void SetLocalScale(const Vector3& s);
@@ -99,6 +100,8 @@ private:
     void UpdateWorld() const;
     static void BumpChangeStamp();
 
+    // Next to hasChanged and the local values: a write to a transform touches one cache line.
+    mutable bool _dirty = true;
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
@@ -106,7 +109,6 @@ private:
     std::vector<Transform*> _children;
     mutable Matrix4 _world{1.0f};
     mutable Quaternion _worldRotation{1, 0, 0, 0};
-    mutable bool _dirty = true;
 };
 
 }  // namespace engine
