@@ -26,9 +26,19 @@ void HealthBar_InstanceCanvas::LateUpdate() {
     const engine::Camera* camera = _camera.get();
     if (camera == nullptr) return;
     // Facing the camera square on, parallel to its view: turned only towards the camera's
-    // position, a bar near the edge of a wide view would show slanted on screen.
-    const engine::Transform& eye = camera->transform();
-    transform().LookAt(transform().position() - eye.forward(), eye.up());
+    // position, a bar near the edge of a wide view would show slanted on screen. Every bar takes
+    // the same world rotation, worked out again only when the camera turns.
+    struct Facing {
+        engine::Quaternion eye{0, 0, 0, 0};
+        engine::Quaternion bar{1, 0, 0, 0};
+    };
+    static Facing facing;
+    const engine::Quaternion eye = camera->transform().rotation();
+    if (eye != facing.eye) {
+        facing.eye = eye;
+        facing.bar = engine::math::LookRotation(-(eye * engine::math::kForward), eye * engine::math::kUp);
+    }
+    transform().SetRotation(facing.bar);
 }
 
 }  // namespace Client
