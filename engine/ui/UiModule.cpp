@@ -227,6 +227,7 @@ void UiModule::Shutdown() {
     Input::SetPointerCaptured(false);
     _renderer.reset();
     _states.clear();
+    _stateSerial = NextStateSerial();
     _canvases.clear();
     _fonts.clear();
     _fontKeys.clear();
@@ -242,6 +243,7 @@ void UiModule::OnComponentRemoved(Component& c) {
     if (auto* canvas = dynamic_cast<Canvas*>(&c)) {
         std::erase(_canvases, canvas);
         _states.erase(canvas);
+        canvas->_moduleState = nullptr;  // the canvas is alive here, on its way out
         if (_renderer) _renderer->Forget(canvas);
     }
 }
@@ -265,12 +267,21 @@ FontAtlas* UiModule::Font(const std::string& path) {
     return raw;
 }
 
+uint64_t UiModule::NextStateSerial() {
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
 UiModule::CanvasState& UiModule::StateOf(Canvas* c) {
+    if (c->_stateSerial == _stateSerial && c->_moduleState)
+        return *static_cast<CanvasState*>(c->_moduleState);
     auto& s = _states[c];
     if (!s) {
         s = std::make_unique<CanvasState>();
         s->canvas = c;
     }
+    c->_moduleState = s.get();
+    c->_stateSerial = _stateSerial;
     return *s;
 }
 

@@ -80,12 +80,15 @@ private:
     void HandlePointer();
     // The enabled canvases by sortOrder (stable), rebuilt in place on each call.
     const std::vector<Canvas*>& SortedCanvases();
+    // A canvas's state: through the pointer the canvas keeps, else (first time) from _states.
     CanvasState& StateOf(Canvas* c);
+    static uint64_t NextStateSerial();
 
     std::vector<Canvas*> _canvases;
     std::vector<Canvas*> _sorted;                        // SortedCanvases' result, reused
     std::vector<std::pair<float, Canvas*>> _worldOrder;  // world-space canvases by camera distance
     std::unordered_map<Canvas*, std::unique_ptr<CanvasState>> _states;
+    uint64_t _stateSerial = NextStateSerial();  // unique per module and per set of _states
     // Keyed by path; looked up by the caller's string without a copy.
     struct StringHash {
         using is_transparent = void;
