@@ -99,6 +99,9 @@ void Animator::Bind() {
         for (size_t i = 0; i < c.bonePaths.size(); ++i) _channels[i] |= layer.mask[i];
     _sm.Init(_bindController, rest);
     _pose = rest;
+    // Room for the events of a busy step, so that the first step that fires some (often long
+    // after the object came out of a pool) does not allocate.
+    _events.reserve(8);
 }
 
 // ---- parameters ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "engine/audio/Audio.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -21,7 +22,8 @@ struct State {
     Mixer* mixer = nullptr;
     long frame = -1;
     int startsThisFrame = 0;
-    std::map<std::string, int, std::less<>> clipStartsThisFrame;
+    // Starts per clip this frame; at most kMaxStartsPerFrame clips, so the kept buffer never grows.
+    std::vector<std::pair<const AudioClip*, int>> clipStartsThisFrame;
 };
 
 State& S() {
@@ -61,15 +63,18 @@ bool Audio::Play(std::string_view clip, float gain, float pan, float pitch) {
         s.clipStartsThisFrame.clear();
     }
     if (s.startsThisFrame >= kMaxStartsPerFrame) return false;
-    auto it = s.clipStartsThisFrame.find(clip);
-    if (it != s.clipStartsThisFrame.end() && it->second >= kMaxStartsPerClip) return false;
     const AudioClip* c = Clip(clip);
     if (c == nullptr) return false;
+    auto it = std::find_if(s.clipStartsThisFrame.begin(), s.clipStartsThisFrame.end(),
+                           [c](const auto& entry) { return entry.first == c; });
+    if (it != s.clipStartsThisFrame.end() && it->second >= kMaxStartsPerClip) return false;
     ++s.startsThisFrame;
-    if (it == s.clipStartsThisFrame.end())
-        s.clipStartsThisFrame.emplace(std::string(clip), 1);
-    else
+    if (it == s.clipStartsThisFrame.end()) {
+        s.clipStartsThisFrame.reserve(size_t(kMaxStartsPerFrame));
+        s.clipStartsThisFrame.emplace_back(c, 1);
+    } else {
         ++it->second;
+    }
     if (s.mixer != nullptr) s.mixer->Play(c, gain, pan, pitch);
     Record({std::string(clip), gain, false, frame});
     return true;
