@@ -3,10 +3,11 @@
 //
 // BM_GeneratedBattle/N: a real level (Level18) in battle with its wave points removed, its door
 // made unbreakable and N enemy units of that level's waves (soldiers, spearmen and archers) spread
-// over the lane between the wave points and the gate. After a warm-up that lets the crowd reach the gate and
-// the pools fill, every benchmark iteration is one frame. BM_FirstSceneLobby / BM_FirstSceneBattle: the road
-// a new player takes, from the first scene into the first level; the lobby's steady frames, then the battle's
-// frames once its first wave is out (wave points removed so that no more units spawn, door unbreakable).
+// over the lane between the wave points and the gate. After a warm-up of 3000 frames (a minute of play) that
+// lets the crowd reach the gate and the pools fill, every benchmark iteration is one frame.
+// BM_FirstSceneLobby / BM_FirstSceneBattle: the road a new player takes, from the first scene into the first
+// level; the lobby's steady frames, then the battle's frames once its first wave is out (wave points removed
+// so that no more units spawn, door unbreakable).
 //
 // Counters: ms_median and ms_mean per frame, physics_ms (the physics module's fixed step, timed by
 // two marker modules registered around it), physics_share, allocs_per_frame (global operator new)
@@ -242,7 +243,13 @@ void BM_GeneratedBattle(benchmark::State& state) {
         Client::GameExtension::CreateCharacter(world, data, *service, *config,
                                                *templates[size_t(i) % templates.size()], at, facing, 1);
     }
-    game.harness->Step(900);  // the crowd reaches the gate, archers shoot, the arrow pool fills
+    // The crowd reaches the gate and the archers shoot; arrows fly and stick for up to 10 s each,
+    // so the arrow and trail pools reach their working size only after about a minute of play
+    // (at 100 and 200 units the last archers get into range late). GS_BENCH_WARMUP=N frames
+    // instead, e.g. for shorter profiling runs.
+    int warmup = 3000;
+    if (const char* frames = std::getenv("GS_BENCH_WARMUP")) warmup = std::max(0, std::atoi(frames));
+    game.harness->Step(warmup);
     MeasureFrames(state, game);
     state.counters["units"] = double(service->teamBTransforms.size());
 }
