@@ -48,6 +48,13 @@ std::filesystem::path Paths::AssetsRoot() {
     return "assets";
 }
 
+std::filesystem::path Paths::CacheRoot() {
+    if (const char* env = std::getenv("GATESLING_CACHE_DIR")) return env;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "gatesling";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache/gatesling";
+    return {};
+}
+
 void Paths::SetAssetsRoot(const std::filesystem::path& path) { AssetsOverride() = path; }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/nav/NavMesh.h"
 
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -7,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+
+#include "engine/nav/NavMeshCache.h"
 
 namespace engine::nav {
 
@@ -68,6 +71,16 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshInput& in, const NavMeshSett
     bool anyWalkable = false;
     for (uint8_t w : in.walkable) anyWalkable |= w != 0;
     if (ntris == 0 || !anyWalkable) return fail("no walkable geometry");
+
+    // The same level bakes to the same tile: take it from the cache when it is there.
+    const uint64_t key = NavMeshCache::Key(in, s);
+    if (NavMeshCache::Entry cached; NavMeshCache::Find(key, &cached)) {
+        auto* data = static_cast<unsigned char*>(dtAlloc(int(cached.data.size()), DT_ALLOC_PERM));
+        if (data != nullptr) {
+            std::memcpy(data, cached.data.data(), cached.data.size());
+            if (auto mesh = FromTile(data, int(cached.data.size()), cached.polygons, s, error)) return mesh;
+        }
+    }
 
     const float* verts = &in.vertices[0].x;
     static_assert(sizeof(Vector3) == 3 * sizeof(float));
@@ -153,9 +166,19 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshInput& in, const NavMeshSett
     int dataSize = 0;
     if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail("creating the Detour mesh failed (too many vertices?)");
 
+    NavMeshCache::Store(key, data, dataSize, b.pmesh->npolys);
+    return FromTile(data, dataSize, b.pmesh->npolys, s, error);
+}
+
+std::unique_ptr<NavMesh> NavMesh::FromTile(unsigned char* data, int dataSize, int polygons, const NavMeshSettings& s,
+                                           std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return std::unique_ptr<NavMesh>();
+    };
     std::unique_ptr<NavMesh> mesh(new NavMesh());
     mesh->_settings = s;
-    mesh->_polygons = b.pmesh->npolys;
+    mesh->_polygons = polygons;
     mesh->_mesh = dtAllocNavMesh();
     if (!mesh->_mesh || dtStatusFailed(mesh->_mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);

@@ -68,6 +68,9 @@ public:
 
 private:
     NavMesh() = default;
+    // Takes `data` (dtAlloc'd) in every case.
+    static std::unique_ptr<NavMesh> FromTile(unsigned char* data, int dataSize, int polygons,
+                                             const NavMeshSettings& settings, std::string* error);
     dtNavMesh* _mesh = nullptr;
     dtNavMeshQuery* _query = nullptr;
     int _polygons = 0;

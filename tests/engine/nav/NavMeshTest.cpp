@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "engine/nav/Crowd.h"
+#include "engine/nav/NavMeshCache.h"
 
 namespace engine::nav {
 namespace {
@@ -130,6 +140,62 @@ TEST(NavMesh, BakeFailuresSayWhy) {
         EXPECT_FALSE(NavMesh::Bake(c.input, NavMeshSettings{}, &error)) << c.name;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
     }
+}
+
+// Every bake goes through the cache; a file that does not read back whole is baked again.
+TEST(NavMeshCache, ABakeIsKeptOnDiskAndABadFileIsBakedAgain) {
+    char dir[] = "/tmp/gatesling-navcache-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setenv("GATESLING_CACHE_DIR", dir, 1);
+    NavMeshCache::ClearMemory();
+    const uint64_t key = NavMeshCache::Key(Arena(), NavMeshSettings{});
+    const auto fresh = BakeArena();
+    ASSERT_TRUE(fresh);
+    std::vector<Vector3> freshPath;
+    fresh->CalculatePath({-6, 0, -6}, {-6, 0, 6}, &freshPath);
+
+    NavMeshCache::Entry stored;
+    NavMeshCache::ClearMemory();
+    ASSERT_TRUE(NavMeshCache::Find(key, &stored)) << "read back from the file";
+    EXPECT_EQ(stored.polygons, fresh->polygonCount());
+    EXPECT_NE(NavMeshCache::Key(Arena(), NavMeshSettings{.agentRadius = 0.4f}), key);
+
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.navmesh", static_cast<unsigned long long>(key));
+    const std::filesystem::path file = std::filesystem::path(dir) / "navmesh" / name;
+    const std::string whole = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> spoil;
+    };
+    const Case cases[] = {
+        {"cut short", [](std::string s) { return s.substr(0, s.size() / 2); }},
+        {"a byte of the tile changed", [](std::string s) { s[s.size() - 5] ^= 0x5a; return s; }},
+        {"not a cache file", [](std::string) { return std::string("hello"); }},
+        {"a byte too many", [](std::string s) { return s + "x"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.spoil(whole);
+        NavMeshCache::ClearMemory();
+        NavMeshCache::Entry ignored;
+        EXPECT_FALSE(NavMeshCache::Find(key, &ignored));
+        NavMeshCache::ClearMemory();
+        const auto again = BakeArena();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->polygonCount(), fresh->polygonCount());
+        std::vector<Vector3> path;
+        again->CalculatePath({-6, 0, -6}, {-6, 0, 6}, &path);
+        EXPECT_EQ(path, freshPath);
+        NavMeshCache::ClearMemory();
+        EXPECT_TRUE(NavMeshCache::Find(key, &ignored)) << "the bake wrote the file again";
+    }
+    NavMeshCache::ClearMemory();
+    unsetenv("GATESLING_CACHE_DIR");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(NavMeshSettings, LoadsFieldsAndRejectsBadValues) {
