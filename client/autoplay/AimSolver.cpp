@@ -11,7 +11,8 @@
 namespace Client {
 
 namespace {
-constexpr int kGridSteps = 17;        // per axis over the whole allowed range
+constexpr int kGridSteps = 9;         // per axis over the whole allowed range (a smooth map: the
+                                      // pattern search below refines any cell to 0.05 degrees)
 constexpr float kGoodEnough = 0.25f;  // metres: a hint this close needs no grid
 constexpr float kFinestStep = 0.05f;  // degrees: the pattern search stops below this
 constexpr float kNoLanding = 1e9f;
