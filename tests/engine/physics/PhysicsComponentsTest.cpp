@@ -137,6 +137,12 @@ TEST_F(PhysicsComponents, QueriesReturnCollidersAndFollowActivation) {
     ASSERT_TRUE(Physics::Raycast({-10, 1, 0}, {1, 0, 0}, 100, characters, &hit));
     EXPECT_EQ(hit.gameObject, enemies[1]);
     EXPECT_FALSE(Physics::Raycast({-10, 1, 0}, {1, 0, 0}, 100, 1u << 3, &hit));
+    // A layer change reaches the next query too, with nothing moved in between.
+    enemies[1]->SetLayer(3);
+    ASSERT_TRUE(Physics::Raycast({-10, 1, 0}, {1, 0, 0}, 100, 1u << 3, &hit));
+    EXPECT_EQ(hit.gameObject, enemies[1]);
+    ASSERT_TRUE(Physics::Raycast({-10, 1, 0}, {1, 0, 0}, 100, characters, &hit));
+    EXPECT_EQ(hit.gameObject, enemies[0]);
 }
 
 // A three-bone chain (hips -> spine -> head), bones nested like a skeleton, each with a body, a
