@@ -328,14 +328,23 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
         GameObject* pressed;
         void Visit(GameObject& o, const UiRect& parentRect, float alpha, bool blocks, bool isRoot) {
             if (!o.activeSelf()) return;
-            // The first RectTransform, CanvasGroup and Button, found in one pass over the components.
+            // The first RectTransform, CanvasGroup and Button and the graphics (in component
+            // order), found in one pass over the components; an object with more graphics than
+            // the inline list holds visits its components again for them.
             RectTransform* rt = nullptr;
             CanvasGroup* group = nullptr;
             Button* button = nullptr;
+            constexpr int kInlineGraphics = 4;
+            Graphic* graphics[kInlineGraphics];
+            int graphicCount = 0;
             o.ForEachComponent<Component>([&](Component& c) {
                 if (!rt) rt = ComponentCast<RectTransform>(&c);
                 if (!group) group = ComponentCast<CanvasGroup>(&c);
                 if (!button) button = ComponentCast<Button>(&c);
+                if (Graphic* g = ComponentCast<Graphic>(&c)) {
+                    if (graphicCount < kInlineGraphics) graphics[graphicCount] = g;
+                    ++graphicCount;
+                }
             });
             const UiRect rect = isRoot ? parentRect : ChildRect(parentRect, o, rt);
             if (rt) rt->_rect = rect;
@@ -350,7 +359,7 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
                 else if (&o == pressed)
                     tint = 0.82f;
             }
-            o.ForEachComponent<Graphic>([&](Graphic& graphic) {
+            auto draw = [&](Graphic& graphic) {
                 Graphic* g = &graphic;
                 if (!g->enabled()) return;
                 if (g->raycastTarget && blocks) state.targets.push_back({rect, &o});
@@ -415,7 +424,11 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
                     hash.Pod(tx->text.size());
                     cmds.push_back(cmd);
                 }
-            });
+            };
+            if (graphicCount <= kInlineGraphics)
+                for (int i = 0; i < graphicCount; ++i) draw(*graphics[i]);
+            else
+                o.ForEachComponent<Graphic>(draw);
             if (collect)
                 o.ForEachComponent<ParticleSystem>([&](ParticleSystem& system) {
                     ParticleSystem* ps = &system;
