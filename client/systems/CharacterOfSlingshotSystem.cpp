@@ -42,6 +42,7 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
         unit.stateTime += deltaTime;
         unit.lifetime += deltaTime;
         if (unit.lifetime > kMaxLifetime) {
+            engine::Log::Info("CharacterOfSlingshotSystem: a launched unit did not come to rest in time; it is lost");
             End(e, unit);
             continue;
         }
@@ -70,6 +71,10 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
                             "template; no fighter is made");
                     else if (engine::Navigation::SamplePosition(position, kNavMeshDistance))
                         SpawnCharacter(*prefab, position, rotation);
+                    else
+                        engine::Log::Info(
+                            "CharacterOfSlingshotSystem: a launched unit came to rest off the walkable ground; "
+                            "it is lost");
                     End(e, unit);
                 }
                 break;

@@ -49,6 +49,7 @@ SAVE_FIELDS = {"units": "upgradeSaves.unitsLevel", "hp": "upgradeSaves.hpLevel",
 FIXED_DT = 0.02
 WIN_RATE_STEP = 0.4  # a win-rate difference that counts as a break in the curve
 LINE = re.compile(r"Autoplay\.Level (.*)$")
+LOST = "; it is lost"  # the game's log line for a launched unit that never became a fighter
 
 
 def shipped_levels():
@@ -124,6 +125,7 @@ def play(build, level, state, seed, workdir, assets=None, extra=(), timeout=600)
             return {"level": level, "state": state, "seed": seed, "result": fields["result"],
                     "seconds": float(fields["seconds"]), "door": door_left, "shots": int(fields["shots"]),
                     "coins": int(fields["coins"]), "wall": wall,
+                    "lost": (run.stdout + run.stderr).count(LOST),
                     "hash": next((l.split()[1] for l in run.stdout.splitlines() if l.startswith("state-hash:")), None)}
     tail = "\n".join((run.stderr or run.stdout).splitlines()[-5:])
     return {"error": f"level {level} {state} seed {seed}: no Autoplay.Level line (exit {run.returncode})\n{tail}"}
@@ -166,6 +168,7 @@ def summarise(runs):
         "door": statistics.median([r["door"] for r in runs]) if runs else 0.0,
         "coins_per_min": sum(r["coins"] for r in runs) / minutes if minutes > 0 else 0.0,
         "shots": statistics.median([r["shots"] for r in runs]) if runs else 0.0,
+        "lost": statistics.mean([r.get("lost", 0) for r in runs]) if runs else 0.0,
         "results": sorted({r["result"] for r in runs}),
     }
 
@@ -235,17 +238,20 @@ def write_markdown(path, table, levels, seeds, breaks, elapsed, jobs, runs, cpu)
     named = {lv: winning_state(table, lv) for lv in levels}
     lines.append("Lowest save state at which the bot wins every seed: " +
                  ", ".join(f"{lv}: {named[lv] or 'none'}" for lv in levels) + ".")
-    lines += ["", "## Levels", ""]
+    lines += ["", "## Levels", "",
+              "Units lost: launched units per run that never became fighters (they did not come to rest within "
+              "10 s, or came to rest off the walkable ground).", ""]
     for level in levels:
         lines += [f"### Level {level}", "",
-                  "| save state | win rate | median battle (s) | worst battle (s) | door health left | coins / min | shots |",
-                  "|---|---|---|---|---|---|---|"]
+                  "| save state | win rate | median battle (s) | worst battle (s) | door health left | coins / min | shots "
+                  "| units lost |",
+                  "|---|---|---|---|---|---|---|---|"]
         for state in REPORT_STATES + ["idle"]:
             s = table.get((level, state))
             if not s:
                 continue
             lines.append(f"| {state} | {s['win_rate']:.0%} | {s['median_s']:.1f} | {s['worst_s']:.1f} | "
-                         f"{s['door']:.0%} | {s['coins_per_min']:.1f} | {s['shots']:.0f} |")
+                         f"{s['door']:.0%} | {s['coins_per_min']:.1f} | {s['shots']:.0f} | {s['lost']:.1f} |")
         lines.append("")
     with open(path, "w") as f:
         f.write("\n".join(lines))
