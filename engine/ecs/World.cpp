@@ -51,6 +51,7 @@ World::World(const WorldConfig& config) : config_(config), entityCapacity_(std::
     ref_ = WorldRef(slot, table.serials[slot]);
 
     entities_.reserve(static_cast<std::size_t>(entityCapacity_));
+    MakeSpareComponents(entityCapacity_);
     freeSlots_.reserve(static_cast<std::size_t>(std::max(0, config.recycledEntities)));
     pools_.reserve(static_cast<std::size_t>(std::max(0, config.pools)));
     includeFilters_.reserve(static_cast<std::size_t>(std::max(0, config.pools)));
@@ -88,8 +89,13 @@ int World::NewEntity() {
         if (static_cast<int>(entities_.size()) == entityCapacity_) GrowEntities();
         entity = static_cast<int>(entities_.size());
         entities_.emplace_back();
-        entities_.back().components.reserve(
-            static_cast<std::size_t>(std::max(1, config_.entityComponentsSize)));
+        if (!spareComponents_.empty()) {
+            entities_.back().components = std::move(spareComponents_.back());
+            spareComponents_.pop_back();
+        } else {
+            entities_.back().components.reserve(
+                static_cast<std::size_t>(std::max(1, config_.entityComponentsSize)));
+        }
     }
     entities_[static_cast<std::size_t>(entity)].alive = true;
     ++aliveCount_;
@@ -162,7 +168,16 @@ void World::AddFilter(int index, std::unique_ptr<FilterBase> filter) {
     }
 }
 
+void World::MakeSpareComponents(int count) {
+    spareComponents_.reserve(spareComponents_.size() + static_cast<std::size_t>(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        spareComponents_.emplace_back();
+        spareComponents_.back().reserve(static_cast<std::size_t>(std::max(1, config_.entityComponentsSize)));
+    }
+}
+
 void World::GrowEntities() {
+    MakeSpareComponents(entityCapacity_);
     entityCapacity_ *= 2;
     entities_.reserve(static_cast<std::size_t>(entityCapacity_));
     for (auto& pool : pools_) {

@@ -136,6 +136,7 @@ private:
     void AddPool(int index, std::unique_ptr<PoolBase> pool);
     void AddFilter(int index, std::unique_ptr<FilterBase> filter);
     void GrowEntities();
+    void MakeSpareComponents(int count);
     void FreeSlot(int entity);
 
     // Validates a mutation of `entity`; false when it must be skipped.
@@ -176,6 +177,9 @@ private:
 
     std::vector<EntityData> entities_;
     std::vector<int> freeSlots_;                        // stack: last freed is reused first
+    // Component lists made ahead for the slots not used yet, so that a battle reaching a new
+    // number of live entities allocates nothing (the lists are made when capacity grows).
+    std::vector<std::vector<int>> spareComponents_;
     std::vector<std::unique_ptr<PoolBase>> pools_;      // by component type index
     std::vector<std::unique_ptr<FilterBase>> filters_;  // by filter type index
     std::vector<FilterBase*> allFilters_;
