@@ -11,6 +11,7 @@
 #include "client/services/SaveService.h"
 #include "client/view/CharacterView.h"
 #include "client/view/GameStartup.h"
+#include "engine/core/Fnv1a.h"
 #include "engine/ecs/Filter.h"
 #include "engine/scene/GameObject.h"
 #include "shared/Nrbf.h"
@@ -20,15 +21,7 @@ namespace Client {
 
 namespace {
 
-struct Fnv {
-    uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* data, size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 1099511628211ull;
-        }
-    }
+struct Fnv : engine::Fnv1a {
     void Int(int64_t v) { Bytes(&v, sizeof v); }
     void Float(float f) {
         uint32_t bits = 0;
@@ -58,7 +51,7 @@ uint64_t StateHash::Compute() {
     }
     const GameStartup* startup = engine::FindObjectOfType<GameStartup>();
     engine::ecs::World* world = startup != nullptr ? startup->world() : nullptr;
-    if (world == nullptr) return f.h;
+    if (world == nullptr) return f.value;
     for (auto item : world->GetFilter<engine::ecs::Filter<engine::ecs::Inc<Game>>>()) {
         const Game& g = world->Get<Game>(item.entity);
         f.Int(static_cast<int>(g.state));
@@ -89,7 +82,7 @@ uint64_t StateHash::Compute() {
         f.Int(static_cast<int64_t>(service->teamATransforms.size()));
         f.Int(static_cast<int64_t>(service->teamBTransforms.size()));
     }
-    return f.h;
+    return f.value;
 }
 
 std::string StateHash::Hex(uint64_t hash) {

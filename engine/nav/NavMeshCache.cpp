@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/Fnv1a.h"
 #include "engine/core/Paths.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSettings.h"
@@ -22,22 +23,10 @@ constexpr char kMagic[8] = {'G', 'S', 'N', 'A', 'V', 'M', 'S', 'H'};
 constexpr uint32_t kMaxData = 64u << 20;  // no level comes near this; a bigger size is a bad file
 constexpr size_t kMaxMemoryEntries = 64;
 
-struct Hasher {
-    uint64_t h = 0xcbf29ce484222325ull;
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
-    }
-    template <class T>
-    void Value(const T& v) {
-        Bytes(&v, sizeof v);
-    }
-};
-
 uint64_t Checksum(const unsigned char* data, size_t size) {
-    Hasher h;
+    Fnv1a h;
     h.Bytes(data, size);
-    return h.h;
+    return h.value;
 }
 
 std::unordered_map<uint64_t, NavMeshCache::Entry>& Memory() {
@@ -112,20 +101,20 @@ void WriteFile(const std::filesystem::path& path, uint64_t key, const NavMeshCac
 }  // namespace
 
 uint64_t NavMeshCache::Key(const NavMeshInput& in, const NavMeshSettings& s) {
-    Hasher h;
-    h.Value(kBakeVersion);
-    h.Value(uint32_t(DT_NAVMESH_VERSION));
-    h.Value(uint64_t(in.vertices.size()));
+    Fnv1a h;
+    h.Pod(kBakeVersion);
+    h.Pod(uint32_t(DT_NAVMESH_VERSION));
+    h.Pod(uint64_t(in.vertices.size()));
     if (!in.vertices.empty()) h.Bytes(in.vertices.data(), in.vertices.size() * sizeof(in.vertices[0]));
-    h.Value(uint64_t(in.indices.size()));
+    h.Pod(uint64_t(in.indices.size()));
     if (!in.indices.empty()) h.Bytes(in.indices.data(), in.indices.size() * sizeof(int));
-    h.Value(uint64_t(in.walkable.size()));
+    h.Pod(uint64_t(in.walkable.size()));
     if (!in.walkable.empty()) h.Bytes(in.walkable.data(), in.walkable.size());
     for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight,
                     s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError})
-        h.Value(f);
-    h.Value(s.walkableLayers);
-    return h.h;
+        h.Pod(f);
+    h.Pod(s.walkableLayers);
+    return h.value;
 }
 
 bool NavMeshCache::Find(uint64_t key, Entry* out) {

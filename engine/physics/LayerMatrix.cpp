@@ -10,6 +10,18 @@ namespace {
 
 bool InRange(int layer) { return layer >= 0 && layer < LayerMatrix::kLayerCount; }
 
+// Sets or clears the pair in both directions, so the matrix stays symmetric.
+void SetPair(std::array<uint32_t, LayerMatrix::kLayerCount>& masks, int a, int b, bool on) {
+    if (!InRange(a) || !InRange(b)) return;
+    if (on) {
+        masks[a] |= 1u << b;
+        masks[b] |= 1u << a;
+    } else {
+        masks[a] &= ~(1u << b);
+        masks[b] &= ~(1u << a);
+    }
+}
+
 const std::string& EmptyName() {
     static const std::string empty;
     return empty;
@@ -24,29 +36,11 @@ bool LayerMatrix::Collides(int a, int b) const {
     return (_masks[a] >> b) & 1u;
 }
 
-void LayerMatrix::SetCollides(int a, int b, bool collide) {
-    if (!InRange(a) || !InRange(b)) return;
-    if (collide) {
-        _masks[a] |= 1u << b;
-        _masks[b] |= 1u << a;
-    } else {
-        _masks[a] &= ~(1u << b);
-        _masks[b] &= ~(1u << a);
-    }
-}
+void LayerMatrix::SetCollides(int a, int b, bool collide) { SetPair(_masks, a, b, collide); }
 
 uint32_t LayerMatrix::CollisionMask(int layer) const { return InRange(layer) ? _masks[layer] : 0u; }
 
-void LayerMatrix::SetJointedOnly(int a, int b, bool jointedOnly) {
-    if (!InRange(a) || !InRange(b)) return;
-    if (jointedOnly) {
-        _jointedOnly[a] |= 1u << b;
-        _jointedOnly[b] |= 1u << a;
-    } else {
-        _jointedOnly[a] &= ~(1u << b);
-        _jointedOnly[b] &= ~(1u << a);
-    }
-}
+void LayerMatrix::SetJointedOnly(int a, int b, bool jointedOnly) { SetPair(_jointedOnly, a, b, jointedOnly); }
 
 uint32_t LayerMatrix::JointedOnlyMask(int layer) const { return InRange(layer) ? _jointedOnly[layer] : 0u; }
 
@@ -124,30 +118,24 @@ bool LayerMatrix::LoadFromJson(std::string_view text, std::string_view assetName
         return false;
     };
 
-    if (doc.contains("ignore")) {
-        const json& ignore = doc["ignore"];
-        if (!ignore.is_array()) return fail("/ignore", "expected an array of layer pairs");
-        for (size_t i = 0; i < ignore.size(); ++i) {
-            const std::string ptr = "/ignore/" + std::to_string(i);
-            if (!ignore[i].is_array() || ignore[i].size() != 2) return fail(ptr, "expected a pair [layerA, layerB]");
+    // "ignore" and "jointedOnly": arrays of [layerA, layerB].
+    auto readPairs = [&](const char* key, auto&& apply) {
+        if (!doc.contains(key)) return true;
+        const std::string base = std::string("/") + key;
+        const json& list = doc[key];
+        if (!list.is_array()) return fail(base, "expected an array of layer pairs");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string ptr = base + "/" + std::to_string(i);
+            if (!list[i].is_array() || list[i].size() != 2) return fail(ptr, "expected a pair [layerA, layerB]");
             int a = 0, b = 0;
-            if (!layerOf(ignore[i][0], ptr + "/0", &a, &why) || !layerOf(ignore[i][1], ptr + "/1", &b, &why))
+            if (!layerOf(list[i][0], ptr + "/0", &a, &why) || !layerOf(list[i][1], ptr + "/1", &b, &why))
                 return failWhy();
-            next.SetCollides(a, b, false);
+            apply(a, b);
         }
-    }
-    if (doc.contains("jointedOnly")) {
-        const json& jointed = doc["jointedOnly"];
-        if (!jointed.is_array()) return fail("/jointedOnly", "expected an array of layer pairs");
-        for (size_t i = 0; i < jointed.size(); ++i) {
-            const std::string ptr = "/jointedOnly/" + std::to_string(i);
-            if (!jointed[i].is_array() || jointed[i].size() != 2) return fail(ptr, "expected a pair [layerA, layerB]");
-            int a = 0, b = 0;
-            if (!layerOf(jointed[i][0], ptr + "/0", &a, &why) || !layerOf(jointed[i][1], ptr + "/1", &b, &why))
-                return failWhy();
-            next.SetJointedOnly(a, b, true);
-        }
-    }
+        return true;
+    };
+    if (!readPairs("ignore", [&](int a, int b) { next.SetCollides(a, b, false); })) return false;
+    if (!readPairs("jointedOnly", [&](int a, int b) { next.SetJointedOnly(a, b, true); })) return false;
     if (doc.contains("collidesOnlyWith")) {
         const json& only = doc["collidesOnlyWith"];
         if (!only.is_object()) return fail("/collidesOnlyWith", "expected an object of layer -> layer list");

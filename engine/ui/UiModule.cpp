@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/app/App.h"
+#include "engine/core/Fnv1a.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -33,17 +34,7 @@ namespace engine {
 
 namespace {
 
-struct Hasher {
-    uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <class T>
-    void Pod(const T& v) {
-        Bytes(&v, sizeof v);
-    }
-};
+using Hasher = Fnv1a;
 
 // A soft round sprite for particles drawn on a canvas.
 const Sprite* SoftDisc() {
@@ -458,7 +449,7 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
 
     if (!collectDraws) return;
     state.meshChanged = false;
-    if (canvas._hasMesh && hash.h == canvas._lastHash) return;
+    if (canvas._hasMesh && hash.value == canvas._lastHash) return;
     generations.clear();
     for (const Cmd& c : cmds)
         if (c.text && c.font) generations.push_back(c.font->generation());
@@ -475,7 +466,7 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
     size_t g = 0;
     for (const Cmd& c : cmds)
         if (c.text && c.font) atlasCleared = atlasCleared || c.font->generation() != generations[g++];
-    canvas._lastHash = atlasCleared ? 0 : hash.h;
+    canvas._lastHash = atlasCleared ? 0 : hash.value;
     canvas._hasMesh = true;
     ++canvas._rebuilds;
     state.meshChanged = true;
