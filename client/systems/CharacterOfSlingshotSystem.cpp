@@ -53,6 +53,8 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
             case 1: {
                 const float speed = watched != nullptr ? glm::length(watched->velocity()) : 0.0f;
                 unit.timer = speed < kRestSpeed ? unit.timer + deltaTime : 0.0f;
+                // Lying still, it waits out the lie-down time asleep (a hit wakes it and restarts it).
+                if (speed < kRestSpeed && watched != nullptr && !watched->IsSleeping()) body->SleepIfStill(kRestSpeed);
                 if (unit.timer > _config->characters.ragdollLieDownDuration) {
                     body->SetStateStandUp();
                     unit.stateTime = 0;

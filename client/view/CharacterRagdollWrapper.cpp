@@ -1,5 +1,6 @@
 #include "client/view/CharacterRagdollWrapper.h"
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Reflection.h"
 
 namespace Client {
@@ -22,6 +23,20 @@ void CharacterRagdollWrapper::SetStatePuppet() {
 void CharacterRagdollWrapper::SetVelocity(const engine::Vector3& velocity) {
     if (CharacterRagdoll* r = ragdoll1.get()) r->SetRigidbodyVelocity(velocity);
     if (CharacterRagdoll2* r = ragdoll2.get()) r->SetRigidbodyVelocity(velocity);
+}
+
+bool CharacterRagdollWrapper::SleepIfStill(float speed) {
+    bool still = true;
+    int bodies = 0;
+    gameObject().ForEachComponentInChildren<engine::Rigidbody>(
+        [&](engine::Rigidbody& rb) {
+            ++bodies;
+            if (rb.isKinematic() || glm::length(rb.velocity()) >= speed) still = false;
+        },
+        false);
+    if (!still || bodies == 0) return false;
+    gameObject().ForEachComponentInChildren<engine::Rigidbody>([](engine::Rigidbody& rb) { rb.Sleep(); }, false);
+    return true;
 }
 
 void CharacterRagdollWrapper::SetStateStandUp() {

@@ -32,6 +32,9 @@ public:
     void SetStatePuppet();
     void SetVelocity(const engine::Vector3& velocity);
     void SetStateStandUp();
+    // Puts every bone body to sleep when none moves at `speed` or faster: a body lying still needs
+    // no simulation until something (a stone) hits it. True when it sleeps.
+    bool SleepIfStill(float speed);
     // The body's own material instance (not the shared one), so pooled bodies never recolour others.
     void SetBodyMaterial(const engine::Material& material);
 

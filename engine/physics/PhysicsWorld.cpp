@@ -1148,6 +1148,13 @@ void PhysicsWorld::WakeUp(BodyId id) {
     Impl::BodySlot* b = _impl->Body(id);
     if (b && b->desc.type == BodyType::Dynamic) b->rb->activate(true);
 }
+void PhysicsWorld::Sleep(BodyId id) {
+    Impl::BodySlot* b = _impl->Body(id);
+    if (!b || b->desc.type != BodyType::Dynamic) return;
+    b->rb->setLinearVelocity(btVector3(0, 0, 0));
+    b->rb->setAngularVelocity(btVector3(0, 0, 0));
+    b->rb->setActivationState(ISLAND_SLEEPING);
+}
 bool PhysicsWorld::IsSleeping(BodyId id) const {
     const Impl::BodySlot* b = _impl->Body(id);
     return b && b->desc.type == BodyType::Dynamic && !b->rb->isActive();

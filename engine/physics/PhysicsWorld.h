@@ -105,6 +105,9 @@ public:
     Vector3 AngularVelocity(BodyId body) const;
     void WakeUp(BodyId body);
     bool IsSleeping(BodyId body) const;
+    // A dynamic body stops (velocities zeroed) and sleeps until a contact, a pose or a velocity
+    // wakes it; its island sleeps when every body in it does.
+    void Sleep(BodyId body);
 
     // ---- joints -------------------------------------------------------------------------------
     // `b` may be null: the joint then holds body `a` to a fixed point in the world. Bodies joined

@@ -102,6 +102,9 @@ bool Rigidbody::IsSleeping() const {
 void Rigidbody::WakeUp() {
     if (auto* w = LiveWorld(*this)) w->WakeUp(_body);
 }
+void Rigidbody::Sleep() {
+    if (auto* w = LiveWorld(*this)) w->Sleep(_body);
+}
 
 void Rigidbody::OnEnable() { physics::PhysicsModule::Instance().Register(*this); }
 void Rigidbody::OnDisable() {

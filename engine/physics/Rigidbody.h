@@ -47,6 +47,7 @@ public:
     Quaternion rotation() const;
     bool IsSleeping() const;
     void WakeUp();
+    void Sleep();  // stops the body until something wakes it (see PhysicsWorld::Sleep)
 
     physics::BodyId bodyId() const { return _body; }
 

@@ -305,6 +305,37 @@ TEST(PhysicsWorld, JointedChainStaysConnectedAfterAThrow) {
     EXPECT_TRUE(w.IsAlive(joints[0]));
 }
 
+TEST(PhysicsWorld, ASleepingBodyStaysPutUntilSomethingHitsIt) {
+    PhysicsWorld w;
+    AddGround(w);
+    // A box with a little sideways speed: asleep it must not slide on.
+    BodyDesc d;
+    d.type = BodyType::Dynamic;
+    d.position = {0, 0.5f, 0};
+    const BodyId box = w.CreateBody(d);
+    ShapeDesc s;
+    s.size = {1, 1, 1};
+    w.AddShape(box, s);
+    Simulate(w, 0.2f);
+    w.SetVelocity(box, {0.05f, 0, 0});
+    w.Sleep(box);
+    EXPECT_TRUE(w.IsSleeping(box));
+    EXPECT_EQ(glm::length(w.Velocity(box)), 0.0f);
+    const Vector3 at = w.Position(box);
+    Simulate(w, 1.0f);
+    EXPECT_TRUE(w.IsSleeping(box));
+    EXPECT_EQ(w.Position(box), at);
+
+    // A ball dropped on it wakes it.
+    AddBall(w, {0, 3, 0}, 0.3f);
+    bool woke = false;
+    for (int i = 0; i < 100 && !woke; ++i) {
+        w.Step(kDt);
+        woke = !w.IsSleeping(box);
+    }
+    EXPECT_TRUE(woke);
+}
+
 TEST(PhysicsWorld, JointedOnlyLayersMeetWithinOneAssembly) {
     // Balls a and b overlap; c, apart from both, may link them into one assembly (a - c - b).
     struct Case {
