@@ -59,6 +59,7 @@
 #include "engine/ui/UiModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
+#include "tests/client/support/GameProcess.h"
 
 namespace {
 
@@ -111,13 +112,7 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(_dataDir, ec);
     }
-    static void ResetProcess() {
-        Vortell::Service<Client::SaveService>::Reset();
-        Vortell::Service<Client::NetServicesInit>::Reset();
-        Vortell::Service<Client::AdsService>::Reset();
-        Vortell::SaveUtility::ResetFolderCheck();
-        engine::sdk::ResetAllSdks();
-    }
+    static void ResetProcess() { gstest::ResetGameProcess(); }
 
     Client::GameStartup* Startup() const { return engine::FindObjectOfType<Client::GameStartup>(); }
     engine::ecs::World& World() const { return *Startup()->world(); }

@@ -18,6 +18,7 @@
 #include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
+#include "tests/client/support/GameProcess.h"
 #include "tests/shared/TempDataDir.h"
 
 namespace Client {
@@ -29,13 +30,7 @@ protected:
         Reset();
         TempDataDirTest::TearDown();
     }
-    static void Reset() {
-        Vortell::Service<SaveService>::Reset();
-        Vortell::Service<NetServicesInit>::Reset();
-        Vortell::Service<AdsService>::Reset();
-        Vortell::SaveUtility::ResetFolderCheck();
-        engine::sdk::ResetAllSdks();
-    }
+    static void Reset() { gstest::ResetGameProcess(); }
 };
 
 TEST_F(WavePointScenesTest, EveryLevelHasWavesOfEnemiesGrowingWithTheLevel) {

@@ -29,6 +29,7 @@
 #include "engine/ui/UiModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
+#include "tests/client/support/GameProcess.h"
 #include "tests/shared/TempDataDir.h"
 
 namespace Client::testing {
@@ -67,14 +68,7 @@ protected:
         ResetProcess();
         TempDataDirTest::TearDown();
     }
-    static void ResetProcess() {
-        Vortell::Service<SaveService>::Reset();
-        Vortell::Service<NetServicesInit>::Reset();
-        Vortell::Service<AdsService>::Reset();
-        Vortell::SaveUtility::ResetFolderCheck();
-        engine::sdk::ResetAllSdks();
-        engine::sdk::AdsMediationSdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
-    }
+    static void ResetProcess() { gstest::ResetGameProcess(); }
 
     // Loads the level and runs its first frame (the lobby's entry). With `input`, the canvas
     // routes the scripted pointer (window 540 x 960 shows the 1080 x 1920 canvas at half size).

@@ -15,6 +15,7 @@
 #include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
+#include "tests/client/support/GameProcess.h"
 #include "tests/shared/TempDataDir.h"
 
 namespace gstest {
@@ -30,14 +31,7 @@ protected:
         ResetProcess();
         TempDataDirTest::TearDown();
     }
-    static void ResetProcess() {
-        Vortell::Service<Client::SaveService>::Reset();
-        Vortell::Service<Client::NetServicesInit>::Reset();
-        Vortell::Service<Client::AdsService>::Reset();
-        Vortell::SaveUtility::ResetFolderCheck();
-        engine::sdk::ResetAllSdks();
-        engine::sdk::AdsMediationSdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
-    }
+    static void ResetProcess() { ResetGameProcess(); }
     // A harness stepping `fixedDt` seconds a frame, with the SDK module and the advert types.
     engine::TestHarness& StartHarness(double fixedDt = 0.02) {
         harness = std::make_unique<engine::TestHarness>(fixedDt);
