@@ -88,7 +88,7 @@ void Crowd::SetParams(int agent, const CrowdAgentParams& params) {
     if (!IsValid(agent)) return;
     Slot& s = _slots[size_t(agent)];
     s.params = params;
-    const dtCrowdAgentParams p = ToDetour(params, s.steering);
+    const dtCrowdAgentParams p = ToDetour(params, s.steering());
     _crowd->updateAgentParameters(agent, &p);
 }
 
@@ -107,7 +107,6 @@ bool Crowd::Warp(int agent, const Vector3& position) {
         return false;
     }
     _slots[size_t(agent)] = slot;
-    _slots[size_t(agent)].steering = false;
     if (slot.hasTarget && !slot.stopped) SetDestination(agent, slot.target);
     return true;
 }
@@ -125,7 +124,7 @@ bool Crowd::SetDestination(int agent, const Vector3& target) {
     s.hasTarget = true;
     s.stopped = false;
     s.target = Vector3(nearest[0], nearest[1], nearest[2]);
-    SetSteering(agent, true);
+    SyncSteering(agent);
     return true;
 }
 
@@ -134,7 +133,7 @@ void Crowd::ResetPath(int agent) {
     _crowd->resetMoveTarget(agent);
     _slots[size_t(agent)].hasTarget = false;
     _slots[size_t(agent)].stopped = false;
-    SetSteering(agent, false);
+    SyncSteering(agent);
 }
 
 void Crowd::Stop(int agent) {
@@ -142,14 +141,13 @@ void Crowd::Stop(int agent) {
     const float zero[3] = {0, 0, 0};
     _crowd->requestMoveVelocity(agent, zero);
     _slots[size_t(agent)].stopped = true;
-    SetSteering(agent, false);
+    SyncSteering(agent);
 }
 
-void Crowd::SetSteering(int agent, bool steering) {
-    Slot& s = _slots[size_t(agent)];
-    if (s.steering == steering) return;
-    s.steering = steering;
-    const dtCrowdAgentParams p = ToDetour(s.params, steering);
+void Crowd::SyncSteering(int agent) {
+    const Slot& s = _slots[size_t(agent)];
+    const dtCrowdAgentParams p = ToDetour(s.params, s.steering());
+    if (p.updateFlags == _crowd->getAgent(agent)->params.updateFlags) return;
     _crowd->updateAgentParameters(agent, &p);
 }
 

@@ -56,16 +56,17 @@ public:
     int activeCount() const;
 
 private:
-    void SetSteering(int agent, bool steering);
+    // Turns avoidance sampling on or off as the agent starts or stops walking to a destination.
+    void SyncSteering(int agent);
 
     const NavMesh& _mesh;
     dtCrowd* _crowd = nullptr;
     struct Slot {
         bool hasTarget = false;
         bool stopped = false;
-        bool steering = false;  // avoidance sampling on: walking to a destination
         Vector3 target{0.0f};
         CrowdAgentParams params;
+        bool steering() const { return hasTarget && !stopped; }  // walking to a destination
     };
     std::vector<Slot> _slots;
     mutable std::vector<float> _straight;  // scratch for RemainingDistance

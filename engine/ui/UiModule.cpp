@@ -34,8 +34,6 @@ namespace engine {
 
 namespace {
 
-using Hasher = Fnv1a;
-
 // A soft round sprite for particles drawn on a canvas.
 const Sprite* SoftDisc() {
     static const std::shared_ptr<Sprite> disc = [] {
@@ -306,14 +304,14 @@ void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
     static std::vector<Cmd> cmds;
     static std::vector<uint32_t> generations;
     cmds.clear();
-    Hasher hash;
+    Fnv1a hash;
     GameObject* pressed = _pressActive ? _pressed.get() : nullptr;
 
     struct Visitor {
         UiModule& self;
         CanvasState& state;
         std::vector<Cmd>& cmds;
-        Hasher& hash;
+        Fnv1a& hash;
         bool collect;
         float ppu;
         GameObject* pressed;
