@@ -114,11 +114,12 @@ void AutoplayBot::Tap(Vector2 at, bool thenRelease) {
     _nextTapTime = Now() + kTapGap;
 }
 
-bool AutoplayBot::TapWidget(std::string_view name) {
+AutoplayBot::TapResult AutoplayBot::TapWidget(std::string_view name) {
     const std::optional<Vector2> at = WidgetLocator::Find(name);
-    if (!at) return false;
+    if (!at) return TapResult::Missing;
+    if (!WidgetLocator::Settled(*at)) return TapResult::Waiting;
     Tap(*at);
-    return true;
+    return TapResult::Tapped;
 }
 
 bool AutoplayBot::RunQueue() {
@@ -198,7 +199,7 @@ void AutoplayBot::Tick() {
 
 void AutoplayBot::Lobby(engine::ecs::World& world, GameStartup& startup) {
     if (Now() < _nextTapTime) return;
-    if (TapWidget("gdrp.accept")) return;
+    if (TapWidget("gdrp.accept") != TapResult::Missing) return;
 
     SaveService* save = Save();
     const Config* config = startup.config.get();
@@ -230,7 +231,16 @@ void AutoplayBot::Lobby(engine::ecs::World& world, GameStartup& startup) {
         if (choice >= 0 && _refusedTaps < 3) {
             if (levelSum != _lastPurchaseLevelSum) _refusedTaps = 0;
             _lastPurchaseLevelSum = levelSum;
-            if (TapWidget(kUpgradeWidgets[choice])) return;
+            // Waiting for the card counts as no tap: the level sum must not count a refusal.
+            switch (TapWidget(kUpgradeWidgets[choice])) {
+                case TapResult::Tapped:
+                    return;
+                case TapResult::Waiting:
+                    _lastPurchaseLevelSum = -1;
+                    return;
+                case TapResult::Missing:
+                    break;
+            }
         }
     }
     // The battle starts on the press itself.
@@ -452,7 +462,8 @@ void AutoplayBot::Result(engine::ecs::World& world, GameStartup& startup, Game& 
     }
     if (Now() < _nextTapTime) return;
     const bool last = _settings.levels > 0 && _levelsDone + 1 >= _settings.levels;
-    if (!last && !TapWidget(game.state == Game::State::Win ? "win.next" : "fail.restart")) return;
+    if (!last && TapWidget(game.state == Game::State::Win ? "win.next" : "fail.restart") != TapResult::Tapped)
+        return;
     Report(_level);
     if (last) engine::App::Quit();
 }

@@ -20,6 +20,9 @@
 // shots=31 coins=24") and quits after --autoplay-levels results.
 //
 // Decisions:
+// - A widget that has only just appeared is not tapped until the UI takes presses on it (0.3 s,
+//   UiModule::TakesPress), as a person needs a moment to see a new screen; the bot waits for it
+//   instead of tapping on and retrying.
 // - Pointer positions are whole pixels, so recorded moves add up to the same deltas on replay.
 // - Drags move at most kMaxDragPixels per frame, like a quick finger; a drag may leave the window
 //   when the aim needs more than the window is wide (scripted input allows it).
@@ -108,7 +111,12 @@ private:
 
     void Feed(const engine::InputEvent& event);
     void Tap(engine::Vector2 at, bool thenRelease = true);
-    bool TapWidget(std::string_view name);
+    enum class TapResult {
+        Tapped,
+        Waiting,  // the widget is there but has only just appeared: the bot looks before it taps
+        Missing,  // hidden, covered or not clickable
+    };
+    TapResult TapWidget(std::string_view name);
     bool RunQueue();
 
     void Lobby(engine::ecs::World& world, GameStartup& startup);

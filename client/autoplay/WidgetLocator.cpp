@@ -20,6 +20,11 @@ std::string_view WidgetLocator::NameAt(engine::Vector2 screen) {
     return named != nullptr ? std::string_view(named->widgetName) : std::string_view();
 }
 
+bool WidgetLocator::Settled(engine::Vector2 screen) {
+    auto* ui = engine::EngineModules::Get<engine::UiModule>();
+    return ui != nullptr && ui->TakesPress(ui->WidgetAt(screen));
+}
+
 std::optional<engine::Vector2> WidgetLocator::Find(std::string_view name) {
     for (engine::WidgetName* widget : engine::FindObjectsOfType<engine::WidgetName>()) {
         if (widget->widgetName != name) continue;

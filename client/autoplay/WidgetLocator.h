@@ -16,6 +16,9 @@ struct WidgetLocator {
     static std::optional<engine::Vector2> Find(std::string_view name);
     // The widget name a press at `screen` would carry, or "" for none.
     static std::string_view NameAt(engine::Vector2 screen);
+    // Whether a press at `screen` would count now: the widget there has been shown long enough
+    // (UiModule::TakesPress). A person waits that long for a new screen before tapping it.
+    static bool Settled(engine::Vector2 screen);
 };
 
 }  // namespace Client

@@ -179,10 +179,11 @@ std::string App::FirstSceneFromSettings() {
         const nlohmann::json j = Assets::ReadJson("settings.json");
         LoadContext ctx("settings.json");
         if (!j.is_object()) ctx.Fail("expected an object with \"firstScene\"");
+        // "ui" belongs to the UI module (UiModule.h), which reads and checks it.
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "firstScene") {
+            if (it.key() != "firstScene" && it.key() != "ui") {
                 LoadContext::Scope scope(ctx, it.key());
-                ctx.Fail("no setting of this name (settings: firstScene)");
+                ctx.Fail("no setting of this name (settings: firstScene, ui)");
             }
         auto it = j.find("firstScene");
         LoadContext::Scope scope(ctx, "firstScene");

@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
 #include "engine/core/Fnv1a.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlPlatform.h"
 #include "engine/render/Window.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneRuntime.h"
 #include "engine/ui/Button.h"
@@ -33,6 +36,32 @@
 namespace engine {
 
 namespace {
+
+float g_freshWidgetSeconds = UiModule::kDefaultFreshWidgetSeconds;
+
+// "ui": {"freshWidgetSeconds": S} of assets/settings.json; the default when the file or the entry
+// is missing, an error naming the entry when it is not a number of seconds from 0 to 5.
+float ReadFreshWidgetSeconds() {
+    float seconds = UiModule::kDefaultFreshWidgetSeconds;
+    try {
+        const nlohmann::json j = Assets::ReadJson("settings.json");
+        LoadContext ctx("settings.json");
+        const auto ui = j.is_object() ? j.find("ui") : j.end();
+        if (!j.is_object() || ui == j.end()) return seconds;
+        LoadContext::Scope uiScope(ctx, "ui");
+        if (!ui->is_object()) ctx.Fail("an object of UI settings (freshWidgetSeconds)");
+        for (auto it = ui->begin(); it != ui->end(); ++it) {
+            LoadContext::Scope scope(ctx, it.key());
+            if (it.key() != "freshWidgetSeconds") ctx.Fail("no UI setting of this name (freshWidgetSeconds)");
+            if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 5)
+                ctx.Fail("seconds from 0 to 5 that a widget shown anew ignores presses");
+            seconds = it->get<float>();
+        }
+    } catch (const AssetError& e) {
+        Log::Error(std::string("UiModule: ") + e.what());
+    }
+    return seconds;
+}
 
 // A soft round sprite for particles drawn on a canvas.
 const Sprite* SoftDisc() {
@@ -186,6 +215,7 @@ UiModule::~UiModule() = default;
 void UiModule::Startup() {
     if (_started) return;
     _started = true;
+    g_freshWidgetSeconds = ReadFreshWidgetSeconds();
     Sprite::RegisterAssetKind();
     Material::RegisterAssetKind();
     auto* render = EngineModules::Get<RenderModule>();
@@ -220,6 +250,10 @@ void UiModule::Shutdown() {
     _canvases.clear();
     _fonts.clear();
     _fontKeys.clear();
+    _shown.clear();
+    _pressed.reset();
+    _hovered.reset();
+    _pressActive = _dragging = false;
 }
 
 void UiModule::OnComponentAdded(Component& c) {
@@ -493,7 +527,60 @@ void UiModule::BeginFrame() {
     // battle frame).
     for (Canvas* c : SortedCanvases())
         if (!c->worldSpace()) LayoutCanvas(StateOf(c), false);
+    TrackShownWidgets();
     HandlePointer();
+}
+
+GameObject* UiModule::WidgetAt(Vector2 screen) {
+    GameObject* hit = HitTest(screen);
+    return hit ? WidgetOf(hit) : nullptr;
+}
+
+float UiModule::freshWidgetSeconds() {
+    return g_freshWidgetSeconds;
+}
+
+void UiModule::SetFreshWidgetSeconds(float seconds) {
+    g_freshWidgetSeconds = seconds > 0 ? seconds : 0.0f;  // NaN counts as 0
+}
+
+void UiModule::TrackShownWidgets() {
+    const uint64_t pass = ++_shownPass;
+    const double now = Time::UnscaledTimeSinceStart();
+    for (Canvas* c : SortedCanvases()) {
+        if (c->worldSpace()) continue;
+        for (const Target& t : StateOf(c).targets) {
+            GameObject* widget = WidgetOf(t.object);
+            Shown& entry = _shown[widget];
+            if (entry.seenPass == pass) continue;  // another target of the same widget
+            const Button* button = widget->GetComponent<Button>();
+            const bool interactable = button == nullptr || button->IsInteractable();
+            // New, gone for a frame or more, another object at this address, or enabled again.
+            if (entry.seenPass + 1 != pass || entry.widget.get() != widget || (interactable && !entry.interactable)) {
+                entry.widget = widget;
+                entry.since = now;
+            }
+            entry.interactable = interactable;
+            entry.seenPass = pass;
+        }
+    }
+    std::erase_if(_shown, [pass](const auto& kv) { return kv.second.seenPass != pass; });
+}
+
+const UiModule::Shown* UiModule::ShownEntry(const GameObject* widget) const {
+    const auto it = widget ? _shown.find(widget) : _shown.end();
+    return it == _shown.end() || it->second.widget.get() != widget ? nullptr : &it->second;
+}
+
+double UiModule::ShownSeconds(const GameObject* widget) const {
+    const Shown* entry = ShownEntry(widget);
+    return entry ? Time::UnscaledTimeSinceStart() - entry->since : -1.0;
+}
+
+bool UiModule::TakesPress(const GameObject* widget) const {
+    const double shown = ShownSeconds(widget);
+    // A hair of tolerance: the frame times of a fixed clock add up to a rounding error short.
+    return shown >= 0 && shown + 1e-6 >= g_freshWidgetSeconds;
 }
 
 void UiModule::HandlePointer() {
@@ -521,10 +608,12 @@ void UiModule::HandlePointer() {
 
     if (Input::RawMouseButtonDown(0)) {
         _pressActive = !guiWants;
-        _pressed = widget;
+        // A press on a widget that has only just appeared was aimed at what was there before.
+        _pressed = widget && TakesPress(widget) ? widget : nullptr;
+        _pressTime = Time::UnscaledTimeSinceStart();
         _pressPosition = pos;
         _dragging = false;
-        if (widget) Post<ecs::UiPointerDownEvent>(widget, canvasPos(widget));
+        if (GameObject* pressed = _pressed.get()) Post<ecs::UiPointerDownEvent>(pressed, canvasPos(pressed));
     }
     GameObject* pressed = _pressed.get();
     if (_pressActive && pressed && Input::RawMouseButton(0) && pos != _lastPointer) {
@@ -542,7 +631,9 @@ void UiModule::HandlePointer() {
                 PostDrag<ecs::UiEndDragEvent>(pressed, canvasPos(pressed), pos - _lastPointer);
                 if (widget) Post<ecs::UiDropEvent>(widget, canvasPos(widget));
             }
-            if (widget == pressed) {
+            // The widget must have stayed shown since the press (not gone and back meanwhile).
+            const Shown* shown = ShownEntry(widget);
+            if (widget == pressed && shown != nullptr && shown->since <= _pressTime) {
                 Post<ecs::UiClickEvent>(widget, canvasPos(widget));
                 PointerEventData e;
                 e.position = pos;

@@ -15,6 +15,17 @@
 // While the immediate-mode GUI wants the pointer, the canvas gets nothing, and a press that begins
 // on the GUI captures Input's pointer until released (the game's reads see no press).
 //
+// Fresh widgets: a widget that has just appeared takes no press for its first
+// freshWidgetSeconds() (0.3 s, "ui.freshWidgetSeconds" in assets/settings.json). It appears when it
+// becomes a raycast target of an enabled screen-space canvas (a new scene's canvas, a panel or the
+// widget switched on, a canvas enabled again, a group that blocks raycasts again) and again when a
+// Button on it becomes interactable. A press on a fresh widget belongs to no widget: no pointer-down,
+// no drag, no pointer-up and no click. A click also needs its press to have begun on the widget
+// after it last appeared, so a widget switched off and on under a held pointer takes no click. Taps
+// aimed at one screen therefore never land on the screen that replaces it; nobody reacts to a new
+// screen faster than that. The clock is the unscaled frame time, so a paused game (time scale 0)
+// still lets widgets settle.
+//
 // Frame step 7 (Render): world-space canvases draw into the scene (Canvas.h), then screen-space
 // canvases over it in sortOrder. A canvas rebuilds its mesh only when something visible changed
 // (the draw list is hashed every frame; Canvas::rebuildCount).
@@ -62,6 +73,19 @@ public:
     // Lays out every canvas now (BeginFrame and Render do it; tools and tests may too).
     void Layout();
     int lastDrawCalls() const { return _drawCalls; }
+
+    // ---- fresh widgets (see the top of this file) ------------------------------------------------
+    // The widget a press at `screen` would go to (what events name), or null.
+    GameObject* WidgetAt(Vector2 screen);
+    // Seconds `widget` has been shown without a break as of this frame, or a negative value when
+    // it is not shown (as of the last BeginFrame).
+    double ShownSeconds(const GameObject* widget) const;
+    // Whether a press on `widget` in this frame would count (shown for freshWidgetSeconds()).
+    bool TakesPress(const GameObject* widget) const;
+    static float freshWidgetSeconds();
+    // Replaces the setting read from assets/settings.json (negative values count as 0).
+    static void SetFreshWidgetSeconds(float seconds);
+    static constexpr float kDefaultFreshWidgetSeconds = 0.3f;
     // A font by path ("" for the default); null (with one error per path) when it cannot load.
     FontAtlas* Font(const std::string& path);
 
@@ -78,6 +102,8 @@ private:
     };
     void LayoutCanvas(CanvasState& state, bool collectDraws);
     void HandlePointer();
+    // Records which widgets the pointer can reach this frame and since when (BeginFrame).
+    void TrackShownWidgets();
     // The enabled canvases by sortOrder (stable), rebuilt in place on each call.
     const std::vector<Canvas*>& SortedCanvases();
     // A canvas's state: through the pointer the canvas keeps, else (first time) from _states.
@@ -102,6 +128,19 @@ private:
     bool _graphics = false;
     bool _started = false;  // Startup ran (it also runs lazily for modules added after the app started)
     int _drawCalls = 0;
+
+    // Widgets reachable by the pointer, keyed by object; an entry lives while its widget stays
+    // shown. The Ref tells a widget from a later object at the same address (a new scene's).
+    struct Shown {
+        Ref<GameObject> widget;
+        double since = 0;        // unscaled time of the frame it appeared
+        uint64_t seenPass = 0;   // the last TrackShownWidgets pass that saw it
+        bool interactable = true;
+    };
+    const Shown* ShownEntry(const GameObject* widget) const;
+    std::unordered_map<const GameObject*, Shown> _shown;
+    uint64_t _shownPass = 0;
+    double _pressTime = 0;  // unscaled time of the current press
 
     // Pointer state across frames.
     Ref<GameObject> _pressed;  // widget pressed, until release

@@ -115,22 +115,23 @@ TEST_F(LevelCanvasTest, ClicksOpenTheSettingsFollowTheLinkAndClose) {
         opened.push_back(url);
         return true;
     });
+    // Each tap comes after the screen it aims at has settled (0.3 s, 15 frames).
     Load("levels/Level01",
-         "{\"frame\": 5, \"pointer\": \"down\", \"x\": 500, \"y\": 835}\n"
-         "{\"frame\": 6, \"pointer\": \"up\", \"x\": 500, \"y\": 835}\n"
-         "{\"frame\": 10, \"pointer\": \"down\", \"x\": 270, \"y\": 400}\n"
-         "{\"frame\": 11, \"pointer\": \"up\", \"x\": 270, \"y\": 400}\n"
-         "{\"frame\": 14, \"pointer\": \"down\", \"x\": 270, \"y\": 275}\n"
-         "{\"frame\": 15, \"pointer\": \"up\", \"x\": 270, \"y\": 275}\n");
+         "{\"frame\": 20, \"pointer\": \"down\", \"x\": 500, \"y\": 835}\n"
+         "{\"frame\": 21, \"pointer\": \"up\", \"x\": 500, \"y\": 835}\n"
+         "{\"frame\": 40, \"pointer\": \"down\", \"x\": 270, \"y\": 400}\n"
+         "{\"frame\": 41, \"pointer\": \"up\", \"x\": 270, \"y\": 400}\n"
+         "{\"frame\": 60, \"pointer\": \"down\", \"x\": 270, \"y\": 275}\n"
+         "{\"frame\": 61, \"pointer\": \"up\", \"x\": 270, \"y\": 275}\n");
     CanvasView* canvas = engine::FindObjectOfType<CanvasView>(true);
     ASSERT_NE(canvas, nullptr);
     engine::GameObject& settings = canvas->settingsScreen->gameObject();
-    harness->Step(7);  // to frame 9
+    harness->Step(23);  // to frame 24
     EXPECT_TRUE(settings.activeSelf());
     EXPECT_TRUE(opened.empty());
-    harness->Step(4);  // to frame 13
+    harness->Step(20);  // to frame 44
     EXPECT_EQ(opened, std::vector<std::string>{engine::FindObjectOfType<TextUrlLink>(true)->url});
-    harness->Step(4);  // to frame 17
+    harness->Step(20);  // to frame 64
     EXPECT_FALSE(settings.activeSelf());
     EXPECT_TRUE(canvas->lobbyScreen->activeInHierarchy());
 }

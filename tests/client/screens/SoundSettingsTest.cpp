@@ -70,12 +70,14 @@ protected:
 // Window 540 x 960 shows the 1080 x 1920 canvas at half size: settings button (500, 835), sound
 // switch (270, 605), music switch (270, 530).
 TEST_F(SoundSettingsTest, ClicksFlipTheSwitchesAndTheFileKeepsThem) {
-    Load(Click(5, 500, 835) + Click(10, 270, 605) + Click(14, 270, 530));
+    // Each tap comes after the screen it aims at has settled (0.3 s, 15 frames); the two switches
+    // sit on the same screen, so the second follows the first at once.
+    Load(Click(20, 500, 835) + Click(40, 270, 605) + Click(44, 270, 530));
     // The lobby plays its music from the first frame.
     EXPECT_EQ(engine::Audio::WantedMusic(), "music_lobby");
     ASSERT_GE(engine::Audio::CountInHistory("music_lobby"), 1);
 
-    harness->Step(7);  // to frame 9: the screen is open, the click on it ticked
+    harness->Step(23);  // to frame 24: the screen is open, the click on it ticked
     SettingsScreen& screen = Screen();
     ASSERT_TRUE(screen.gameObject().activeSelf());
     EXPECT_EQ(screen.soundLabel->text, "音效：开");
@@ -84,7 +86,7 @@ TEST_F(SoundSettingsTest, ClicksFlipTheSwitchesAndTheFileKeepsThem) {
     const bool saveBefore = std::filesystem::exists(Vortell::SaveUtility::GetPath("gs"));
     const std::string save = saveBefore ? ReadFile(Vortell::SaveUtility::GetPath("gs")) : "";
 
-    harness->Step(4);  // sound off
+    harness->Step(19);  // to frame 43: sound off
     EXPECT_EQ(screen.soundLabel->text, "音效：关");
     EXPECT_FALSE(engine::Audio::EffectsEnabled());
     harness->Step(4);  // music off

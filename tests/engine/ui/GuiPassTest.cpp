@@ -32,15 +32,15 @@ TEST(GuiPass, RunsHeadlessAndTakesThePointerFromTheCanvas) {
     ASSERT_TRUE(s.harness->SetInputText(R"({"frame": 1, "pointer": "move", "x": 100, "y": 880}
 {"frame": 3, "pointer": "down", "x": 100, "y": 880}
 {"frame": 5, "pointer": "up", "x": 100, "y": 880}
-{"frame": 7, "pointer": "down", "x": 450, "y": 200}
-{"frame": 8, "pointer": "up", "x": 450, "y": 200})"));
+{"frame": 27, "pointer": "down", "x": 450, "y": 200}
+{"frame": 28, "pointer": "up", "x": 450, "y": 200})"));
     s.harness->Step(7);
     EXPECT_EQ(probe->pressed, 1);
     EXPECT_EQ(s.Count<ecs::UiPointerDownEvent>(), 0);
     EXPECT_EQ(s.Count<ecs::UiClickEvent>(), 0);
-    s.harness->Step(3);  // outside the window the canvas gets the click again
+    s.harness->Step(23);  // outside the window the canvas gets the click again (once it has settled)
     EXPECT_EQ(s.Count<ecs::UiClickEvent>(), 1);
-    EXPECT_EQ(probe->passes, 10);
+    EXPECT_EQ(probe->passes, 30);
 }
 
 }  // namespace

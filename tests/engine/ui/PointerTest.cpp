@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "UiTestScene.h"
 #include "engine/scene/Behaviour.h"
@@ -77,11 +78,11 @@ TEST(UiEvents, PressPostsPointerDownAndReleaseOverTheSameWidgetOneClick) {
     auto* button = w->AddComponent<Button>();
     int listened = 0;
     button->onClick.AddListener([&] { ++listened; });
-    ASSERT_TRUE(s.harness->SetInputText(R"({"frame": 1, "pointer": "down", "x": 270, "y": 480}
-{"frame": 2, "pointer": "move", "x": 276, "y": 482}
-{"frame": 3, "pointer": "up", "x": 276, "y": 482})"));
+    ASSERT_TRUE(s.harness->SetInputText(R"({"frame": 21, "pointer": "down", "x": 270, "y": 480}
+{"frame": 22, "pointer": "move", "x": 276, "y": 482}
+{"frame": 23, "pointer": "up", "x": 276, "y": 482})"));
 
-    s.harness->Step(2);  // frames 0 and 1: pressed, not released
+    s.harness->Step(22);  // to frame 21: pressed, not released
     EXPECT_EQ(s.Count<ecs::UiPointerDownEvent>(), 1);
     EXPECT_EQ(s.NameAt<ecs::UiPointerDownEvent>(0), "lobby.start");
     EXPECT_EQ(s.Count<ecs::UiClickEvent>(), 0);
@@ -102,12 +103,12 @@ TEST(UiEvents, ReleaseElsewhereIsNoClickAndNamesComeFromAncestors) {
     GameObject* a = s.Widget("a", {300, 960}, {200, 200}, nullptr, "a");
     s.Widget("icon", {100, 100}, {80, 80}, a);  // unnamed child over a's centre: its events carry "a"
     s.Widget("b", {800, 960}, {200, 200}, nullptr, "b");
-    ASSERT_TRUE(s.harness->SetInputText(R"({"frame": 0, "pointer": "down", "x": 150, "y": 480}
-{"frame": 1, "pointer": "move", "x": 400, "y": 480}
-{"frame": 2, "pointer": "up", "x": 400, "y": 480}
-{"frame": 3, "pointer": "down", "x": 150, "y": 480}
-{"frame": 4, "pointer": "up", "x": 151, "y": 480})"));
-    s.harness->Step(3);
+    ASSERT_TRUE(s.harness->SetInputText(R"({"frame": 20, "pointer": "down", "x": 150, "y": 480}
+{"frame": 21, "pointer": "move", "x": 400, "y": 480}
+{"frame": 22, "pointer": "up", "x": 400, "y": 480}
+{"frame": 23, "pointer": "down", "x": 150, "y": 480}
+{"frame": 24, "pointer": "up", "x": 151, "y": 480})"));
+    s.harness->Step(23);
     EXPECT_EQ(s.Count<ecs::UiClickEvent>(), 0);
     ASSERT_EQ(s.Count<ecs::UiPointerUpEvent>(), 1);
     EXPECT_EQ(s.NameAt<ecs::UiPointerUpEvent>(0), "a");  // up goes to the pressed widget
@@ -127,11 +128,105 @@ TEST(UiEvents, NonInteractableButtonIgnoresClicksButTheEventIsStillPosted) {
     button->onClick.AddListener([&] { ++listened; });
     GameObject* group = s.root;
     group->AddComponent<CanvasGroup>()->interactable = false;
-    ASSERT_TRUE(s.harness->SetInputText(R"({"frame": 0, "pointer": "down", "x": 270, "y": 480}
-{"frame": 1, "pointer": "up", "x": 270, "y": 480})"));
-    s.harness->Step(2);
+    ASSERT_TRUE(s.harness->SetInputText(R"({"frame": 20, "pointer": "down", "x": 270, "y": 480}
+{"frame": 21, "pointer": "up", "x": 270, "y": 480})"));
+    s.harness->Step(22);
     EXPECT_EQ(listened, 0);
     EXPECT_EQ(s.Count<ecs::UiClickEvent>(), 1);
+}
+
+// Press and release in consecutive frames, counted from the harness's start (1/60 s a frame).
+std::string TapAt(long frame, Vector2 px) {
+    const std::string at = ", \"x\": " + std::to_string(px.x) + ", \"y\": " + std::to_string(px.y) + "}\n";
+    return "{\"frame\": " + std::to_string(frame) + ", \"pointer\": \"down\"" + at + "{\"frame\": " +
+           std::to_string(frame + 1) + ", \"pointer\": \"up\"" + at;
+}
+
+// However a widget comes into view, it takes no press for its first 0.3 s (18 frames of 1/60 s):
+// taps 2 and 12 frames after it appeared are nobody's; a tap 20 frames after is its own.
+TEST(UiEvents, AWidgetShownAnewTakesNoPressForItsFirstMoment) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& panel, GameObject& widget, Canvas& canvas)> hide, show;
+    };
+    const Case cases[] = {
+        {"its panel switched on", [](GameObject& p, GameObject&, Canvas&) { p.SetActive(false); },
+         [](GameObject& p, GameObject&, Canvas&) { p.SetActive(true); }},
+        {"the widget switched on", [](GameObject&, GameObject& w, Canvas&) { w.SetActive(false); },
+         [](GameObject&, GameObject& w, Canvas&) { w.SetActive(true); }},
+        {"its canvas enabled again", [](GameObject&, GameObject&, Canvas& c) { c.SetEnabled(false); },
+         [](GameObject&, GameObject&, Canvas& c) { c.SetEnabled(true); }},
+        {"its button made interactable",
+         [](GameObject&, GameObject& w, Canvas&) { w.GetComponent<Button>()->interactable = false; },
+         [](GameObject&, GameObject& w, Canvas&) { w.GetComponent<Button>()->interactable = true; }},
+        {"a group above blocking raycasts again",
+         [](GameObject& p, GameObject&, Canvas&) { p.AddComponent<CanvasGroup>()->blocksRaycasts = false; },
+         [](GameObject& p, GameObject&, Canvas&) { p.GetComponent<CanvasGroup>()->blocksRaycasts = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiTestScene s;
+        GameObject* panel = s.Widget("panel", {540, 960}, {1080, 1920});
+        GameObject* w = s.Widget("restart", {540, 960}, {300, 200}, panel, "fail.restart");
+        auto* button = w->AddComponent<Button>();
+        int listened = 0;
+        button->onClick.AddListener([&] { ++listened; });
+        c.hide(*panel, *w, *s.canvas);
+        s.harness->Step(30);
+        c.show(*panel, *w, *s.canvas);
+        const long shown = s.harness->frame();  // the widget is first seen in this frame
+        const Vector2 at = Px({540, 960});
+        ASSERT_TRUE(s.harness->SetInputText(TapAt(shown + 2, at) + TapAt(shown + 12, at)));
+        s.harness->Step(16);
+        EXPECT_EQ(s.Count<ecs::UiPointerDownEvent>(), 0);
+        EXPECT_EQ(s.Count<ecs::UiPointerUpEvent>(), 0);
+        EXPECT_EQ(s.Count<ecs::UiClickEvent>(), 0);
+        EXPECT_EQ(listened, 0);
+
+        ASSERT_TRUE(s.harness->SetInputText(TapAt(shown + 20, at)));
+        s.harness->Step(8);
+        ASSERT_EQ(s.Count<ecs::UiPointerDownEvent>(), 1);
+        EXPECT_EQ(s.NameAt<ecs::UiPointerDownEvent>(0), "fail.restart");
+        EXPECT_EQ(s.Count<ecs::UiClickEvent>(), 1);
+        EXPECT_EQ(listened, 1);
+    }
+}
+
+// A click needs its press to have begun on the widget after the widget last appeared, however long
+// the press is then held.
+TEST(UiEvents, AClickNeedsAPressThatBeganOnTheWidgetSinceItAppeared) {
+    struct Case {
+        const char* what;
+        bool hiddenAtPress;  // the widget comes into view under the held pointer
+        bool blinkWhileHeld;  // pressed on the settled widget, which is switched off and on again
+        int clicks;
+    };
+    const Case cases[] = {
+        {"pressed on it and held", false, false, 1},
+        {"pressed before it appeared", true, false, 0},
+        {"switched off and on while held", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiTestScene s;
+        GameObject* w = s.Widget("next", {540, 960}, {300, 200}, nullptr, "win.next");
+        if (c.hiddenAtPress) w->SetActive(false);
+        s.harness->Step(30);
+        const Vector2 at = Px({540, 960});
+        const std::string xy = ", \"x\": " + std::to_string(at.x) + ", \"y\": " + std::to_string(at.y) + "}\n";
+        const long now = s.harness->frame();
+        ASSERT_TRUE(s.harness->SetInputText("{\"frame\": " + std::to_string(now) + ", \"pointer\": \"down\"" + xy +
+                                            "{\"frame\": " + std::to_string(now + 40) + ", \"pointer\": \"up\"" + xy));
+        s.harness->Step(2);
+        if (c.hiddenAtPress) w->SetActive(true);
+        if (c.blinkWhileHeld) {
+            w->SetActive(false);
+            s.harness->Step();
+            w->SetActive(true);
+        }
+        s.harness->Step(40);
+        EXPECT_EQ(s.Count<ecs::UiClickEvent>(), c.clicks);
+    }
 }
 
 TEST(UiEvents, ListenerRemovedDuringInvokeIsSafe) {
