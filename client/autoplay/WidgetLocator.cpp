@@ -22,7 +22,7 @@ std::string_view WidgetLocator::NameAt(engine::Vector2 screen) {
 
 bool WidgetLocator::Settled(engine::Vector2 screen) {
     auto* ui = engine::EngineModules::Get<engine::UiModule>();
-    return ui != nullptr && ui->TakesPress(ui->WidgetAt(screen));
+    return ui != nullptr && ui->TakesPressAt(screen);
 }
 
 std::optional<engine::Vector2> WidgetLocator::Find(std::string_view name) {

@@ -17,7 +17,8 @@ struct WidgetLocator {
     // The widget name a press at `screen` would carry, or "" for none.
     static std::string_view NameAt(engine::Vector2 screen);
     // Whether a press at `screen` would count now: the widget there has been shown long enough
-    // (UiModule::TakesPress). A person waits that long for a new screen before tapping it.
+    // and the tap would not carry on a burst begun before it appeared (UiModule::TakesPressAt). A
+    // person waits that long for a new screen before tapping it.
     static bool Settled(engine::Vector2 screen);
 };
 

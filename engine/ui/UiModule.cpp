@@ -251,6 +251,8 @@ void UiModule::Shutdown() {
     _fonts.clear();
     _fontKeys.clear();
     _shown.clear();
+    _burstStart = -1;
+    _lastRelease = -1e9;
     _pressed.reset();
     _hovered.reset();
     _pressActive = _dragging = false;
@@ -583,6 +585,24 @@ bool UiModule::TakesPress(const GameObject* widget) const {
     return shown >= 0 && shown + 1e-6 >= g_freshWidgetSeconds;
 }
 
+float UiModule::burstRadius() {
+    const float shorter = static_cast<float>(std::min(Screen::width(), Screen::height()));
+    return std::max(2 * UiEventEmitter::kDragThreshold, 0.05f * shorter);
+}
+
+double UiModule::BurstStartFor(Vector2 pos, double now) const {
+    const bool carriesOn = _burstStart >= 0 && now - _lastRelease <= g_freshWidgetSeconds + 1e-6 &&
+                           glm::distance(pos, _lastPressPosition) <= burstRadius();
+    return carriesOn ? _burstStart : now;
+}
+
+bool UiModule::TakesPressAt(Vector2 screen) {
+    GameObject* widget = WidgetAt(screen);
+    const Shown* shown = ShownEntry(widget);
+    return shown != nullptr && TakesPress(widget) &&
+           shown->since <= BurstStartFor(screen, Time::UnscaledTimeSinceStart());
+}
+
 void UiModule::HandlePointer() {
     const Vector2 pos = Input::MousePosition();
     const bool guiWants = _imgui.WantsPointer(pos.x, pos.y, Screen::height());
@@ -608,9 +628,13 @@ void UiModule::HandlePointer() {
 
     if (Input::RawMouseButtonDown(0)) {
         _pressActive = !guiWants;
-        // A press on a widget that has only just appeared was aimed at what was there before.
-        _pressed = widget && TakesPress(widget) ? widget : nullptr;
+        // A press on a widget that has only just appeared, or one more tap of a burst that began
+        // before it appeared, was aimed at what was there before.
         _pressTime = Time::UnscaledTimeSinceStart();
+        _burstStart = BurstStartFor(pos, _pressTime);
+        _lastPressPosition = pos;
+        const Shown* shown = ShownEntry(widget);
+        _pressed = shown != nullptr && TakesPress(widget) && shown->since <= _burstStart ? widget : nullptr;
         _pressPosition = pos;
         _dragging = false;
         if (GameObject* pressed = _pressed.get()) Post<ecs::UiPointerDownEvent>(pressed, canvasPos(pressed));
@@ -648,6 +672,7 @@ void UiModule::HandlePointer() {
         _pressed.reset();
         _pressActive = false;
         _dragging = false;
+        _lastRelease = Time::UnscaledTimeSinceStart();
     }
     _lastPointer = pos;
 }

@@ -15,22 +15,21 @@
 // While the immediate-mode GUI wants the pointer, the canvas gets nothing, and a press that begins
 // on the GUI captures Input's pointer until released (the game's reads see no press).
 //
-// Fresh widgets: a widget that has just appeared takes no press for its first
-// freshWidgetSeconds() (0.3 s, "ui.freshWidgetSeconds" in assets/settings.json). It appears when it
-// becomes a raycast target of an enabled screen-space canvas (a new scene's canvas, a panel or the
-// widget switched on, a canvas enabled again, a group that blocks raycasts again) and again when a
-// Button on it becomes interactable. A press on a fresh widget belongs to no widget: no pointer-down,
-// no drag, no pointer-up and no click. A click also needs its press to have begun on the widget
-// after it last appeared, so a widget switched off and on under a held pointer takes no click. Taps
-// aimed at one screen therefore never land on the screen that replaces it; nobody reacts to a new
-// screen faster than that. The clock is the unscaled frame time, so a paused game (time scale 0)
-// still lets widgets settle.
-//
-// Frame step 7 (Render): world-space canvases draw into the scene (Canvas.h), then screen-space
-// canvases over it in sortOrder. A canvas rebuilds its mesh only when something visible changed
-// (the draw list is hashed every frame; Canvas::rebuildCount).
-//
-// GUI pass: OnGUI runs every frame, with a window or headless (null renderer, see ImGuiLayer).
+// Fresh widgets: taps aimed at one screen never land on the screen that replaces it.
+// - A widget that has just appeared takes no press for its first freshWidgetSeconds() (0.3 s,
+//   "ui.freshWidgetSeconds" in assets/settings.json). It appears when it becomes a raycast target
+//   of an enabled screen-space canvas (a new scene's canvas, a panel or the widget switched on, a
+//   canvas enabled again, a group that blocks raycasts again) and again when a Button on it
+//   becomes interactable. Nobody reacts to a new screen faster than that.
+// - Quick taps at one spot are one burst: a press within freshWidgetSeconds() of the last release
+//   and within burstRadius() pixels of the last press carries on the burst of that press. A press
+//   counts for a widget only when its burst began after the widget appeared, so a burst of twelve
+//   taps on "restart" stays on the fail screen however long it lasts, while a player's own burst on
+//   a settled widget (buying three upgrades) counts tap by tap.
+// - A press that does not count belongs to no widget: no pointer-down, no drag, no pointer-up and
+//   no click. A click also needs the widget to have stayed shown since its press, so a widget
+//   switched off and on under a held pointer takes no click.
+// The clock is the unscaled frame time, so a paused game (time scale 0) still lets widgets settle.
 #pragma once
 
 #include <memory>
@@ -80,8 +79,14 @@ public:
     // Seconds `widget` has been shown without a break as of this frame, or a negative value when
     // it is not shown (as of the last BeginFrame).
     double ShownSeconds(const GameObject* widget) const;
-    // Whether a press on `widget` in this frame would count (shown for freshWidgetSeconds()).
+    // Whether `widget` has been shown for freshWidgetSeconds() as of this frame.
     bool TakesPress(const GameObject* widget) const;
+    // Whether a press at `screen` in this frame would count: its widget takes presses and the
+    // press would not carry on a burst that began before the widget appeared.
+    bool TakesPressAt(Vector2 screen);
+    // Pixels within which a quick tap carries on the last one's burst (5 % of the shorter side of
+    // the screen, at least twice the drag threshold).
+    static float burstRadius();
     static float freshWidgetSeconds();
     // Replaces the setting read from assets/settings.json (negative values count as 0).
     static void SetFreshWidgetSeconds(float seconds);
@@ -141,6 +146,11 @@ private:
     std::unordered_map<const GameObject*, Shown> _shown;
     uint64_t _shownPass = 0;
     double _pressTime = 0;  // unscaled time of the current press
+    // The burst of quick taps the current or last press belongs to.
+    double BurstStartFor(Vector2 pos, double now) const;
+    double _burstStart = -1;          // unscaled time of the burst's first press
+    double _lastRelease = -1e9;       // unscaled time of the last release
+    Vector2 _lastPressPosition{0, 0};
 
     // Pointer state across frames.
     Ref<GameObject> _pressed;  // widget pressed, until release
