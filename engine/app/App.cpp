@@ -36,7 +36,8 @@ App::PlatformFactory& WindowedFactory() {
 }
 
 constexpr int kMaxFixedStepsPerFrame = 5;
-constexpr double kMaxRealFrameTime = 0.25;  // a stall (debugger, swap) does not turn into a time jump
+constexpr double kMaxRealFrameTime = 0.25;
+constexpr int kSuspendedPollMs = 50;  // how often a suspended app looks for the player's return  // a stall (debugger, swap) does not turn into a time jump
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -123,6 +124,20 @@ void App::Quit() {
     if (g_current != nullptr) g_current->_quit = true;
 }
 
+void App::SetSuspended(bool suspended) {
+    App* app = g_current;
+    if (app == nullptr || !app->_started || app->_suspended == suspended) return;
+    app->_suspended = suspended;
+    if (!suspended) app->_resumed = true;
+    Log::Info(suspended ? "App: suspended (the player left); game time stops"
+                        : "App: resumed (the player is back)");
+    for (EngineModule* m : EngineModules::All()) m->OnSuspend(suspended);
+}
+
+bool App::IsSuspended() {
+    return g_current != nullptr && g_current->_suspended;
+}
+
 void App::ReportFailure(int status, const std::string& what) {
     Log::Error("App: " + what);
     if (g_current != nullptr && g_current->_failureStatus == 0) g_current->_failureStatus = status;
@@ -203,6 +218,7 @@ bool App::Start(const AppSettings& settings, std::string& error, bool loadFirstS
     _failureStatus = 0;
     _framesRun = 0;
     _accumulator = 0;
+    _suspended = _resumed = false;
     Time::Reset(settings.fixedDt > 0);
     Input::Reset();
     const uint32_t seed =
@@ -285,9 +301,17 @@ bool App::Start(const AppSettings& settings, std::string& error, bool loadFirstS
 }
 
 void App::Frame() {
+    if (_suspended) {
+        SuspendedFrame();
+        return;
+    }
     const double frameStart = Now();
     double dt = _settings.fixedDt;
     if (dt <= 0) dt = std::clamp(frameStart - _lastFrameStart, 0.0, kMaxRealFrameTime);
+    // Back from a suspension: this frame lasts one frame at the target rate, not the time away.
+    if (_resumed && _settings.fixedDt <= 0)
+        dt = std::min(dt, 1.0 / (Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60));
+    _resumed = false;
     _lastFrameStart = frameStart;
 
     // 1. Platform events, scripted input, focus and quit.
@@ -296,12 +320,8 @@ void App::Frame() {
     if (_input->recorder) _input->recorder->BeginFrame(Time::FrameCount(), Time::UnscaledTimeSinceStart());
     const PlatformEvents events = _platform->PollEvents();
     if (_input->script) _input->script->Feed(Time::FrameCount(), Time::UnscaledTimeSinceStart());
-    for (bool focus : events.focus) {
-        if (focus == _hasFocus) continue;
-        _hasFocus = focus;
-        SceneRuntime::BroadcastFocus(focus);
-    }
-    if (events.quitRequested) _quit = true;
+    // Minimised in this poll: this frame still completes; the next ones wait for the return.
+    ApplyPlatformEvents(events);
     for (EngineModule* m : EngineModules::All()) m->BeginFrame();
 
     // 2. Fixed steps. A tiny tolerance lets a frame of exactly 0.02 s make exactly one step.
@@ -355,6 +375,26 @@ void App::Frame() {
         const double left = until - Now();
         if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
     }
+}
+
+void App::ApplyPlatformEvents(const PlatformEvents& events) {
+    for (bool focus : events.focus) {
+        if (focus == _hasFocus) continue;
+        _hasFocus = focus;
+        SceneRuntime::BroadcastFocus(focus);
+    }
+    for (bool visible : events.visible) SetSuspended(!visible);
+    if (events.quitRequested) _quit = true;
+}
+
+void App::SuspendedFrame() {
+    // Only the platform is polled: its events may bring the player back, change the focus (the
+    // game saves on focus loss) or quit. Input edges of this poll are dropped with it.
+    Input::BeginFrame();
+    ApplyPlatformEvents(_platform->PollEvents());
+    ++_framesRun;
+    if (!Time::IsVirtualClock()) std::this_thread::sleep_for(std::chrono::milliseconds(kSuspendedPollMs));
+    _lastFrameStart = Now();
 }
 
 void App::Stop() {

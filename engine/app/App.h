@@ -78,6 +78,17 @@ public:
 
     // Ends the run after the current frame (Application.Quit).
     static void Quit();
+
+    // Stops the game while the player is away, and resumes it. The windowed platform calls it when
+    // the window is minimised or hidden and again when it is restored or shown; a web build calls
+    // it from the page's visibility change (document.hidden). While suspended a frame only polls
+    // the platform (focus changes still reach the focus hooks, so the focus-loss save is as
+    // before) and waits: no game time passes, nothing updates or draws, and modules hear of it
+    // (EngineModule::OnSuspend: the audio device pauses). The first frame after resuming lasts one
+    // frame, not the time spent away, so nothing catches up in a burst. Calls that change nothing
+    // do nothing; without a running app it does nothing.
+    static void SetSuspended(bool suspended);
+    static bool IsSuspended();
     // Records that the run failed (logged as an error): Run then exits with `status` (1 or 2;
     // the first report wins) even if the run goes on to its end.
     static void ReportFailure(int status, const std::string& what);
@@ -94,13 +105,16 @@ public:
     // `error` says what and startFailureStatus() is the exit status (1, or 2 for usage errors).
     bool Start(const AppSettings& settings, std::string& error, bool loadFirstScene = true);
     int startFailureStatus() const { return _startFailureStatus; }
-    void Frame();  // one frame, steps 1-8
+    void Frame();  // one frame, steps 1-8 (while suspended: only the platform's events)
     void Stop();   // quit hooks, modules, unload
     bool quitRequested() const { return _quit; }
     // Replaces the scripted input (frames counted from the run's start).
     void SetInputScript(InputScript script);
 
 private:
+    void ApplyPlatformEvents(const PlatformEvents& events);
+    void SuspendedFrame();
+
     AppSettings _settings;
     std::unique_ptr<Platform> _platform;
     struct InputState;
@@ -111,6 +125,8 @@ private:
     bool _quit = false;
     bool _started = false;
     bool _hasFocus = true;
+    bool _suspended = false;
+    bool _resumed = false;  // the next frame is the first after a suspension
     int _startFailureStatus = 1;
     int _failureStatus = 0;  // from ReportFailure
 };

@@ -15,6 +15,9 @@ struct AppSettings;
 struct PlatformEvents {
     bool quitRequested = false;  // window closed, SIGINT, ...
     std::vector<bool> focus;     // each focus change of this frame in order; true = gained
+    // Each change of whether the player can see the game, in order: false when the window was
+    // minimised or hidden, true when it was restored or shown again.
+    std::vector<bool> visible;
 };
 
 class Platform {

@@ -57,6 +57,11 @@ void AudioModule::EndFrame() {
     SDL_QueueAudio(_device, _buffer.data(), static_cast<uint32_t>(frames * bytesPerFrame));
 }
 
+void AudioModule::OnSuspend(bool suspended) {
+    _suspended = suspended;
+    if (_device != 0) SDL_PauseAudioDevice(_device, suspended ? 1 : 0);
+}
+
 void AudioModule::Shutdown() {
     if (_device == 0) return;
     Audio::AttachMixer(nullptr);

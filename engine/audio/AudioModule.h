@@ -25,13 +25,17 @@ public:
     void Startup() override;
     void EndFrame() override;
     void Shutdown() override;
+    // While the app is suspended the device is paused: what is queued plays on after the return.
+    void OnSuspend(bool suspended) override;
 
     bool hasDevice() const { return _device != 0; }
+    bool suspended() const { return _suspended; }
     Mixer& mixer() { return *_mixer; }
 
 private:
     uint32_t _device = 0;
     bool _ownsSubsystem = false;
+    bool _suspended = false;
     std::unique_ptr<Mixer> _mixer;
     std::vector<int16_t> _buffer;
 };

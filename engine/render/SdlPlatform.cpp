@@ -141,6 +141,13 @@ PlatformEvents SdlPlatform::PollEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                     e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     out.focus.push_back(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                           e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    out.visible.push_back(false);  // the app suspends (App::SetSuspended)
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                           e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                           e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                    out.visible.push_back(true);
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     Screen::SetSize(_window->drawableWidth(), _window->drawableHeight());
                 }

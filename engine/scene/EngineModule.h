@@ -48,6 +48,9 @@ public:
     virtual void EndGUI() {}
     virtual void EndFrame() {}
     virtual void Shutdown() {}
+    // The app stopped (true) or resumed (false) because the player left: the window minimised or
+    // hidden, the page hidden (App::SetSuspended). No frame hook runs while stopped.
+    virtual void OnSuspend(bool /*suspended*/) {}
 
     virtual void OnSceneLoaded(Scene& /*scene*/) {}
     virtual void OnSceneUnloading(Scene& /*scene*/) {}

@@ -89,6 +89,27 @@ struct ScriptedPlatform : Platform {
     bool IsHeadless() const override { return false; }
 };
 
+// A window minimised in its third poll, losing the focus while away and restored in its tenth.
+// Polls are counted by the platform: the frame count stands still while the app is suspended.
+struct MinimisingPlatform : Platform {
+    int polls = 0;
+    bool Init(const AppSettings&, std::string&) override { return true; }
+    PlatformEvents PollEvents() override {
+        PlatformEvents e;
+        ++polls;
+        if (polls == 3) e.visible = {false};
+        if (polls == 5) e.focus = {false};
+        if (polls == 10) e.visible = {true, true};
+        return e;
+    }
+    bool IsHeadless() const override { return false; }
+};
+
+struct SuspendModule : EngineModule {
+    std::string_view Name() const override { return "suspend"; }
+    void OnSuspend(bool suspended) override { Journal().push_back(suspended ? "suspend" : "resume"); }
+};
+
 }  // namespace
 
 TEST(CommandLine, BadOptionsAreOneLineErrorsWithStatus2) {
@@ -174,6 +195,22 @@ TEST(App, FixedStepsAreCappedPerFrame) {
     GameObject::Create("Slow")->AddComponent<scenetest::Recorder>();
     h.Step(2);
     EXPECT_EQ(CountOf("Slow.FixedUpdate"), 10) << "at most five per frame; the backlog is dropped";
+}
+
+TEST(App, AMinimisedWindowStopsTheGameUntilItIsRestored) {
+    Journal().clear();
+    App::SetWindowedPlatformFactory([] { return std::make_unique<MinimisingPlatform>(); });
+    EngineModules::Register(std::make_unique<SuspendModule>());
+    EXPECT_EQ(RunApp({"--scene", "tests/Hooks", "--fixed-dt", "0.02", "--frames", "20"}), 0);
+    App::SetWindowedPlatformFactory(nullptr);
+    EngineModules::Unregister("suspend");
+    // Polls 1-3 are whole frames (the third, which minimised, completes); 4-10 only poll; 11-20 run.
+    EXPECT_EQ(CountOf("A.Update"), 13);
+    EXPECT_NEAR(Time::TimeSinceStart(), 13 * 0.02, 1e-5) << "no game time passes while away";
+    EXPECT_EQ(CountOf("suspend"), 1);
+    EXPECT_EQ(CountOf("resume"), 1);
+    EXPECT_LT(IndexOf("suspend"), IndexOf("A.OnFocusFalse")) << "the focus hooks (and the save) still run";
+    EXPECT_LT(IndexOf("A.OnFocusFalse"), IndexOf("resume"));
 }
 
 TEST(App, PlatformFocusAndQuitReachBehaviours) {
