@@ -38,6 +38,11 @@ void GameDebugWindow::Start() {
     _canvasActive = canvas->GetComponent<engine::CanvasGroup>() == nullptr;
 }
 
+void GameDebugWindow::Awake() {
+    // The level field starts at the level being played, as the HUD names it.
+    _loadLevelValue = std::max(1, PlayerLevel());
+}
+
 void GameDebugWindow::OnGUI() {
     if (!_isSetData) return;
     _inspector.Tick();
@@ -92,7 +97,8 @@ void GameDebugWindow::DrawGui() {
     const bool load = w.Button("Load Level");
     w.SameRow();
     _loadLevelValue = w.IntField("", _loadLevelValue);
-    if (load) LoadLevel(_loadLevelValue);
+    // The field counts levels as the player does ("关卡 N"); the command takes the 0-based counter.
+    if (load) LoadLevel(_loadLevelValue - 1);
     w.Space(20);
     const bool add = w.Button("Add Money");
     w.SameRow();

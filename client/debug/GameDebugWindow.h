@@ -9,6 +9,9 @@
 //   clickable (for screenshots), and a later close with it on removes that group again.
 // - The cheats are plain functions next to the drawing, so they can be used (and tested) without
 //   a GUI pass. Records that are not registered (no save state, no advert service) are skipped.
+// - "Load Level" counts levels as the HUD and the player do ("关卡 5" is level 5, the counter's 4),
+//   like the player-level field; it starts at the level being played. The counter stays as it is
+//   (the next win advances from it).
 // - Values act at once on the live records; the level and the balance are persisted with the next
 //   save write.
 // - "Ads Debugger" presses the level's hidden AdsServiceDebugButton (every fifth press opens the
@@ -34,6 +37,7 @@ public:
     void Init(CameraConfig* cameraConfig, engine::ecs::World* ecsWorld, engine::Canvas* canvas,
               SceneData* sceneData);
 
+    void Awake() override;
     void Start() override;
     void OnGUI() override;
     void OnDestroy() override;
@@ -72,7 +76,7 @@ private:
     LiveInspector _inspector;
     bool _showInspector = false;  // the inspector page instead of the cheats
     bool _canvasActive = true;    // the UI is to be visible once the window closes
-    int32_t _loadLevelValue = 0;  // 0-based level for "Load Level"
+    int32_t _loadLevelValue = 1;  // "Load Level" as the player counts (关卡 N): loads counter N - 1
     int32_t _moneyValue = 500;    // coins for "Add Money"
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/Input.h"
 
 #include <array>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -22,6 +23,7 @@ struct InputState {
     Vector2 delta{0, 0};           // pointer movement fed since BeginFrame, pixels
     bool pointerCaptured = false;  // an overlay owns the pointer: the game's reads see it idle
     std::function<void(const InputEvent&)> observer;
+    std::vector<InputEvent> keyEvents;  // key changes fed since BeginFrame, in order
 };
 
 InputState& State() {
@@ -29,16 +31,18 @@ InputState& State() {
     return state;
 }
 
-void Press(Switch& s) {
-    if (s.held) return;
+bool Press(Switch& s) {
+    if (s.held) return false;
     s.held = true;
     s.down = true;
+    return true;
 }
 
-void Release(Switch& s) {
-    if (!s.held) return;
+bool Release(Switch& s) {
+    if (!s.held) return false;
     s.held = false;
     s.up = true;
+    return true;
 }
 
 bool ValidButton(int button) {
@@ -123,6 +127,11 @@ void Input::BeginFrame() {
     for (Switch& k : s.keys) k.down = k.up = false;
     for (Switch& b : s.buttons) b.down = b.up = false;
     s.delta = Vector2(0, 0);
+    s.keyEvents.clear();
+}
+
+const std::vector<InputEvent>& Input::KeyEventsThisFrame() {
+    return State().keyEvents;
 }
 
 void Input::PointerDown(Vector2 position, int button) {
@@ -169,10 +178,10 @@ void Input::Apply(const InputEvent& e) {
             Release(s.buttons[e.button]);
             break;
         case InputEvent::Kind::KeyDown:
-            Press(s.keys[static_cast<int>(e.key)]);
+            if (Press(s.keys[static_cast<int>(e.key)])) s.keyEvents.push_back(e);
             break;
         case InputEvent::Kind::KeyUp:
-            Release(s.keys[static_cast<int>(e.key)]);
+            if (Release(s.keys[static_cast<int>(e.key)])) s.keyEvents.push_back(e);
             break;
     }
 }

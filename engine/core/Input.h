@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/InputEvent.h"
 #include "engine/core/KeyCode.h"
@@ -47,6 +48,9 @@ public:
     static bool GetKey(KeyCode key);             // held
     static bool GetKeyUp(KeyCode key);           // went up this frame
     static bool AnyKeyDown();
+    // Every key change fed since BeginFrame, in order: a key pressed and released within the
+    // frame appears twice (the immediate-mode GUI replays them one change per frame).
+    static const std::vector<InputEvent>& KeyEventsThisFrame();
 
     // ---- the pointer captured by an overlay -----------------------------------------------------
     static void SetPointerCaptured(bool captured);

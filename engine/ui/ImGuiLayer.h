@@ -2,9 +2,21 @@
 // and takes SDL events through the platform's event hook. Without a window (headless runs) it
 // runs on a null renderer: frames are built and discarded, the pointer comes from engine Input,
 // so OnGUI code runs and its buttons can be clicked by scripted input in tests.
+//
+// Keys and text reach the GUI through one ordered queue, fed by SDL's key and text events in a
+// window and by engine Input's key events headless (letters, digits and a few signs become
+// text there). The GUI of this version samples a key's state once per frame, so a key pressed
+// and released between two frames would be lost (seven quick BackSpaces removed two characters):
+// the queue hands over at most one change per key per frame and keeps the rest, in order, for
+// the next frames. Text typed after a key went down waits for the next frame too, since the GUI
+// applies a frame's text before its keys (BackSpace then "5" must not delete the "5").
 #pragma once
 
+#include <deque>
+#include <string>
+
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -23,7 +35,26 @@ public:
     // canvas within one frame reaches the canvas.
     bool WantsPointer(float x, float y, int screenHeight) const;
 
+    // ---- the key queue ------------------------------------------------------------------------
+    struct KeyInput {
+        int key = -1;        // index into the GUI's key states; -1: text
+        bool down = false;
+        bool shift = false, ctrl = false, alt = false, super = false;
+        std::string text;    // UTF-8, for text
+    };
+    void QueueKey(const KeyInput& input) { _keys.push_back(input); }
+    // Applies the queue to the GUI's key state for one frame (NewFrame calls it).
+    void DeliverKeys();
+    size_t queuedKeys() const { return _keys.size(); }
+    // The index the headless GUI uses for an engine key (KeyCode order).
+    static int HeadlessKeyIndex(int keyCode) { return keyCode; }
+
+    bool TakeSdlEvent(const SDL_Event& e);  // true: a key or text event, queued
+
 private:
+    void QueueEngineKeys();                 // headless: this frame's Input key events
+
+    std::deque<KeyInput> _keys;
     bool _active = false;
     bool _graphics = false;
     bool _glOnly = false;  // offscreen GL without an SDL window: drawn, no SDL events

@@ -117,6 +117,34 @@ protected:
         harness->Step();
     }
     int Commands() { return world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<LevelLoadCmd>>>().Count(); }
+    int32_t LastLoadedLevel() {
+        auto& commands = world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<LevelLoadCmd>>>();
+        return commands.Count() == 0 ? -1 : commands.Get1(commands.Entity(commands.Count() - 1)).id;
+    }
+
+    // Input lines, frames counted from now: taps on drawn controls and quick keys.
+    struct Script {
+        long start;
+        std::string text;
+        static std::string Line(long frame, const std::string& body) {
+            return "{\"frame\": " + std::to_string(frame) + ", " + body + "}\n";
+        }
+        void Tap(long at, const SampleGuiWindow::DrawnControl& c) {
+            const std::string xy = ", \"x\": " + std::to_string((c.minX + c.maxX) / 2) +
+                                   ", \"y\": " + std::to_string(960 - (c.minY + c.maxY) / 2);
+            text += Line(start + at, "\"pointer\": \"move\"" + xy) +
+                    Line(start + at + 1, "\"pointer\": \"down\"" + xy) +
+                    Line(start + at + 2, "\"pointer\": \"up\"" + xy);
+        }
+        // Presses and releases `key` `times` times, `perFrame` presses in each frame from `at` on.
+        void Keys(long at, const char* key, int times, int perFrame = 1) {
+            for (int i = 0; i < times; ++i) {
+                const long frame = start + at + i / perFrame;
+                text += Line(frame, std::string("\"key\": \"down\", \"name\": \"") + key + "\"") +
+                        Line(frame, std::string("\"key\": \"up\", \"name\": \"") + key + "\"");
+            }
+        }
+    };
 
     std::unique_ptr<engine::TestHarness> harness;
     std::shared_ptr<SaveService> save;
@@ -165,6 +193,54 @@ TEST_F(DebugWindowTest, CheatsChangeTheLiveRecords) {
     GameDebugWindow::SetSkipAd(true);
     EXPECT_TRUE(ads->skipAd);
     EXPECT_TRUE(GameDebugWindow::SkipAd());
+}
+
+// "Load Level" counts as the HUD does: at the counter's level 4 the HUD and the field say 5, and
+// pressing it loads counter 4, not the level after; a number typed in is a level as shown.
+TEST_F(DebugWindowTest, LoadLevelLoadsTheLevelItNames) {
+    save->levelSaves->level = 4;
+    ASSERT_EQ(CanvasView::LevelText(4), "关卡 5");
+    GameDebugWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    harness->Step(2);
+    const SampleGuiWindow::DrawnControl* load = window->window().Find("Load Level");
+    const SampleGuiWindow::DrawnControl* field = window->window().Find("");
+    ASSERT_TRUE(load != nullptr && field != nullptr);
+    ASSERT_GT(field->minX, load->maxX) << "the first unnamed field is the level's, beside the button";
+
+    Script script{harness->frame()};
+    script.Tap(1, *load);
+    script.Tap(10, *field);
+    script.Keys(15, "End", 1);
+    script.Keys(17, "Backspace", 1);
+    script.Keys(19, "3", 1);
+    script.Tap(25, *load);
+    ASSERT_TRUE(harness->SetInputText(script.text));
+    harness->Step(6);
+    EXPECT_EQ(Commands(), 1);
+    EXPECT_EQ(LastLoadedLevel(), 4) << "the level the HUD names";
+    harness->Step(25);
+    EXPECT_EQ(Commands(), 2);
+    EXPECT_EQ(LastLoadedLevel(), 2) << "level 3 as typed is counter 2";
+    EXPECT_EQ(save->levelSaves->level, 4) << "the counter stays";
+}
+
+// Keys typed faster than the frame rate all arrive: seven BackSpaces, two in each frame, take
+// seven characters off "12345678".
+TEST_F(DebugWindowTest, QuickKeysInAFieldAreAllTyped) {
+    sceneData->doorHealth = 12345678;
+    GameDebugWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    harness->Step(2);
+    const SampleGuiWindow::DrawnControl* door = window->window().Find("Door.Health (Only Lobby)");
+    ASSERT_NE(door, nullptr);
+    Script script{harness->frame()};
+    script.Tap(1, *door);
+    script.Keys(6, "End", 1);
+    script.Keys(8, "Backspace", 7, 2);
+    ASSERT_TRUE(harness->SetInputText(script.text));
+    harness->Step(30);
+    EXPECT_EQ(sceneData->doorHealth, 1);
 }
 
 TEST_F(DebugWindowTest, CheatsWithoutASaveStateDoNothing) {
