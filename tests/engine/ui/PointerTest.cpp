@@ -229,6 +229,43 @@ TEST(UiEvents, AClickNeedsAPressThatBeganOnTheWidgetSinceItAppeared) {
     }
 }
 
+// Quick taps at one spot are one burst (each within 0.3 s of the last release and near the last
+// press). A burst that began before a widget appeared never reaches it, however long it goes on;
+// a pause or another spot starts a new burst; a burst on a settled widget counts every tap.
+TEST(UiEvents, ABurstOfTapsReachesOnlyWidgetsThatWereThereWhenItBegan) {
+    struct Case {
+        const char* what;
+        bool widgetFromStart;  // else it appears under the burst after its first tap
+        int pauseBeforeLast;   // frames between the burst and one more tap (0: none)
+        float lastTapOffset;   // canvas units the extra tap lands away from the burst
+        int clicks;
+    };
+    const Case cases[] = {
+        {"a settled widget takes each tap", true, 0, 0, 12},
+        {"a burst begun before it appeared", false, 0, 0, 0},
+        {"then a tap after a pause", false, 30, 0, 1},
+        {"then a tap at another spot of it", false, 3, 120, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiTestScene s;
+        GameObject* w = s.Widget("card", {540, 960}, {400, 300}, nullptr, "upgrade.hp");
+        if (!c.widgetFromStart) w->SetActive(false);
+        s.harness->Step(30);
+        const long start = s.harness->frame();
+        std::string script;
+        for (int i = 0; i < 12; ++i) script += TapAt(start + 1 + 3 * i, Px({540, 960}));  // 20 taps a second
+        const long end = start + 1 + 3 * 12;
+        if (c.pauseBeforeLast > 0)
+            script += TapAt(end + c.pauseBeforeLast, Px({540 + c.lastTapOffset, 960}));
+        ASSERT_TRUE(s.harness->SetInputText(script));
+        s.harness->Step(2);
+        w->SetActive(true);  // shown after the first tap, well before the burst ends (0.6 s)
+        s.harness->Step(static_cast<int>(end - start) + c.pauseBeforeLast + 4);
+        EXPECT_EQ(s.Count<ecs::UiClickEvent>(), c.clicks);
+    }
+}
+
 TEST(UiEvents, ListenerRemovedDuringInvokeIsSafe) {
     UiAction action;
     int calls = 0;
