@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
@@ -43,6 +44,8 @@ float g_freshWidgetSeconds = UiModule::kDefaultFreshWidgetSeconds;
 // is missing, an error naming the entry when it is not a number of seconds from 0 to 5.
 float ReadFreshWidgetSeconds() {
     float seconds = UiModule::kDefaultFreshWidgetSeconds;
+    std::error_code ec;
+    if (!std::filesystem::exists(Paths::AssetsRoot() / "settings.json", ec)) return seconds;
     try {
         const nlohmann::json j = Assets::ReadJson("settings.json");
         LoadContext ctx("settings.json");
@@ -540,10 +543,6 @@ GameObject* UiModule::WidgetAt(Vector2 screen) {
 
 float UiModule::freshWidgetSeconds() {
     return g_freshWidgetSeconds;
-}
-
-void UiModule::SetFreshWidgetSeconds(float seconds) {
-    g_freshWidgetSeconds = seconds > 0 ? seconds : 0.0f;  // NaN counts as 0
 }
 
 void UiModule::TrackShownWidgets() {

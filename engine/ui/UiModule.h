@@ -87,9 +87,8 @@ public:
     // Pixels within which a quick tap carries on the last one's burst (5 % of the shorter side of
     // the screen, at least twice the drag threshold).
     static float burstRadius();
+    // The setting read from assets/settings.json when the module starts (the default without one).
     static float freshWidgetSeconds();
-    // Replaces the setting read from assets/settings.json (negative values count as 0).
-    static void SetFreshWidgetSeconds(float seconds);
     static constexpr float kDefaultFreshWidgetSeconds = 0.3f;
     // A font by path ("" for the default); null (with one error per path) when it cannot load.
     FontAtlas* Font(const std::string& path);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "UiTestScene.h"
+#include "engine/core/Paths.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -264,6 +267,48 @@ TEST(UiEvents, ABurstOfTapsReachesOnlyWidgetsThatWereThereWhenItBegan) {
         s.harness->Step(static_cast<int>(end - start) + c.pauseBeforeLast + 4);
         EXPECT_EQ(s.Count<ecs::UiClickEvent>(), c.clicks);
     }
+}
+
+// The fresh-widget time is "ui.freshWidgetSeconds" of assets/settings.json; a bad entry is an
+// error naming the file, the entry and what it should be, and the default stands.
+TEST(UiEvents, TheFreshWidgetTimeIsASettingOfTheAssets) {
+    struct Case {
+        const char* file;  // nullptr: no settings file
+        float seconds;
+        const char* error;  // "" for none
+    };
+    const Case cases[] = {
+        {R"({"firstScene": "Init", "ui": {"freshWidgetSeconds": 0.1}})", 0.1f, ""},
+        {nullptr, UiModule::kDefaultFreshWidgetSeconds, ""},
+        {R"({"ui": {"freshWidgetSeconds": "soon"}})", UiModule::kDefaultFreshWidgetSeconds,
+         "settings.json: /ui/freshWidgetSeconds: seconds from 0 to 5"},
+        {R"({"ui": {"freshWidgetSecs": 1}})", UiModule::kDefaultFreshWidgetSeconds, "no UI setting of this name"},
+    };
+    const std::filesystem::path assets = Paths::AssetsRoot();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gs_ui_settings";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file != nullptr ? c.file : "no file");
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (c.file != nullptr) std::ofstream(dir / "settings.json") << c.file;
+        Paths::SetAssetsRoot(dir);
+        {
+            UiTestScene s;
+            s.Widget("card", {540, 960}, {300, 200}, nullptr, "upgrade.hp");
+            EXPECT_FLOAT_EQ(UiModule::freshWidgetSeconds(), c.seconds);
+            if (*c.error != '\0') {
+                EXPECT_TRUE(s.harness->log().Contains(c.error));
+            } else {
+                EXPECT_FALSE(s.harness->log().Contains("UiModule"));
+            }
+            // A tap 8 frames (0.13 s) after the widget appeared counts only with the short setting.
+            ASSERT_TRUE(s.harness->SetInputText(TapAt(8, Px({540, 960}))));
+            s.harness->Step(12);
+            EXPECT_EQ(s.Count<ecs::UiClickEvent>(), c.seconds < 0.13f ? 1 : 0);
+        }
+    }
+    Paths::SetAssetsRoot(assets);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(UiEvents, ListenerRemovedDuringInvokeIsSafe) {
