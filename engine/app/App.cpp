@@ -36,8 +36,8 @@ App::PlatformFactory& WindowedFactory() {
 }
 
 constexpr int kMaxFixedStepsPerFrame = 5;
-constexpr double kMaxRealFrameTime = 0.25;
-constexpr int kSuspendedPollMs = 50;  // how often a suspended app looks for the player's return  // a stall (debugger, swap) does not turn into a time jump
+constexpr double kMaxRealFrameTime = 0.25;  // a stall (debugger, swap) does not turn into a time jump
+constexpr int kSuspendedPollMs = 50;         // how often a suspended app looks for the player's return
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -64,7 +64,11 @@ void TestHarness::Step(int frames) {
 
 void TestHarness::StepSeconds(double seconds) {
     const double end = Time::UnscaledTimeSinceStart() + seconds - 1e-9;
-    while (Time::UnscaledTimeSinceStart() < end) _app->Frame();
+    // A suspended app's frames pass no time: one frame, then back to the test.
+    while (Time::UnscaledTimeSinceStart() < end) {
+        _app->Frame();
+        if (App::IsSuspended()) break;
+    }
 }
 
 long TestHarness::frame() const {

@@ -36,7 +36,8 @@ public:
 
     // Runs `frames` whole frames (steps 1 to 8).
     void Step(int frames = 1);
-    // Runs frames until `seconds` of virtual time have passed.
+    // Runs frames until `seconds` of virtual time have passed (or the app is suspended, when no
+    // time passes at all).
     void StepSeconds(double seconds);
 
     CaptureSink& log() { return _capture->sink(); }

@@ -30,6 +30,12 @@
 //   no click. A click also needs the widget to have stayed shown since its press, so a widget
 //   switched off and on under a held pointer takes no click.
 // The clock is the unscaled frame time, so a paused game (time scale 0) still lets widgets settle.
+//
+// Frame step 7 (Render): world-space canvases draw into the scene (Canvas.h), then screen-space
+// canvases over it in sortOrder. A canvas rebuilds its mesh only when something visible changed
+// (the draw list is hashed every frame; Canvas::rebuildCount).
+//
+// GUI pass: OnGUI runs every frame, with a window or headless (null renderer, see ImGuiLayer).
 #pragma once
 
 #include <memory>
