@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/autoplay/WidgetLocator.h"
+#include "client/services/MoneyService.h"
 #include "client/services/LevelSaves.h"
 #include "client/services/UpgradeSaves.h"
 #include "engine/core/InputScript.h"
@@ -117,6 +118,39 @@ TEST_F(TapBurstTest, ADoubleTapOnNextWithNoAdvertBetweenLeavesTheNextLobbyAlone)
     EXPECT_EQ(save().levelSaves->level, 1) << "on to the next level";
     EXPECT_EQ(game().state, Game::State::Lobby);
     EXPECT_FALSE(WidgetLocator::NameAt(*next).empty()) << "the second tap's spot holds a widget";
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// The same burst as a player made it in a window, recorded with --record (restart_burst.jsonl),
+// played from the first scene on with 1000 coins in the save.
+TEST_F(TapBurstTest, ARecordedBurstOnRestartBuysNothing) {
+    {
+        std::unique_ptr<SaveService> stored = SaveService::Load();
+        stored->moneyService->Add(1000 - stored->moneyService->amount());
+        stored->Save();
+    }
+    ResetProcess();
+    engine::Screen::SetSize(540, 960);
+    engine::EngineModules::Register(std::make_unique<engine::UiModule>());
+    engine::sdk::SetAnalyticsReporter(&reporter);
+    harness = std::make_unique<engine::TestHarness>(kFrame);
+    engine::sdk::RegisterSdkComponents();
+    RegisterAdsTypes();
+    harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
+    auto script = engine::InputScript::Load("tests/client/game_flow/restart_burst.jsonl");
+    ASSERT_TRUE(script) << script.error;
+    harness->SetInput(std::move(*script.script));
+    ASSERT_TRUE(harness->LoadScene("Init"));
+
+    harness->StepSeconds(8.4);  // the fail screen, just before the burst
+    FollowSceneChange();
+    ASSERT_EQ(game().state, Game::State::Fail);
+    const Account before = Snapshot();
+    EXPECT_EQ(before.coins, 1000);
+    harness->StepSeconds(1.5);
+    EXPECT_EQ(SceneRequests("levels/Level01"), 2) << "the first load and the restart";
+    FollowSceneChange();
+    EXPECT_EQ(game().state, Game::State::Lobby);
     EXPECT_EQ(Snapshot(), before);
 }
 
