@@ -128,6 +128,7 @@ bool ImGuiLayer::TakeSdlEvent(const SDL_Event& e) {
         return true;
     }
     if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+    if (e.key.repeat != 0) return true;  // the GUI repeats held keys itself
     const int key = e.key.keysym.scancode;
     if (key < 0 || key >= static_cast<int>(IM_ARRAYSIZE(ImGuiIO::KeysDown))) return true;
     KeyInput input;
@@ -184,7 +185,7 @@ void ImGuiLayer::DeliverKeys() {
         if (input.key < 0) {
             if (pressed) break;
             io.AddInputCharactersUTF8(input.text.c_str());
-        } else {
+        } else if (io.KeysDown[input.key] != input.down) {
             if (changed[static_cast<size_t>(input.key)]) break;  // its second change: next frame
             changed[static_cast<size_t>(input.key)] = true;
             io.KeysDown[input.key] = input.down;
