@@ -455,6 +455,15 @@ def level_canvas(index):
            children=[ui("Fill", STRETCH, image("bar", (1, 0.8, 0.3, 1), imageType="filled", fillMethod="horizontal",
                                                fillAmount=1, id="queueReloadFill"))]),
     ])
+    # The first-shot hint sits under the door's bar, above the field the shots fly over, and fades
+    # while the player holds the pointer down to aim. It is part of the battle's screen, so it goes
+    # with that screen when the battle ends (its entity lives until the first launch).
+    hint = ui("GameHelpPopup", safe(at((0.5, 1), (0, -300), (820, 150), (0.5, 1))),
+              image("rounded_panel", PANEL, sliced=True), {"type": "CanvasGroup", "id": "gameHelpFade", "blocksRaycasts": False},
+              {"type": "PointerHeldFade", "group": "gameHelpFade"},
+              oid="gameHelpPopup", active=False, children=[
+        ui("Arrow", at((0, 0.5), (90, 0), (90, 90)), image("arrow_down")),  # drag down
+        label("Text", "向下拖动瞄准，松开发射", 54, rect((0, 0), (1, 1), (60, 0), (-160, 0)))])
     game = ui("GameScreen", STRETCH, {"type": "GameScreen", "progressBar": "doorBar"}, oid="gameScreen", active=False,
               children=[
         ui("DoorHealth", safe(at((0.5, 1), (60, -225), (720, 60))), image("bar", (0.15, 0.1, 0.1, 0.85), sliced=True),
@@ -467,15 +476,8 @@ def level_canvas(index):
            {"type": "Image", "id": "slingshotBar", "sprite": "sprites/bar.json", "color": [1, 0.8, 0.3, 1],
             "imageType": "filled", "fillMethod": "vertical"}, active=False),
         queue,
+        hint,
     ])
-    # The first-shot hint sits under the door's bar, above the field the shots fly over, and fades
-    # while the player holds the pointer down to aim.
-    hint = ui("GameHelpPopup", safe(at((0.5, 1), (0, -300), (820, 150), (0.5, 1))),
-              image("rounded_panel", PANEL, sliced=True), {"type": "CanvasGroup", "id": "gameHelpFade", "blocksRaycasts": False},
-              {"type": "PointerHeldFade", "group": "gameHelpFade"},
-              oid="gameHelpPopup", active=False, children=[
-        ui("Arrow", at((0, 0.5), (90, 0), (90, 90)), image("arrow_down")),  # drag down
-        label("Text", "向下拖动瞄准，松开发射", 54, rect((0, 0), (1, 1), (60, 0), (-160, 0)))])
     # Two layouts: state 1 shows only the reward, state 2 the reward above the experience bar. Each
     # has its reward label and the point (the coin icon) where the reward coins start.
     def reward(i, y):
@@ -563,7 +565,7 @@ def level_canvas(index):
          "slingshotQueuePopup": "slingshotQueuePopup", "levelGroupPopup": "levelGroupPopup",
          "gameHelpPopup": "gameHelpPopup", "debugButton": "debugButton", "winFx": ["winFxLeft", "winFxRight"],
          "coinLabels": ["coinLabel"], "levelLabels": ["levelLabel"]},
-    ], "children": [top_bar, lobby, game, hint, win, fail, settings, gdrp, debug, coin_flight]}
+    ], "children": [top_bar, lobby, game, win, fail, settings, gdrp, debug, coin_flight]}
 
 
 # Enemy wave points: one in the middle of the field, a second on a flank from the fourth level on.

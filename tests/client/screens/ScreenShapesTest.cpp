@@ -192,7 +192,7 @@ const std::vector<std::string> kLobbyPanels = {"TopBar",
                                                "LobbyScreen/StartButton",
                                                "DebugButton"};
 const std::vector<std::string> kBattlePanels = {"TopBar", "GameScreen/DoorHealth",
-                                                "GameScreen/SlingshotQueuePopup", "GameHelpPopup",
+                                                "GameScreen/SlingshotQueuePopup", "GameScreen/GameHelpPopup",
                                                 "DebugButton"};
 
 TEST_P(ScreenShapesTest, LobbyBattleAndWinLayOut) {
@@ -231,7 +231,7 @@ TEST_P(ScreenShapesTest, LobbyBattleAndWinLayOut) {
         script += "{\"frame\": " + std::to_string(f + i) + ", \"pointer\": \"move\", \"x\": " + std::to_string(x) +
                   ", \"y\": " + std::to_string(y0 - i * s.height * 0.02f) + "}\n";
     ASSERT_TRUE(harness->SetInputText(script));
-    harness->Step(40);
+    harness->Step(30);
     const SlingshotView* sling = engine::FindObjectOfType<SlingshotView>();
     ASSERT_NE(sling, nullptr);
     const TrajectoryLine* path = sling->trajectoryView.get();
@@ -255,9 +255,11 @@ TEST_P(ScreenShapesTest, LobbyBattleAndWinLayOut) {
     EXPECT_LT(fade->alpha, 0.3f) << "the hint fades while the pointer is down";
     Save("aim");
 
-    game().SetState(Game::State::Win);
-    harness->StepSeconds(1.0);
+    Post<EnemyAllDeadEvent>();  // the battle is won
+    harness->StepSeconds(0.5);
     ExpectLaidOut("win", {"TopBar", "WinScreen/Panel"});
+    EXPECT_EQ(helpers.Count(), 1) << "the hint lives until the first launch";
+    EXPECT_FALSE(hint.activeInHierarchy()) << "but it went with the battle's screen";
     engine::GameObject& panel = Find("WinScreen/Panel");
     for (const char* part : {"WinScreen/Panel/Title", "WinScreen/Panel/NextButton", "WinScreen/Panel/Stars"})
         EXPECT_TRUE(Inside(RectOf(Find(part)), RectOf(panel))) << part;
@@ -265,7 +267,7 @@ TEST_P(ScreenShapesTest, LobbyBattleAndWinLayOut) {
 
 TEST_P(ScreenShapesTest, FailLaysOut) {
     StartBattle();
-    game().SetState(Game::State::Fail);
+    Post<DoorDestroyEvent>();  // the gate falls
     harness->Step(3);
     ExpectLaidOut("fail", {"TopBar", "FailScreen/Panel"});
     engine::GameObject& panel = Find("FailScreen/Panel");

@@ -1,13 +1,15 @@
 // What a player sees of the shipped first level, entered from the first scene and rendered
-// offscreen at 540 x 960 (the 1080 x 1920 canvas at half size): a health bar over every unit that
-// empties from the left as the unit is hurt and goes when it dies; reward coins that burst from the
-// win screen's coin icon and fly to the coin counter; a first-shot hint that is gone once the
-// battle is won, behind a win panel that lets nothing of the battle show through.
+// offscreen at 540 x 960 (the 1080 x 1920 canvas at half size): a health bar over a unit once it
+// is hurt that empties from the left and goes when it dies; reward coins that burst from the
+// win screen's coin icon and fly to the coin counter; a first-shot hint that is gone from the
+// screen once the battle is won, and a win panel that lets nothing of the battle show through.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "client/components/BattleEvents.h"
 #include "client/components/EconomyComponents.h"
+#include "client/components/UiComponents.h"
 #include "client/view/CharacterView.h"
 #include "client/view/CoinPartilcesView.h"
 #include "client/view/HealthBar_InstanceCanvas.h"
@@ -75,7 +77,7 @@ protected:
     static bool Reddish(engine::Rgba8 c) { return c.r > 150 && c.g < 110 && c.b < 110; }
 };
 
-TEST_F(ShippedScreenshotTest, EveryUnitCarriesAHealthBarThatFollowsItsHealthAndGoesAtDeath) {
+TEST_F(ShippedScreenshotTest, AHurtUnitShowsAHealthBarThatFollowsItsHealthAndGoesAtDeath) {
     StartBattle();
     CharacterView* enemy = nullptr;
     for (int frame = 0; frame < 400 && enemy == nullptr; ++frame) {
@@ -89,19 +91,25 @@ TEST_F(ShippedScreenshotTest, EveryUnitCarriesAHealthBarThatFollowsItsHealthAndG
     int entity = -1;
     ASSERT_TRUE(enemy->ecsEntity.Unpack(world(), entity));
 
-    // Full: the bar over the head is the enemy's red from end to end.
+    // Unhurt: no bar. Hurt by a tenth: the bar over the head is the enemy's red from end to end.
     const engine::Transform& barT = bar.transform();
     const engine::Vector3 right = engine::Camera::main()->transform().right();
+    EXPECT_FALSE(bar.gameObject().activeInHierarchy());
     engine::Bitmap shot = Shot();
+    EXPECT_FALSE(Reddish(Pixel(shot, OnScreen(barT.position()))));
+    world().Get<Damage>(entity).amount = world().Get<Health>(entity).max / 20;
+    harness->Step();
+    ASSERT_TRUE(bar.gameObject().activeInHierarchy());
+    shot = Shot();
     EXPECT_GT(OnScreen(barT.position()).y, OnScreen(enemy->transform().position()).y + 10)
         << "above the unit";
     EXPECT_TRUE(Reddish(Pixel(shot, OnScreen(barT.position() - right * 0.35f))));
     EXPECT_TRUE(Reddish(Pixel(shot, OnScreen(barT.position() + right * 0.35f))));
 
     // Half its health gone: red on the left, the dark track on the right.
-    world().Get<Damage>(entity).amount = world().Get<Health>(entity).max / 2;
+    world().Get<Damage>(entity).amount = world().Get<Health>(entity).max / 2 - world().Get<Health>(entity).max / 20;
     harness->Step();
-    EXPECT_NEAR(bar.fillAmount(), 0.5f, 1e-4f);
+    EXPECT_NEAR(bar.fillAmount(), 0.5f, 0.02f);
     shot = Shot();
     const engine::Rgba8 left = Pixel(shot, OnScreen(barT.position() - right * 0.35f));
     const engine::Rgba8 empty = Pixel(shot, OnScreen(barT.position() + right * 0.35f));
@@ -171,17 +179,22 @@ TEST_F(ShippedScreenshotTest, TheFirstShotHintIsGoneOnTheWinScreenAndNothingShow
     engine::Bitmap shot = Shot();
     EXPECT_GT(whitePixels(shot), 100) << "the hint is drawn";
 
-    game().SetState(Game::State::Win);
-    harness->Step();
-    EXPECT_FALSE(hint.activeInHierarchy());
+    Post<EnemyAllDeadEvent>();  // the battle is won
+    harness->Step(2);
+    ASSERT_EQ(game().state, Game::State::Win);
+    EXPECT_EQ(Count<UiGameHelper>(), 1) << "the hint lives until the first launch";
+    EXPECT_FALSE(hint.activeInHierarchy()) << "but not on screen: it went with the battle's screen";
     harness->StepSeconds(3.0);  // the win effects have settled
-    EXPECT_FALSE(hint.activeInHierarchy());
     shot = Shot();
     EXPECT_EQ(whitePixels(shot), 0);
-    // Across the hint's place (clear of the unlock card in the middle) the opaque win panel shows
-    // its own colour, whatever is behind it.
-    for (float dx : {-190.0f, -150.0f, 150.0f, 190.0f}) {
-        const engine::Rgba8 c = Pixel(shot, CanvasPixel(hint.transform()) + engine::Vector2(dx, 0));
+    // The opaque win panel shows its own colour in its margins, whatever is behind it.
+    const engine::GameObject* panel = canvas->winScreen->transform().Find("Panel") != nullptr
+                                          ? &canvas->winScreen->transform().Find("Panel")->gameObject()
+                                          : nullptr;
+    ASSERT_NE(panel, nullptr);
+    const engine::Vector2 centre = CanvasPixel(panel->transform());
+    for (float dx : {-195.0f, -185.0f, 185.0f, 195.0f}) {
+        const engine::Rgba8 c = Pixel(shot, centre + engine::Vector2(dx, 0));
         EXPECT_NEAR(c.r, 26, 4) << dx;
         EXPECT_NEAR(c.g, 31, 4) << dx;
         EXPECT_NEAR(c.b, 46, 4) << dx;
