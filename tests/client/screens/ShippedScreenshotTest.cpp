@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "client/components/BattleEvents.h"
 #include "client/components/EconomyComponents.h"
@@ -13,6 +16,8 @@
 #include "client/view/CharacterView.h"
 #include "client/view/CoinPartilcesView.h"
 #include "client/view/HealthBar_InstanceCanvas.h"
+#include "client/view/SlingshotView.h"
+#include "client/components/ProjectileComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderOptions.h"
@@ -199,6 +204,38 @@ TEST_F(ShippedScreenshotTest, TheFirstShotHintIsGoneOnTheWinScreenAndNothingShow
         EXPECT_NEAR(c.g, 31, 4) << dx;
         EXPECT_NEAR(c.b, 46, 4) << dx;
     }
+}
+
+// An arrow in flight across the middle of the field, 25 m out, is seen: its shaft, head and trail
+// change a stretch of the picture at least 4 pixels thick along its path. The lobby keeps the rest of
+// the picture still.
+TEST_F(ShippedScreenshotTest, AnArrowInFlightStandsOutAcrossTheField) {
+    const SlingshotView* sling = engine::FindObjectOfType<SlingshotView>(true);
+    ASSERT_NE(sling, nullptr);
+    harness->Step(5);
+    const engine::Bitmap before = Shot();
+    const engine::Transform& eye = engine::Camera::main()->transform();
+    const engine::Vector3 start = eye.position() + eye.forward() * 25.0f - eye.right() * 4.0f;
+    Arrow& arrow = world().Get<Arrow>(world().NewEntity());
+    arrow.Init(start, eye.right() * 20.0f, 0, sling->arrowConfig);
+    arrow.useGravity = false;
+    harness->Step(10);  // 0.2 s: 4 m across
+    const engine::Bitmap after = Shot();
+    std::filesystem::create_directories(GS_SCREENSHOT_DIR);
+    engine::Screenshot::Save(std::string(GS_SCREENSHOT_DIR) + "/arrow_in_flight.png", kWidth, kHeight);
+    // Changed pixels per column over the 4 m the arrow flew, on screen.
+    const engine::Vector2 a = OnScreen(start), b = OnScreen(start + eye.right() * 4.0f);
+    int columns = 0, changed = 0;
+    for (int x = static_cast<int>(a.x) + 4; x < static_cast<int>(b.x) - 4; ++x, ++columns)
+        for (int y = 0; y < kHeight; ++y) {
+            const engine::Rgba8 p = Pixel(before, {static_cast<float>(x), static_cast<float>(y)});
+            const engine::Rgba8 q = Pixel(after, {static_cast<float>(x), static_cast<float>(y)});
+            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+        }
+    ASSERT_GT(columns, 20);
+    std::printf("arrow: %.1f changed pixels a column over %d columns\n", static_cast<double>(changed) / columns,
+                columns);
+    EXPECT_GE(static_cast<float>(changed) / static_cast<float>(columns), 4.0f);
 }
 
 }  // namespace
