@@ -217,7 +217,7 @@ void UiModule::Startup() {
     const bool platformWindow = w && App::Current() && !App::Current()->settings().headless;
     // With an offscreen window and GL the GUI is still drawn, so screenshots show debug windows.
     void* gl = w && _graphics ? w->glContext() : nullptr;
-    if (!_imgui.Init(platformWindow ? w->sdl() : nullptr, gl, Screen::height()))
+    if (!_imgui.Init(platformWindow ? w->sdl() : nullptr, gl, Screen::width(), Screen::height()))
         Log::Error("UiModule: the immediate-mode GUI could not start");
 }
 

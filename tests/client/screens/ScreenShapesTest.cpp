@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "client/components/UiComponents.h"
+#include "client/debug/GameDebugWindow.h"
+#include "client/systems/UiClickRouterSystem.h"
 #include "client/view/SlingshotView.h"
 #include "client/view/TrajectoryLine.h"
 #include "engine/render/Camera.h"
@@ -26,6 +28,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/FontAtlas.h"
+#include "engine/ui/ImGuiLayer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiMesh.h"
 #include "tests/client/levels/ShippedLevelFixture.h"
@@ -273,6 +276,23 @@ TEST_P(ScreenShapesTest, FailLaysOut) {
     engine::GameObject& panel = Find("FailScreen/Panel");
     for (const char* part : {"FailScreen/Panel/Title", "FailScreen/Panel/RestartButton"})
         EXPECT_TRUE(Inside(RectOf(Find(part)), RectOf(panel))) << part;
+
+    // The debug window over it: text scaled by the screen's shorter side, every control on screen.
+    InstallGameDebugWindow();  // as the game does at start
+    PostUi<engine::ecs::UiClickEvent>("debug_window_open");
+    harness->Step(3);
+    UiClickRouterSystem::SetDebugWindowFactory(nullptr);
+    GameDebugWindow* debug = engine::FindObjectOfType<GameDebugWindow>();
+    ASSERT_NE(debug, nullptr);
+    const Shape s = GetParam();
+    EXPECT_NEAR(debug->window().fontPixels(), 30.0f * engine::ImGuiLayer::ScreenScale(s.width, s.height), 1e-3f);
+    EXPECT_GE(debug->window().fontPixels(), 21.0f) << "readable";
+    for (const auto& c : debug->window().lastPass()) {
+        EXPECT_GE(c.minX, 0) << c.name;
+        EXPECT_LE(c.maxX, s.width) << c.name;
+        EXPECT_LE(c.maxY, s.height) << c.name;
+    }
+    Save("debug");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapesTest, ::testing::ValuesIn(kShapes),
