@@ -455,15 +455,18 @@ def level_canvas(index):
            children=[ui("Fill", STRETCH, image("bar", (1, 0.8, 0.3, 1), imageType="filled", fillMethod="horizontal",
                                                fillAmount=1, id="queueReloadFill"))]),
     ])
-    # The first-shot hint sits under the door's bar, above the field the shots fly over, and fades
-    # while the player holds the pointer down to aim. It is part of the battle's screen, so it goes
-    # with that screen when the battle ends (its entity lives until the first launch).
-    hint = ui("GameHelpPopup", safe(at((0.5, 1), (0, -300), (820, 150), (0.5, 1))),
-              image("rounded_panel", PANEL, sliced=True), {"type": "CanvasGroup", "id": "gameHelpFade", "blocksRaycasts": False},
+    # The first-shot hint: a card in the bottom-right corner, over the wall beside the gate, where no
+    # shot's path or landing marker ever is (they run from the slingshot up into the field), the
+    # launch queue's counterpart in the other corner. It fades while the player holds the pointer
+    # down to aim. It is part of the battle's screen, so it goes with that screen when the battle
+    # ends (its entity lives until the first launch).
+    hint = ui("GameHelpPopup", safe(at((1, 0), (-20, 40), (240, 300), (1, 0))),
+              image("rounded_panel", PANEL, sliced=True),
+              {"type": "CanvasGroup", "id": "gameHelpFade", "blocksRaycasts": False},
               {"type": "PointerHeldFade", "group": "gameHelpFade"},
               oid="gameHelpPopup", active=False, children=[
-        ui("Arrow", at((0, 0.5), (90, 0), (90, 90)), image("arrow_down")),  # drag down
-        label("Text", "向下拖动瞄准，松开发射", 54, rect((0, 0), (1, 1), (60, 0), (-160, 0)))])
+        ui("Arrow", at((0.5, 1), (0, -55), (76, 76)), image("arrow_down")),  # drag down
+        label("Text", "向下拖动\n瞄准，\n松开发射", 46, rect((0, 0), (1, 1), (0, -45), (-24, -110)))])
     game = ui("GameScreen", STRETCH, {"type": "GameScreen", "progressBar": "doorBar"}, oid="gameScreen", active=False,
               children=[
         ui("DoorHealth", safe(at((0.5, 1), (60, -225), (720, 60))), image("bar", (0.15, 0.1, 0.1, 0.85), sliced=True),

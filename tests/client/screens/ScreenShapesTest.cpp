@@ -223,40 +223,58 @@ TEST_P(ScreenShapesTest, LobbyBattleAndWinLayOut) {
                                                            << panel;
     }
 
-    // A player aiming: the hint fades while the pointer is down and stays clear of the path and
-    // its marker.
+    // A player aiming, from a short pull to a long one pulled to the side, in one press: the hint
+    // fades while the pointer is down and stays clear of the path and of its marker's ring.
     const Shape s = GetParam();
-    const float x = s.width * 0.5f, y0 = s.height * 0.5f;
-    const long f = harness->frame();
-    std::string script = "{\"frame\": " + std::to_string(f) + ", \"pointer\": \"down\", \"x\": " +
-                         std::to_string(x) + ", \"y\": " + std::to_string(y0) + "}\n";
-    for (int i = 1; i <= 10; ++i)
-        script += "{\"frame\": " + std::to_string(f + i) + ", \"pointer\": \"move\", \"x\": " + std::to_string(x) +
-                  ", \"y\": " + std::to_string(y0 - i * s.height * 0.02f) + "}\n";
-    ASSERT_TRUE(harness->SetInputText(script));
-    harness->Step(30);
     const SlingshotView* sling = engine::FindObjectOfType<SlingshotView>();
-    ASSERT_NE(sling, nullptr);
-    const TrajectoryLine* path = sling->trajectoryView.get();
-    ASSERT_TRUE(path != nullptr && path->GetCount() > 1);
-    const engine::UiRect hintRect = RectOf(hint);
-    for (int i = 0; i < path->GetCount(); ++i) {
-        engine::Vector2 p;
-        if (OnCanvas(path->GetPoint(i), &p)) {
-            EXPECT_FALSE(hintRect.Contains(p)) << "trajectory point " << i;
+    ASSERT_TRUE(sling != nullptr && sling->trajectoryView && sling->trajectoryMarker);
+    const engine::Vector2 press(s.width * 0.5f, s.height * 0.5f);
+    engine::Vector2 at = press;
+    struct Pull {
+        const char* name;
+        float dx, dy;  // screen fractions from the press
+    };
+    bool pressed = false;
+    for (const Pull& pull : {Pull{"aim_short", 0, -0.05f}, Pull{"aim_mid", 0, -0.2f}, Pull{"aim_long", 0.15f, -0.35f}}) {
+        SCOPED_TRACE(pull.name);
+        const long f = harness->frame();
+        std::string script;
+        if (!pressed)
+            script = "{\"frame\": " + std::to_string(f) + ", \"pointer\": \"down\", \"x\": " +
+                     std::to_string(press.x) + ", \"y\": " + std::to_string(press.y) + "}\n";
+        pressed = true;
+        const engine::Vector2 to = press + engine::Vector2(pull.dx * s.width, pull.dy * s.height);
+        for (int i = 1; i <= 8; ++i) {
+            const engine::Vector2 p = at + (to - at) * (static_cast<float>(i) / 8);
+            script += "{\"frame\": " + std::to_string(f + i) + ", \"pointer\": \"move\", \"x\": " +
+                      std::to_string(p.x) + ", \"y\": " + std::to_string(p.y) + "}\n";
         }
+        at = to;
+        ASSERT_TRUE(harness->SetInputText(script));
+        harness->Step(16);  // moved, and the camera has caught up
+        const TrajectoryLine& path = *sling->trajectoryView;
+        ASSERT_GT(path.GetCount(), 1);
+        const engine::UiRect hintRect = RectOf(hint);
+        for (int i = 0; i < path.GetCount(); ++i) {
+            engine::Vector2 p;
+            if (OnCanvas(path.GetPoint(i), &p)) {
+                EXPECT_FALSE(hintRect.Contains(p)) << "trajectory point " << i;
+            }
+        }
+        const engine::Vector3 centre = sling->trajectoryMarker->position();
+        for (const engine::Vector3& edge : {engine::Vector3(1, 0, 0), engine::Vector3(-1, 0, 0),
+                                            engine::Vector3(0, 0, 1), engine::Vector3(0, 0, -1)}) {
+            engine::Vector2 p;  // the ring's edge, 1 m from its centre
+            if (OnCanvas(centre + edge, &p)) {
+                EXPECT_FALSE(hintRect.Contains(p)) << "marker ring at " << p.x << "," << p.y << " hint "
+                                                   << Text(hintRect);
+            }
+        }
+        const engine::CanvasGroup* fade = hint.GetComponent<engine::CanvasGroup>();
+        ASSERT_NE(fade, nullptr);
+        EXPECT_LT(fade->alpha, 0.3f) << "the hint fades while the pointer is down";
+        if (pull.dy != -0.2f) Save(pull.name);
     }
-    ASSERT_TRUE(sling->trajectoryMarker);
-    engine::Vector2 marker;
-    if (OnCanvas(sling->trajectoryMarker->position(), &marker)) {
-        const float r = 60;  // the marker's ring on screen, about
-        EXPECT_FALSE(Overlap(hintRect, {marker - engine::Vector2(r), engine::Vector2(2 * r)}))
-            << "marker at " << marker.x << "," << marker.y << " hint " << Text(hintRect);
-    }
-    const engine::CanvasGroup* fade = hint.GetComponent<engine::CanvasGroup>();
-    ASSERT_NE(fade, nullptr);
-    EXPECT_LT(fade->alpha, 0.3f) << "the hint fades while the pointer is down";
-    Save("aim");
 
     Post<EnemyAllDeadEvent>();  // the battle is won
     harness->StepSeconds(0.5);
