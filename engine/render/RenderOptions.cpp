@@ -32,8 +32,8 @@ void RegisterRenderOptions() {
                            return std::nullopt;
                        }});
     Options::Register({"safe-area", "L,T,R,B", "0,0,0,0",
-                       "screen edges no notch or system bar covers, in pixels from the left, top, right and bottom "
-                       "(a desktop window has none; this tries a phone's shape)",
+                       "how far a notch or system bar covers the screen from its left, top, right and bottom "
+                       "edges, in pixels; the HUD keeps clear (a desktop window has none; this tries a phone's)",
                        [](std::string_view v) -> std::optional<std::string> {
                            ScreenInsets in;
                            char tail = 0;
