@@ -34,7 +34,8 @@ void SampleGuiWindow::OnGui(const std::function<void()>& drawCallback) {
     _sameRow = false;
     _pass.clear();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    _screenScale = engine::ImGuiLayer::ScreenScale(static_cast<int>(viewport->Size.x), static_cast<int>(viewport->Size.y));
+    _screenScale = engine::ImGuiLayer::ScreenScale(static_cast<int>(viewport->Size.x),
+                                                   static_cast<int>(viewport->Size.y));
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);
     ImGui::SetNextWindowBgAlpha(1.0f);  // an opaque backdrop: the scene below is not readable anyway

@@ -71,9 +71,9 @@ private:
     void Place(float width);
     void Record(std::string_view name);
 
-    int _controlIndex = 0;  // gives same-named controls (unnamed fields) distinct ids within a pass
-    bool _sameRow = false;  // the next control was asked to follow on the current row
-    float _fontScale = 1;   // window font scale of the last pass
+    int _controlIndex = 0;   // gives same-named controls (unnamed fields) distinct ids within a pass
+    bool _sameRow = false;   // the next control was asked to follow on the current row
+    float _fontScale = 1;    // window font scale of the last pass
     float _screenScale = 1;  // this pass's reference-to-screen scale
     std::vector<DrawnControl> _pass, _lastPass;
 };

@@ -100,7 +100,8 @@ void CharacterDamagePrepareSystem::Ranged(const CharacterView& attacker, const C
         // Start, aim, distance and velocity first, the way tools that read the log expect them.
         char distance[32];
         std::snprintf(distance, sizeof distance, "%.2f", shot.distance);
-        engine::Log::Error(Text(shot.start) + " " + Text(shot.aim) + " " + distance + " " + Text(shot.velocity) +
+        engine::Log::Error(Text(shot.start) + " " + Text(shot.aim) + " " + distance + " " +
+                               Text(shot.velocity) +
                                ": CharacterDamagePrepareSystem: no lob reaches the aim under gravity " +
                                Text(engine::Physics::gravity()) + "; the shot is dropped",
                            attacker.name());

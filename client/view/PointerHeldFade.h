@@ -13,8 +13,8 @@ namespace Client {
 class PointerHeldFade final : public engine::Behaviour {
 public:
     engine::Ref<engine::CanvasGroup> group;  // the subtree's group; none: the object's own
-    float heldAlpha = 0.1f;                   // 0..1, while the pointer is down
-    float fadeSeconds = 0.15f;                // from full to heldAlpha and back; 0 switches at once
+    float heldAlpha = 0.1f;                  // 0..1, while the pointer is down
+    float fadeSeconds = 0.15f;               // from full to heldAlpha and back; 0 switches at once
 
     template <class V>
     void Reflect(V& v) {

@@ -36,7 +36,7 @@ enum class CanvasRenderMode { ScreenSpace, WorldSpace };
 class Canvas final : public Behaviour {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
-    Vector2 referenceResolution{1080, 1920};  // screen space
+    Vector2 referenceResolution{1080, 1920};                                // screen space
     CanvasScaleMode screenMatchMode = CanvasScaleMode::MatchWidthOrHeight;  // screen space
     float matchWidthOrHeight = 0.0f;  // screen space, "matchWidthOrHeight" mode; 0..1
     int sortOrder = 0;

@@ -19,7 +19,8 @@ UiRect ChildRect(const UiRect& parentRect, const GameObject& child, const RectTr
         const Vector3 s = t.localScale();
         UiRect parent = parentRect;
         if (rt->fitSafeArea)
-            if (const Canvas* canvas = child.GetComponentInParent<Canvas>()) parent = Intersect(parent, canvas->safeRect());
+            if (const Canvas* canvas = child.GetComponentInParent<Canvas>())
+                parent = Intersect(parent, canvas->safeRect());
         rect = LayoutRect(parent, rt->placement({s.x, s.y}));
     }
     // The Transform's local position moves a widget too (canvas units): scripts that fly icons

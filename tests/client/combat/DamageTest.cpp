@@ -11,8 +11,8 @@
 #include "client/systems/HealthBarSystem.h"
 #include "client/view/HealthBar_InstanceCanvas.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "tests/client/combat/CombatFixture.h"
 
 namespace Client {
@@ -128,11 +128,13 @@ TEST_F(DamageTest, BarsTurnToLookAtTheCamerasPosition) {
     eye->AddComponent<engine::Camera>();
     eye->transform().SetPosition({0, 6, -12});
     eye->transform().LookAt(engine::Vector3(0, 0, 0));
-    for (const engine::Vector3& at : {engine::Vector3(0, 0, 0), engine::Vector3(9, 0, 4), engine::Vector3(-7, 0, 10)}) {
+    for (const engine::Vector3& at :
+         {engine::Vector3(0, 0, 0), engine::Vector3(9, 0, 4), engine::Vector3(-7, 0, 10)}) {
         const int u = Create(*unit, at, 1);
         HealthBar_InstanceCanvas& bar = *View(u).healthBar;
         bar.LateUpdate();
-        const engine::Vector3 toEye = glm::normalize(eye->transform().position() - bar.transform().position());
+        const engine::Vector3 toEye =
+            glm::normalize(eye->transform().position() - bar.transform().position());
         EXPECT_NEAR(glm::dot(bar.transform().forward(), toEye), 1.0f, 1e-4f) << at.x;
         EXPECT_NEAR(bar.transform().right().y, 0.0f, 1e-4f) << "level: no roll";
     }
@@ -234,7 +236,8 @@ TEST_F(DamageTest, ALobWithoutARealVelocityLaunchesNoArrow) {
         ASSERT_FALSE(log->Lines().empty());
         EXPECT_EQ(log->Lines().back().text.rfind("(0.00, 0.00, 0.00) (8.00, 1.30, 0.00) 8.00 (", 0), 0u)
             << log->Lines().back().text;
-        EXPECT_TRUE(log->Contains("CharacterDamagePrepareSystem: no lob reaches the aim", engine::LogLevel::Error));
+        EXPECT_TRUE(
+            log->Contains("CharacterDamagePrepareSystem: no lob reaches the aim", engine::LogLevel::Error));
     }
     engine::Physics::SetGravity(g);
 }

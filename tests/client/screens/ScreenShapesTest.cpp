@@ -131,8 +131,8 @@ protected:
         const engine::UiRect safe = SafeRect();
         for (engine::Button* b : Visible<engine::Button>()) {
             const engine::UiRect r = RectOf(b->gameObject());
-            EXPECT_TRUE(Inside(r, safe)) << "button " << b->gameObject().name() << " " << Text(r) << " outside "
-                                         << Text(safe);
+            EXPECT_TRUE(Inside(r, safe))
+                << "button " << b->gameObject().name() << " " << Text(r) << " outside " << Text(safe);
         }
         auto* ui = engine::EngineModules::Get<engine::UiModule>();
         for (engine::Text* t : Visible<engine::Text>()) {
@@ -159,8 +159,8 @@ protected:
             // The glyphs' boxes reach a little past the line (accents, descenders): two pixels.
             const float slack = 2.0f / Ppu();
             const engine::UiRect padded{r.min - engine::Vector2(slack), r.size + engine::Vector2(2 * slack)};
-            EXPECT_TRUE(Inside(ink, padded)) << "\"" << t->text << "\" " << Text(ink) << " cut by its rect "
-                                             << Text(r);
+            EXPECT_TRUE(Inside(ink, padded))
+                << "\"" << t->text << "\" " << Text(ink) << " cut by its rect " << Text(r);
             EXPECT_TRUE(Inside(ink, ScreenRect())) << "\"" << t->text << "\" " << Text(ink) << " off screen";
         }
         std::vector<std::pair<std::string, engine::UiRect>> rects;
@@ -219,8 +219,8 @@ TEST_P(ScreenShapesTest, LobbyBattleAndWinLayOut) {
         engine::Vector2 p;
         if (!OnCanvas(gate->position() + engine::Vector3(dx, 0, 2.0f), &p)) continue;
         for (const std::string& panel : kBattlePanels)
-            EXPECT_FALSE(RectOf(Find(panel)).Contains(p)) << "the ground before the gate (" << dx << ") is under "
-                                                           << panel;
+            EXPECT_FALSE(RectOf(Find(panel)).Contains(p))
+                << "the ground before the gate (" << dx << ") is under " << panel;
     }
 
     // A player aiming, from a short pull to a long one pulled to the side, in one press: the hint
@@ -235,19 +235,22 @@ TEST_P(ScreenShapesTest, LobbyBattleAndWinLayOut) {
         float dx, dy;  // screen fractions from the press
     };
     bool pressed = false;
-    for (const Pull& pull : {Pull{"aim_short", 0, -0.05f}, Pull{"aim_mid", 0, -0.2f}, Pull{"aim_long", 0.15f, -0.35f}}) {
+    for (const Pull& pull :
+         {Pull{"aim_short", 0, -0.05f}, Pull{"aim_mid", 0, -0.2f}, Pull{"aim_long", 0.15f, -0.35f}}) {
         SCOPED_TRACE(pull.name);
         const long f = harness->frame();
         std::string script;
         if (!pressed)
-            script = "{\"frame\": " + std::to_string(f) + ", \"pointer\": \"down\", \"x\": " +
-                     std::to_string(press.x) + ", \"y\": " + std::to_string(press.y) + "}\n";
+            script = "{\"frame\": " + std::to_string(f) +
+                     ", \"pointer\": \"down\", \"x\": " + std::to_string(press.x) +
+                     ", \"y\": " + std::to_string(press.y) + "}\n";
         pressed = true;
         const engine::Vector2 to = press + engine::Vector2(pull.dx * s.width, pull.dy * s.height);
         for (int i = 1; i <= 8; ++i) {
             const engine::Vector2 p = at + (to - at) * (static_cast<float>(i) / 8);
-            script += "{\"frame\": " + std::to_string(f + i) + ", \"pointer\": \"move\", \"x\": " +
-                      std::to_string(p.x) + ", \"y\": " + std::to_string(p.y) + "}\n";
+            script += "{\"frame\": " + std::to_string(f + i) +
+                      ", \"pointer\": \"move\", \"x\": " + std::to_string(p.x) +
+                      ", \"y\": " + std::to_string(p.y) + "}\n";
         }
         at = to;
         ASSERT_TRUE(harness->SetInputText(script));
@@ -266,8 +269,8 @@ TEST_P(ScreenShapesTest, LobbyBattleAndWinLayOut) {
                                             engine::Vector3(0, 0, 1), engine::Vector3(0, 0, -1)}) {
             engine::Vector2 p;  // the ring's edge, 1 m from its centre
             if (OnCanvas(centre + edge, &p)) {
-                EXPECT_FALSE(hintRect.Contains(p)) << "marker ring at " << p.x << "," << p.y << " hint "
-                                                   << Text(hintRect);
+                EXPECT_FALSE(hintRect.Contains(p))
+                    << "marker ring at " << p.x << "," << p.y << " hint " << Text(hintRect);
             }
         }
         const engine::CanvasGroup* fade = hint.GetComponent<engine::CanvasGroup>();
@@ -303,7 +306,8 @@ TEST_P(ScreenShapesTest, FailLaysOut) {
     GameDebugWindow* debug = engine::FindObjectOfType<GameDebugWindow>();
     ASSERT_NE(debug, nullptr);
     const Shape s = GetParam();
-    EXPECT_NEAR(debug->window().fontPixels(), 30.0f * engine::ImGuiLayer::ScreenScale(s.width, s.height), 1e-3f);
+    EXPECT_NEAR(debug->window().fontPixels(), 30.0f * engine::ImGuiLayer::ScreenScale(s.width, s.height),
+                1e-3f);
     EXPECT_GE(debug->window().fontPixels(), 21.0f) << "readable";
     for (const auto& c : debug->window().lastPass()) {
         EXPECT_GE(c.minX, 0) << c.name;

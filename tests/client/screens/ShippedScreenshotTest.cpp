@@ -12,12 +12,12 @@
 
 #include "client/components/BattleEvents.h"
 #include "client/components/EconomyComponents.h"
+#include "client/components/ProjectileComponents.h"
 #include "client/components/UiComponents.h"
 #include "client/view/CharacterView.h"
 #include "client/view/CoinPartilcesView.h"
 #include "client/view/HealthBar_InstanceCanvas.h"
 #include "client/view/SlingshotView.h"
-#include "client/components/ProjectileComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderOptions.h"
@@ -112,7 +112,8 @@ TEST_F(ShippedScreenshotTest, AHurtUnitShowsAHealthBarThatFollowsItsHealthAndGoe
     EXPECT_TRUE(Reddish(Pixel(shot, OnScreen(barT.position() + right * 0.35f))));
 
     // Half its health gone: red on the left, the dark track on the right.
-    world().Get<Damage>(entity).amount = world().Get<Health>(entity).max / 2 - world().Get<Health>(entity).max / 20;
+    world().Get<Damage>(entity).amount =
+        world().Get<Health>(entity).max / 2 - world().Get<Health>(entity).max / 20;
     harness->Step();
     EXPECT_NEAR(bar.fillAmount(), 0.5f, 0.02f);
     shot = Shot();
@@ -233,8 +234,8 @@ TEST_F(ShippedScreenshotTest, AnArrowInFlightStandsOutAcrossTheField) {
             changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
         }
     ASSERT_GT(columns, 20);
-    std::printf("arrow: %.1f changed pixels a column over %d columns\n", static_cast<double>(changed) / columns,
-                columns);
+    std::printf("arrow: %.1f changed pixels a column over %d columns\n",
+                static_cast<double>(changed) / columns, columns);
     EXPECT_GE(static_cast<float>(changed) / static_cast<float>(columns), 4.0f);
 }
 

@@ -68,9 +68,9 @@ TEST(RectLayout, CanvasScaleExpandFitsTheReferenceShrinkFillsTheWindow) {
         float expand, shrink;
     };
     const Case cases[] = {
-        {{540, 960}, 0.5f, 0.5f},                 // the reference's shape
-        {{1080, 2400}, 1.0f, 1.25f},              // a tall phone: its width decides
-        {{1280, 720}, 0.375f, 1280.0f / 1080},    // landscape: its height decides
+        {{540, 960}, 0.5f, 0.5f},               // the reference's shape
+        {{1080, 2400}, 1.0f, 1.25f},            // a tall phone: its width decides
+        {{1280, 720}, 0.375f, 1280.0f / 1080},  // landscape: its height decides
         {{768, 1024}, 1024.0f / 1920, 768.0f / 1080},
     };
     for (const Case& c : cases) {
