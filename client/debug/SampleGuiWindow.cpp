@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/ui/ImGuiLayer.h"
+
 namespace Client {
 
 namespace {
@@ -32,6 +34,8 @@ void SampleGuiWindow::OnGui(const std::function<void()>& drawCallback) {
     _sameRow = false;
     _pass.clear();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    _screenScale = engine::ImGuiLayer::ScreenScale(static_cast<int>(viewport->Size.x),
+                                                   static_cast<int>(viewport->Size.y));
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);
     ImGui::SetNextWindowBgAlpha(1.0f);  // an opaque backdrop: the scene below is not readable anyway
@@ -40,7 +44,7 @@ void SampleGuiWindow::OnGui(const std::function<void()>& drawCallback) {
     if (ImGui::Begin("##GameDebugWindow", nullptr, flags)) {
         // The unscaled size: GetFontSize() already carries this window's scale of the last pass.
         const float baseSize = ImGui::GetFont()->FontSize * ImGui::GetIO().FontGlobalScale;
-        _fontScale = baseSize > 0 ? kFontSize / baseSize : 1.0f;
+        _fontScale = baseSize > 0 ? fontPixels() / baseSize : 1.0f;
         ImGui::SetWindowFontScale(_fontScale);
         if (drawCallback) drawCallback();
     }
@@ -87,7 +91,7 @@ void SampleGuiWindow::Label(std::string_view text) {
 }
 
 void SampleGuiWindow::Space(float pixels) {
-    ImGui::Dummy(ImVec2(0, pixels));
+    ImGui::Dummy(ImVec2(0, pixels * _screenScale));
 }
 
 void SampleGuiWindow::SameRow() {
@@ -118,14 +122,15 @@ float SampleGuiWindow::FloatField(std::string_view name, float value) {
 }
 
 bool SampleGuiWindow::BaseField(std::string_view name, std::string& text) {
-    const float width = std::fmax(kFieldMinWidth, ImGui::CalcTextSize(text.c_str()).x + kLabelGap);
+    const float gap = kLabelGap * _screenScale;
+    const float width = std::fmax(kFieldMinWidth * _screenScale, ImGui::CalcTextSize(text.c_str()).x + gap);
     if (!name.empty()) {
         Label(name);
         _pass.back().name += " (label)";
         SameRow();
-        Place(kLabelGap + ImGui::GetStyle().ItemSpacing.x + width);
+        Place(gap + ImGui::GetStyle().ItemSpacing.x + width);
         if (ImGui::GetCursorPosX() > ImGui::GetStyle().WindowPadding.x) {  // the field stayed on the row
-            ImGui::Dummy(ImVec2(kLabelGap, 0));
+            ImGui::Dummy(ImVec2(gap, 0));
             ImGui::SameLine();
         }
     } else {

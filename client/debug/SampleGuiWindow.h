@@ -21,6 +21,8 @@ namespace Client {
 
 class SampleGuiWindow {
 public:
+    // Sizes on the reference phone (a shorter side of 540 px); every pass draws them times
+    // screenScale(), so the window reads the same on any screen.
     static constexpr float kFontSize = 30;        // px
     static constexpr float kLabelGap = 20;        // px between a field's name and its text box
     static constexpr float kFieldMinWidth = 150;  // px
@@ -42,7 +44,7 @@ public:
 
     bool Button(std::string_view name);
     void Label(std::string_view text);
-    void Space(float pixels);
+    void Space(float pixels);  // reference px
     // The next control goes on the same row as the previous one.
     void SameRow();
     // `name` and a "True"/"False" button; the value inverted in the pass the button is pressed.
@@ -60,15 +62,19 @@ public:
     // The first control of the last pass with this name, or null.
     const DrawnControl* Find(std::string_view name) const;
     float fontScale() const { return _fontScale; }
+    // The screen's scale of the last pass (engine::ImGuiLayer::ScreenScale) and the text size it gave.
+    float screenScale() const { return _screenScale; }
+    float fontPixels() const { return kFontSize * _screenScale; }
 
 private:
     // Puts the next control of `width` px on the current row if it was asked to and fits.
     void Place(float width);
     void Record(std::string_view name);
 
-    int _controlIndex = 0;  // gives same-named controls (unnamed fields) distinct ids within a pass
-    bool _sameRow = false;  // the next control was asked to follow on the current row
-    float _fontScale = 1;   // window font scale of the last pass
+    int _controlIndex = 0;   // gives same-named controls (unnamed fields) distinct ids within a pass
+    bool _sameRow = false;   // the next control was asked to follow on the current row
+    float _fontScale = 1;    // window font scale of the last pass
+    float _screenScale = 1;  // this pass's reference-to-screen scale
     std::vector<DrawnControl> _pass, _lastPass;
 };
 

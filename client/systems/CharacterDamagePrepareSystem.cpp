@@ -97,9 +97,13 @@ void CharacterDamagePrepareSystem::Ranged(const CharacterView& attacker, const C
     // Every component can be NaN (no gravity makes the flight time 0 and x, z divide by it).
     const engine::Vector3& v = shot.velocity;
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-        engine::Log::Error("CharacterDamagePrepareSystem: no lob from " + Text(shot.start) + " reaches " +
-                               Text(shot.aim) + " under gravity " + Text(engine::Physics::gravity()) +
-                               " (velocity " + Text(shot.velocity) + "); the shot is dropped",
+        // Start, aim, distance and velocity first, the way tools that read the log expect them.
+        char distance[32];
+        std::snprintf(distance, sizeof distance, "%.2f", shot.distance);
+        engine::Log::Error(Text(shot.start) + " " + Text(shot.aim) + " " + distance + " " +
+                               Text(shot.velocity) +
+                               ": CharacterDamagePrepareSystem: no lob reaches the aim under gravity " +
+                               Text(engine::Physics::gravity()) + "; the shot is dropped",
                            attacker.name());
         return;  // an arrow with no real velocity would fly nowhere
     }

@@ -49,6 +49,9 @@ int GameExtension::CreateCharacter(engine::ecs::World& world, const SceneData* /
     if (HealthBar_InstanceCanvas* bar = view->healthBar.get()) {
         bar->SetFillAmount(1.0f);
         bar->SetTeam(teamId);
+        // Shown once the unit is hurt (HealthBarSystem): a crowd of unhurt units shows no wall of
+        // full bars.
+        bar->gameObject().SetActive(false);
         world.Get<HealthBar>(entity).view = bar;
     }
 

@@ -13,7 +13,8 @@ void HealthBarSystem::Run() {
         bar->SetFillAmount(static_cast<float>(health.cur) / static_cast<float>(health.max));
         // The killing blow: the unit dies in this frame's death step and its body lies a while;
         // an empty bar over a corpse would only mislead, so the bar goes now.
-        if (health.cur <= 0) bar->gameObject().SetActive(false);
+        // Otherwise the bar shows from the unit's first damage on.
+        bar->gameObject().SetActive(health.cur > 0);
     }
 }
 

@@ -13,10 +13,6 @@ void SetShown(const engine::Ref<engine::GameObject>& view, bool shown) {
 
 void UiGameHelperSystem::Run() {
     const bool shot = _shotFilter->Count() > 0;
-    // The hint belongs to the battle: once the state machine has left it (won, lost), the hint
-    // must not stay up or appear later over the screen that follows.
-    bool battleOver = false;
-    for (auto g : *_gameFilter) battleOver = battleOver || _gameFilter->Get1(g).state != Game::State::Game;
     for (auto e : *_helperFilter) {
         UiGameHelper& helper = _helperFilter->Get1(e);
         if (helper.state == UiGameHelper::kNotStarted) {
@@ -28,7 +24,7 @@ void UiGameHelperSystem::Run() {
             SetShown(helper.view, true);
             helper.state = UiGameHelper::kShown;
         }
-        if (shot || battleOver) {
+        if (shot) {
             SetShown(helper.view, false);
             _world->DestroyEntity(e);
         }

@@ -1,9 +1,9 @@
 // UiGameHelperSystem: the first-shot hint. The hint stays hidden while the player gets going and
-// shows once more than kShowDelay seconds of battle passed without a launch; the first launch, or
-// the end of the battle, hides it for good by destroying its entity.
+// shows once more than kShowDelay seconds of battle passed without a launch; the first launch hides
+// it for good by destroying its entity. The entity otherwise lives until the world ends: the hint
+// sits on the battle's screen, which the game hides when the battle ends.
 #pragma once
 
-#include "client/components/GameComponents.h"
 #include "client/components/SlingshotComponents.h"
 #include "client/components/UiComponents.h"
 #include "engine/ecs/Ecs.h"
@@ -19,7 +19,6 @@ public:
         v(_world);
         v(_helperFilter);
         v(_shotFilter);
-        v(_gameFilter);
     }
     void Run() override;
 
@@ -27,7 +26,6 @@ private:
     engine::ecs::World* _world = nullptr;
     engine::ecs::Filter<engine::ecs::Inc<UiGameHelper>>* _helperFilter = nullptr;
     engine::ecs::Filter<engine::ecs::Inc<SlingshotShotEvent>>* _shotFilter = nullptr;
-    engine::ecs::Filter<engine::ecs::Inc<Game>>* _gameFilter = nullptr;
 };
 
 }  // namespace Client

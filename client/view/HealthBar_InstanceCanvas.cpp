@@ -23,22 +23,9 @@ void HealthBar_InstanceCanvas::Awake() {
 }
 
 void HealthBar_InstanceCanvas::LateUpdate() {
-    const engine::Camera* camera = _camera.get();
-    if (camera == nullptr) return;
-    // Facing the camera square on, parallel to its view: turned only towards the camera's
-    // position, a bar near the edge of a wide view would show slanted on screen. Every bar takes
-    // the same world rotation, worked out again only when the camera turns.
-    struct Facing {
-        engine::Quaternion eye{0, 0, 0, 0};
-        engine::Quaternion bar{1, 0, 0, 0};
-    };
-    static Facing facing;
-    const engine::Quaternion eye = camera->transform().rotation();
-    if (eye != facing.eye) {
-        facing.eye = eye;
-        facing.bar = engine::math::LookRotation(-(eye * engine::math::kForward), eye * engine::math::kUp);
-    }
-    transform().SetRotation(facing.bar);
+    // Turned to look at the camera's position: near the edge of a wide view a bar shows a little
+    // slanted on screen, which keeps it pointing at the eye like the unit's own outline.
+    if (const engine::Camera* camera = _camera.get()) transform().LookAt(camera->transform().position());
 }
 
 }  // namespace Client

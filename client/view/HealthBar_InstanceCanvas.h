@@ -1,9 +1,10 @@
 // HealthBar_InstanceCanvas: the small world-space canvas floating above a unit that shows its
 // health as the fill of one image. HealthBarSystem sets the fill when the unit is hurt; the bar
 // itself only keeps facing the camera, after every per-frame update so it follows the moved camera.
-// Its transform's +Z is turned back along the camera's view (the bar lies parallel to the screen,
-// level wherever it is in view); the canvas is authored on a child turned round, so that the
-// camera sees the canvas's front. The fill takes its team's colour when the unit is made.
+// Its transform's +Z is turned to look at the camera's position; the canvas is authored on a child
+// turned round, so that the camera sees the canvas's front. The fill takes its team's colour when
+// the unit is made. The bar shows once its unit has been hurt (HealthBarSystem) and goes with the
+// killing blow.
 #pragma once
 
 #include <vector>

@@ -31,6 +31,22 @@ void RegisterRenderOptions() {
                            Screen::SetSize(w, h);
                            return std::nullopt;
                        }});
+    Options::Register(
+        {"safe-area", "L,T,R,B", "0,0,0,0",
+         "how far a notch or system bar covers the screen from its left, top, right and bottom "
+         "edges, in pixels; the HUD keeps clear (a desktop window has none; this tries a phone's)",
+         [](std::string_view v) -> std::optional<std::string> {
+             ScreenInsets in;
+             char tail = 0;
+             const std::string s(v);
+             if (std::sscanf(s.c_str(), "%d,%d,%d,%d%c", &in.left, &in.top, &in.right, &in.bottom, &tail) !=
+                     4 ||
+                 in.left < 0 || in.top < 0 || in.right < 0 || in.bottom < 0 || in.left > 4096 ||
+                 in.top > 4096 || in.right > 4096 || in.bottom > 4096)
+                 return "--safe-area expects four pixel counts L,T,R,B between 0 and 4096, got '" + s + "'";
+             Screen::SetSafeAreaInsets(in);
+             return std::nullopt;
+         }});
     Options::Register({"screenshot", "FILE", "none",
                        "write the last rendered frame as PNG (renders offscreen when headless)",
                        [](std::string_view v) -> std::optional<std::string> {

@@ -17,7 +17,11 @@ UiRect ChildRect(const UiRect& parentRect, const GameObject& child, const RectTr
     UiRect rect = parentRect;
     if (rt != nullptr) {
         const Vector3 s = t.localScale();
-        rect = LayoutRect(parentRect, rt->placement({s.x, s.y}));
+        UiRect parent = parentRect;
+        if (rt->fitSafeArea)
+            if (const Canvas* canvas = child.GetComponentInParent<Canvas>())
+                parent = Intersect(parent, canvas->safeRect());
+        rect = LayoutRect(parent, rt->placement({s.x, s.y}));
     }
     // The Transform's local position moves a widget too (canvas units): scripts that fly icons
     // across the screen move transforms, as they would in the 3D world.

@@ -47,16 +47,36 @@ std::string TextOf(KeyCode key, bool shift) {
 
 }  // namespace
 
-bool ImGuiLayer::Init(SDL_Window* window, void* glContext, int screenHeight) {
+float ImGuiLayer::ScreenScale(int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0) return 1.0f;
+    // GUI windows are laid out as a column for the upright reference: its width across, its
+    // height down, whichever way the screen is turned.
+    const float scale = std::min(static_cast<float>(screenWidth) / kReferenceWidth,
+                                 static_cast<float>(screenHeight) / kReferenceHeight);
+    return std::clamp(scale, 0.5f, 4.0f);
+}
+
+void ImGuiLayer::ApplyScale(float scale) {
+    if (scale == _scale) return;
+    _scale = scale;
+    // The default font is 13 px: 1.6 times that (about 21 px) on the reference phone, and as much
+    // larger again as the screen's shorter side is. The style's sizes follow from the defaults.
+    constexpr float kReferenceFontScale = 1.6f;
+    ImGui::GetIO().FontGlobalScale = kReferenceFontScale * scale;
+    ImGuiStyle& style = ImGui::GetStyle();
+    style = ImGuiStyle();
+    ImGui::StyleColorsDark(&style);
+    style.ScaleAllSizes(kReferenceFontScale * scale);
+}
+
+bool ImGuiLayer::Init(SDL_Window* window, void* glContext, int screenWidth, int screenHeight) {
     if (_active) return true;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the game
-    // The default font is 13 px; scale it so debug windows are readable on a phone-sized screen.
-    io.FontGlobalScale = std::clamp(static_cast<float>(screenHeight) / 600.0f, 1.0f, 3.0f);
-    ImGui::StyleColorsDark();
-    ImGui::GetStyle().ScaleAllSizes(io.FontGlobalScale);
+    _scale = 0;
+    ApplyScale(ScreenScale(screenWidth, screenHeight));
     if (window) {
         if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
             !ImGui_ImplOpenGL3_Init("#version 330 core")) {
@@ -118,6 +138,7 @@ void ImGuiLayer::Shutdown() {
     _active = _graphics = _glOnly = _inFrame = false;
     _keys.clear();
     if (g_windowLayer == this) g_windowLayer = nullptr;
+    _scale = 0;
 }
 
 bool ImGuiLayer::TakeSdlEvent(const SDL_Event& e) {
@@ -214,6 +235,7 @@ void ImGuiLayer::NewFrame(int width, int height) {
     // and the wheel): the same one the canvas and the game read, fed by the mouse, by touch or by
     // a script. A press released within the frame counts as held for this one, so the GUI sees
     // a quick tap as a click in the next frame.
+    ApplyScale(ScreenScale(static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y)));
     const Vector2 p = Input::MousePosition();
     io.MousePos = ImVec2(p.x, io.DisplaySize.y - p.y);  // ImGui's origin is top-left
     for (int b = 0; b < 3; ++b) io.MouseDown[b] = Input::RawMouseButton(b) || Input::RawMouseButtonDown(b);

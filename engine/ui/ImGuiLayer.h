@@ -22,8 +22,8 @@ namespace engine {
 
 class ImGuiLayer {
 public:
-    // `window` null: the null renderer. `pixelHeight` scales the default font for the screen.
-    bool Init(SDL_Window* window, void* glContext, int screenHeight);
+    // `window` null: the null renderer. The screen's size scales the default font (ScreenScale).
+    bool Init(SDL_Window* window, void* glContext, int screenWidth, int screenHeight);
     void Shutdown();
     bool active() const { return _active; }
     void NewFrame(int width, int height);
@@ -51,6 +51,13 @@ public:
 
     bool TakeSdlEvent(const SDL_Event& e);  // true: a key or text event, queued
 
+    // How much larger GUI text and spacing are drawn than on the reference phone (540 x 960): on
+    // an upright phone its shorter side over the reference's, as far as the height has room for
+    // it too (the canvas's "expand" rule), within [0.5, 4]. A debug window laid out for the
+    // reference reads the same on a 1080 x 2400 phone (twice the size) and fits a landscape window.
+    static constexpr float kReferenceWidth = 540, kReferenceHeight = 960;
+    static float ScreenScale(int screenWidth, int screenHeight);
+
 private:
     void QueueEngineKeys();                 // headless: this frame's Input key events
 
@@ -59,6 +66,8 @@ private:
     bool _graphics = false;
     bool _glOnly = false;  // offscreen GL without an SDL window: drawn, no SDL events
     bool _inFrame = false;
+    float _scale = 0;  // ScreenScale the style was last sized for
+    void ApplyScale(float scale);
 };
 
 }  // namespace engine

@@ -37,4 +37,14 @@ UiRect LayoutRect(const UiRect& parent, const RectPlacement& placement);
 // matching the window's width (0) and its height (1) to the reference resolution.
 float CanvasScale(Vector2 windowPixels, Vector2 referenceResolution, float match);
 
+// How a canvas fits its reference resolution to the window (Canvas.h describes each).
+enum class CanvasScaleMode { MatchWidthOrHeight, Expand, Shrink };
+float CanvasScale(Vector2 windowPixels, Vector2 referenceResolution, CanvasScaleMode mode, float match);
+
+// `rect` with `insets` (left, top, right, bottom, in the rect's units) taken off its edges; an
+// inset pair wider than the rect leaves it empty at the middle of what the insets leave.
+UiRect InsetRect(const UiRect& rect, float left, float top, float right, float bottom);
+// The common part of two rects (empty, at a's nearest point, when they do not meet).
+UiRect Intersect(const UiRect& a, const UiRect& b);
+
 }  // namespace engine

@@ -19,6 +19,9 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{0, 0};  // canvas units
     Vector2 sizeDelta{100, 100};     // canvas units
+    // Lay out in the parent's rect cut down to the canvas's safe area (Canvas::safeRect): a
+    // container for widgets no notch or system bar may cover.
+    bool fitSafeArea = false;
 
     template <class V>
     void Reflect(V& v) {
@@ -27,6 +30,7 @@ public:
         v("pivot", pivot);
         v("anchoredPosition", anchoredPosition);
         v("sizeDelta", sizeDelta);
+        v("fitSafeArea", fitSafeArea);
     }
 
     // The rect from the canvas's latest layout, in canvas units (origin bottom-left).

@@ -150,6 +150,9 @@ GS_REGISTER_ENUM(FillMethod, {{"horizontal", FillMethod::Horizontal},
                               {"radial360", FillMethod::Radial360}});
 GS_REGISTER_ENUM(CanvasRenderMode, {{"screenSpace", CanvasRenderMode::ScreenSpace},
                                     {"worldSpace", CanvasRenderMode::WorldSpace}});
+GS_REGISTER_ENUM(CanvasScaleMode, {{"matchWidthOrHeight", CanvasScaleMode::MatchWidthOrHeight},
+                                   {"expand", CanvasScaleMode::Expand},
+                                   {"shrink", CanvasScaleMode::Shrink}});
 GS_REGISTER_ENUM(TextAlignment, {{"upperLeft", TextAlignment::UpperLeft},
                                  {"upperCenter", TextAlignment::UpperCenter},
                                  {"upperRight", TextAlignment::UpperRight},
@@ -171,7 +174,7 @@ GS_REGISTER_COMPONENT(UiEventEmitter);
 float Canvas::scaleFactor() const {
     if (worldSpace()) return 1.0f;
     return CanvasScale({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
-                       referenceResolution, matchWidthOrHeight);
+                       referenceResolution, screenMatchMode, matchWidthOrHeight);
 }
 
 UiRect Canvas::rootRect() const {
@@ -183,6 +186,15 @@ UiRect Canvas::rootRect() const {
     }
     const float s = scaleFactor();
     return {{0, 0}, {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s}};
+}
+
+UiRect Canvas::safeRect() const {
+    const UiRect root = rootRect();
+    if (worldSpace()) return root;
+    const ScreenInsets in = Screen::safeAreaInsets();
+    const float s = scaleFactor();
+    return InsetRect(root, static_cast<float>(in.left) / s, static_cast<float>(in.top) / s,
+                     static_cast<float>(in.right) / s, static_cast<float>(in.bottom) / s);
 }
 
 Matrix4 Canvas::canvasToWorld() const {
@@ -238,7 +250,7 @@ void UiModule::Startup() {
     const bool platformWindow = w && App::Current() && !App::Current()->settings().headless;
     // With an offscreen window and GL the GUI is still drawn, so screenshots show debug windows.
     void* gl = w && _graphics ? w->glContext() : nullptr;
-    if (!_imgui.Init(platformWindow ? w->sdl() : nullptr, gl, Screen::height()))
+    if (!_imgui.Init(platformWindow ? w->sdl() : nullptr, gl, Screen::width(), Screen::height()))
         Log::Error("UiModule: the immediate-mode GUI could not start");
 }
 

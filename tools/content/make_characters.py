@@ -63,16 +63,17 @@ def tag(node, name, ident):
     return found
 
 
-# The floating health bar: a small world-space canvas above the head (100 canvas units a metre).
-# The bar object turns its +Z back along the camera's view every frame; the canvas under it is
+# The floating health bar: a small world-space canvas above the head (100 canvas units a metre),
+# a metre wide and thin, clear of the head, so that in a crowd each bar still reads as its unit's.
+# The bar object turns its +Z to look at the camera's position every frame; the canvas under it is
 # turned round so its front (seen along its +Z) faces the camera and the fill runs left to right on
 # screen. Fill colour by team id (player, enemy).
 def health_bar():
-    return {"name": "HealthBar", "transform": {"position": [0, 2.3, 0]},
+    return {"name": "HealthBar", "transform": {"position": [0, 2.45, 0]},
             "components": [{"type": "HealthBar_InstanceCanvas", "id": "healthBar", "barImage": "healthBarFill",
                             "teamColors": [[0.3, 0.85, 0.35, 1], [0.92, 0.26, 0.2, 1]]}],
             "children": [{"name": "Canvas", "transform": {"rotation": [0, 180, 0], "scale": [0.01, 0.01, 0.01]},
-                          "components": [{"type": "RectTransform", "sizeDelta": [120, 24]},
+                          "components": [{"type": "RectTransform", "sizeDelta": [100, 16]},
                                          {"type": "Canvas", "renderMode": "worldSpace"}],
                           "children": [
                               {"name": "Track", "components": [
@@ -80,7 +81,7 @@ def health_bar():
                                    "color": [0.08, 0.06, 0.06, 0.8], "raycastTarget": False}]},
                               {"name": "Fill", "components": [
                                   {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-                                   "sizeDelta": [-5, -5]},
+                                   "sizeDelta": [-4, -4]},
                                   {"type": "Image", "id": "healthBarFill", "sprite": "sprites/bar.json",
                                    "imageType": "filled", "fillMethod": "horizontal", "fillOrigin": 0,
                                    "color": [0.92, 0.26, 0.2, 1], "raycastTarget": False}]}]}]}

@@ -198,8 +198,12 @@ def mesh(name, kind, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=(0,
 
 
 # ---- the level canvas -------------------------------------------------------------------------
-# Portrait layout in a 1080 x 1920 reference; later siblings draw on top, so the modal screens
-# (settings, consent) come last. Widget names are the ones the game's handlers compare.
+# Portrait layout in a 1080 x 1920 reference, scaled by the screen's shorter side ("expand"): the
+# whole reference fits on any screen and a wider or taller screen adds room at the sides or at top
+# and bottom, so panels keep to the edges they are anchored to and the centred ones keep their
+# width. Every panel fits the safe area (no notch or system bar over it). Later siblings draw on
+# top, so the modal screens (settings, consent) come last. Widget names are the ones the game's
+# handlers compare.
 PANEL = [0.1, 0.12, 0.18, 0.85]
 MODAL_PANEL = [0.1, 0.12, 0.18, 1]  # opaque: nothing of the screen below shows through
 CREAM = [1, 0.95, 0.8, 1]
@@ -215,6 +219,11 @@ def at(anchor, pos, size, pivot=(0.5, 0.5)):
 
 
 STRETCH = rect((0, 0), (1, 1))
+
+
+def safe(layout):
+    """The layout, laid out inside the screen's safe area."""
+    return dict(layout, fitSafeArea=True)
 
 
 def ui(name, layout, *components, children=(), oid=None, active=True):
@@ -259,7 +268,8 @@ def button(name, layout, caption, widget=None, color=(0.3, 0.75, 0.35, 1), size=
 def modal(name, oid, title, body, buttons, components=(), panel_size=(860, 900)):
     """A dimmed full-screen backdrop (it catches the pointer) with a centred panel."""
     return ui(name, STRETCH, image(color=(0, 0, 0, 0.55)), *components, oid=oid, active=False, children=[
-        ui("Panel", at((0.5, 0.5), (0, 0), panel_size), image("rounded_panel", MODAL_PANEL, sliced=True), children=[
+        ui("Panel", safe(at((0.5, 0.5), (0, 0), panel_size)), image("rounded_panel", MODAL_PANEL, sliced=True),
+           children=[
             label("Title", title, 96, rect((0, 1), (1, 1), (0, -40), (0, 140), (0.5, 1)), CREAM),
         ] + body + buttons)])
 
@@ -368,7 +378,7 @@ def level_group_popup(index):
             ui("Icon", rect((0, 0), (1, 1), (0, 0), (-22, -22)), image(color=(1, 1, 1, 0.95)), active=False),
         ])
     title = "%s组 · 第 %d 关" % ("草原" if index < LEVELS_PER_GROUP else "沙漠", index % LEVELS_PER_GROUP + 1)
-    return ui("LevelGroupPopup", rect((0, 1), (1, 1), (0, -400), (-160, 210), (0.5, 1)),
+    return ui("LevelGroupPopup", safe(at((0.5, 1), (0, -400), (920, 210), (0.5, 1))),
               image("rounded_panel", PANEL, sliced=True),
               {"type": "LevelGroupPopup", "cellsParent": "levelGroupCells", "groupIconImage": "groupIcon",
                "nextGroupIconImage": "nextGroupIcon"}, oid="levelGroupPopup", children=[
@@ -383,7 +393,7 @@ def level_group_popup(index):
 
 def level_canvas(index):
     level_text = "关卡 %d" % (index + 1)
-    top_bar = ui("TopBar", rect((0, 1), (1, 1), (0, -20), (-40, 150), (0.5, 1)),
+    top_bar = ui("TopBar", safe(rect((0, 1), (1, 1), (0, -20), (-40, 150), (0.5, 1))),
                  image("rounded_panel", PANEL, sliced=True), children=[
         label("LevelLabel", level_text, 72, color=CREAM, oid="levelLabel"),
         ui("CoinIcon", at((0, 0.5), (90, 0), (96, 96)), image("coin"), oid="coinTarget"),
@@ -420,30 +430,46 @@ def level_canvas(index):
                                      label("Level", "等级 1", 34, at((0.5, 1), (0, -24), (240, 40)), CREAM,
                                            oid="upgradeLevel%d" % i)]))
     lobby = ui("LobbyScreen", STRETCH, oid="lobbyScreen", children=[
-        button("Settings", at((1, 1), (-80, -250), (120, 120)), "设置", widget="lobby.settings",
+        button("Settings", safe(at((1, 1), (-80, -250), (120, 120))), "设置", widget="lobby.settings",
                color=(0.35, 0.38, 0.48, 1), size=40),
         level_group_popup(index),
-        ui("UpgradePopup", rect((0, 0), (1, 0), (0, 420), (-80, 380), (0.5, 0)),
+        ui("UpgradePopup", safe(at((0.5, 0), (0, 420), (1000, 380), (0.5, 0))),
            image("rounded_panel", PANEL, sliced=True),
            {"type": "UpgradePopup", "buttons": ["upgradeStyle%d" % i for i in range(3)],
             "slots": ["upgradeSlot%d" % i for i in range(3)]}, oid="upgradePopup", children=[
             label("Title", "升级", 56, rect((0, 1), (1, 1), (0, -10), (0, 70), (0.5, 1)), CREAM)] + upgrades),
-        button("StartButton", at((0.5, 0), (0, 200), (560, 170)), "开始", widget="lobby.start", size=88),
+        button("StartButton", safe(at((0.5, 0), (0, 200), (560, 170))), "开始", widget="lobby.start", size=88),
     ])
-    queue = ui("SlingshotQueuePopup", at((0, 0), (40, 60), (560, 170), (0, 0)),
+    # The launch queue: a column in the bottom-left corner, the loaded item at the bottom and the
+    # next two above it, so that the gate and the ground in front of it (the bottom middle, where
+    # the enemies stand to break it) stay in view.
+    queue = ui("SlingshotQueuePopup", safe(at((0, 0), (20, 40), (160, 450), (0, 0))),
                image("rounded_panel", PANEL, sliced=True),
                {"type": "SlingshotQueuePopup", "slotIcons": ["queueSlot%d" % i for i in range(3)],
                 "barImage": "queueReloadFill", "greyscaleMaterial": "materials/ui/greyscale.json"},
                oid="slingshotQueuePopup", active=False, children=[
-        ui("Slot%d" % i, at((0, 0.5), (95 + 140 * i, 10), (120 - 20 * min(i, 1), 120 - 20 * min(i, 1))),
+        ui("Slot%d" % i, at((0.5, 0), (0, 115 + 125 * i + 10 * min(i, 1)),
+                            (120 - 20 * min(i, 1), 120 - 20 * min(i, 1))),
            image("items/" + ["Soldier", "ArrowVolley", "Stone"][i], id="queueSlot%d" % i)) for i in range(3)] + [
         ui("Reload", rect((0, 0), (1, 0), (0, 12), (-40, 30), (0.5, 0)), image("bar", (0.2, 0.2, 0.25, 1), sliced=True),
            children=[ui("Fill", STRETCH, image("bar", (1, 0.8, 0.3, 1), imageType="filled", fillMethod="horizontal",
                                                fillAmount=1, id="queueReloadFill"))]),
     ])
+    # The first-shot hint: a card in the bottom-right corner, over the wall beside the gate, where no
+    # shot's path or landing marker ever is (they run from the slingshot up into the field), the
+    # launch queue's counterpart in the other corner. It fades while the player holds the pointer
+    # down to aim. It is part of the battle's screen, so it goes with that screen when the battle
+    # ends (its entity lives until the first launch).
+    hint = ui("GameHelpPopup", safe(at((1, 0), (-20, 40), (240, 300), (1, 0))),
+              image("rounded_panel", PANEL, sliced=True),
+              {"type": "CanvasGroup", "id": "gameHelpFade", "blocksRaycasts": False},
+              {"type": "PointerHeldFade", "group": "gameHelpFade"},
+              oid="gameHelpPopup", active=False, children=[
+        ui("Arrow", at((0.5, 1), (0, -55), (76, 76)), image("arrow_down")),  # drag down
+        label("Text", "向下拖动\n瞄准，\n松开发射", 46, rect((0, 0), (1, 1), (0, -45), (-24, -110)))])
     game = ui("GameScreen", STRETCH, {"type": "GameScreen", "progressBar": "doorBar"}, oid="gameScreen", active=False,
               children=[
-        ui("DoorHealth", at((0.5, 1), (60, -225), (720, 60)), image("bar", (0.15, 0.1, 0.1, 0.85), sliced=True),
+        ui("DoorHealth", safe(at((0.5, 1), (60, -225), (720, 60))), image("bar", (0.15, 0.1, 0.1, 0.85), sliced=True),
            {"type": "ProgressBar", "id": "doorBar", "barImage": "doorFill"}, children=[
             ui("Fill", rect((0, 0), (1, 1), (0, 0), (-12, -12)),
                {"type": "Image", "id": "doorFill", "sprite": "sprites/bar.json", "color": [0.35, 0.85, 0.35, 1],
@@ -453,11 +479,8 @@ def level_canvas(index):
            {"type": "Image", "id": "slingshotBar", "sprite": "sprites/bar.json", "color": [1, 0.8, 0.3, 1],
             "imageType": "filled", "fillMethod": "vertical"}, active=False),
         queue,
+        hint,
     ])
-    hint = ui("GameHelpPopup", at((0.5, 0.5), (0, -200), (820, 170)), image("rounded_panel", PANEL, sliced=True),
-              oid="gameHelpPopup", active=False, children=[
-        ui("Arrow", at((0, 0.5), (90, 0), (90, 90)), image("arrow_down")),  # drag down
-        label("Text", "向下拖动瞄准，松开发射", 54, rect((0, 0), (1, 1), (60, 0), (-160, 0)))])
     # Two layouts: state 1 shows only the reward, state 2 the reward above the experience bar. Each
     # has its reward label and the point (the coin icon) where the reward coins start.
     def reward(i, y):
@@ -516,7 +539,7 @@ def level_canvas(index):
         label("Body", "我们和我们的合作伙伴会处理设备数据，用于展示广告和改进游戏。点击“接受”即表示您同意。", 48,
               rect((0, 0), (1, 1), (0, 30), (-120, -420)), wrap=True)],
         [button("AcceptButton", at((0.5, 0), (0, 90), (520, 160)), "接受", widget="gdrp.accept", size=80)])
-    debug = ui("DebugButton", at((0, 1), (20, -190), (110, 70), (0, 1)), image("rounded_panel", (0.2, 0.2, 0.25, 0.5),
+    debug = ui("DebugButton", safe(at((0, 1), (20, -190), (110, 70), (0, 1))), image("rounded_panel", (0.2, 0.2, 0.25, 0.5),
                                                                           sliced=True),
                {"type": "Button"}, {"type": "WidgetName", "name": "debug_window_open"}, oid="debugButton",
                children=[label("Caption", "调试", 32, color=(1, 1, 1, 0.7)),
@@ -537,7 +560,7 @@ def level_canvas(index):
                                ui("CoinTemplate", at((0, 0), (0, 0), (72, 72)), image("coin"), oid="coinTemplate",
                                   active=False)])
     return {"name": "Canvas", "id": "canvas", "components": [
-        {"type": "Canvas", "referenceResolution": [1080, 1920]},
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "screenMatchMode": "expand"},
         {"type": "UiEventEmitter"},
         {"type": "CanvasView", "id": "canvasView", "lobbyScreen": "lobbyScreen", "winScreen": "winScreen",
          "failScreen": "failScreen", "gameScreen": "gameScreen", "gdrpScreen": "gdrpScreen",
@@ -545,7 +568,7 @@ def level_canvas(index):
          "slingshotQueuePopup": "slingshotQueuePopup", "levelGroupPopup": "levelGroupPopup",
          "gameHelpPopup": "gameHelpPopup", "debugButton": "debugButton", "winFx": ["winFxLeft", "winFxRight"],
          "coinLabels": ["coinLabel"], "levelLabels": ["levelLabel"]},
-    ], "children": [top_bar, lobby, game, hint, win, fail, settings, gdrp, debug, coin_flight]}
+    ], "children": [top_bar, lobby, game, win, fail, settings, gdrp, debug, coin_flight]}
 
 
 # Enemy wave points: one in the middle of the field, a second on a flank from the fourth level on.
@@ -925,7 +948,8 @@ def init_scene():
         {"name": "Main Camera", "transform": {"position": [0, 0, -10]},
          "components": [{"type": "Camera", "backgroundColor": [0.16, 0.2, 0.3, 1]}]},
         # The loading screen shown while the advert SDK starts.
-        {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}], "children": [
+        {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1080, 1920],
+                                                  "screenMatchMode": "expand"}], "children": [
             {"name": "Title", "components": [
                 {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
                  "anchoredPosition": [0, 260], "sizeDelta": [0, 200]},

@@ -12,6 +12,7 @@
 #include "client/view/HealthBar_InstanceCanvas.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "tests/client/combat/CombatFixture.h"
 
 namespace Client {
@@ -100,18 +101,43 @@ TEST_F(DamageTest, HealthFloorsAtZeroAndOnlyZeroRaisesTheEvent) {
     EXPECT_FALSE(world.Has<Health>(noHealth));
 }
 
-TEST_F(DamageTest, BarShowsTheShareLeftAndGoesWithTheKillingBlow) {
+// A crowd of unhurt units shows no bars: a bar comes up with the first damage (a blow of 0 counts:
+// the unit was hit) and shows the share left.
+TEST_F(DamageTest, BarShowsOnceHurtWithTheShareLeftAndGoesWithTheKillingBlow) {
     const int a = Create(*unit, {0, 0, 0}, 0);
     const int b = Create(*unit, {1, 0, 0}, 1);
+    HealthBar_InstanceCanvas& bar = *View(b).healthBar;
+    systems.Run();
+    EXPECT_FALSE(bar.gameObject().activeSelf()) << "unhurt";
+    EXPECT_FLOAT_EQ(bar.fillAmount(), 1.0f);
     Hit(a, b, 30);
     systems.Run();
-    HealthBar_InstanceCanvas& bar = *View(b).healthBar;
     EXPECT_FLOAT_EQ(bar.fillAmount(), 0.7f);
     EXPECT_TRUE(bar.gameObject().activeSelf());
+    EXPECT_FALSE(View(a).healthBar->gameObject().activeSelf()) << "the attacker is unhurt";
     Hit(a, b, 70);  // exactly to zero
     systems.Run();
     EXPECT_FLOAT_EQ(bar.fillAmount(), 0.0f);
     EXPECT_FALSE(bar.gameObject().activeSelf()) << "no empty bar over the body";
+}
+
+// Bars turn to look at the camera's position, so one off to the side of the view is turned towards
+// the eye rather than lying parallel to the screen.
+TEST_F(DamageTest, BarsTurnToLookAtTheCamerasPosition) {
+    engine::GameObject* eye = engine::GameObject::Create("Eye");
+    eye->AddComponent<engine::Camera>();
+    eye->transform().SetPosition({0, 6, -12});
+    eye->transform().LookAt(engine::Vector3(0, 0, 0));
+    for (const engine::Vector3& at :
+         {engine::Vector3(0, 0, 0), engine::Vector3(9, 0, 4), engine::Vector3(-7, 0, 10)}) {
+        const int u = Create(*unit, at, 1);
+        HealthBar_InstanceCanvas& bar = *View(u).healthBar;
+        bar.LateUpdate();
+        const engine::Vector3 toEye =
+            glm::normalize(eye->transform().position() - bar.transform().position());
+        EXPECT_NEAR(glm::dot(bar.transform().forward(), toEye), 1.0f, 1e-4f) << at.x;
+        EXPECT_NEAR(bar.transform().right().y, 0.0f, 1e-4f) << "level: no roll";
+    }
 }
 
 TEST_F(DamageTest, AurasCountPerAllyAndRaiseEachBlow) {
@@ -205,7 +231,13 @@ TEST_F(DamageTest, ALobWithoutARealVelocityLaunchesNoArrow) {
         Hit(shooter, victim, 5);
         systems.Run();
         EXPECT_EQ(world.GetPool<Arrow>().Count(), 0);
-        EXPECT_TRUE(log->Contains("CharacterDamagePrepareSystem: no lob from", engine::LogLevel::Error));
+        // "{start} {aim} {distance} {velocity}" first: from the archer's feet (it has no blow
+        // point) at the target's place raised by 1.3, 8 away; then what went wrong.
+        ASSERT_FALSE(log->Lines().empty());
+        EXPECT_EQ(log->Lines().back().text.rfind("(0.00, 0.00, 0.00) (8.00, 1.30, 0.00) 8.00 (", 0), 0u)
+            << log->Lines().back().text;
+        EXPECT_TRUE(
+            log->Contains("CharacterDamagePrepareSystem: no lob reaches the aim", engine::LogLevel::Error));
     }
     engine::Physics::SetGravity(g);
 }

@@ -142,6 +142,35 @@ TEST_F(DebugWindowLayoutTest, LayoutIsTheSameEveryPassAndFitsThePhoneScreen) {
     EXPECT_LE(level->maxX, kWidth);
 }
 
+// The window scales with the screen's shorter side as far as the longer one has room: 30 px text on
+// the 540 x 960 phone, twice that on a 1080 x 2400 one, and every control on screen at each shape.
+TEST_F(DebugWindowLayoutTest, TextAndControlsScaleWithTheScreensShorterSide) {
+    const auto* close = window->window().Find("Close");
+    ASSERT_NE(close, nullptr);
+    const float referenceHeight = close->maxY - close->minY;
+    EXPECT_FLOAT_EQ(window->window().fontPixels(), 30.0f);
+    struct Shape {
+        int width, height;
+        float scale;
+    };
+    for (const Shape& s : {Shape{1080, 2400, 2.0f}, Shape{1280, 720, 0.75f}, Shape{390, 844, 390.0f / 540},
+                           Shape{768, 1024, 1024.0f / 960}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        engine::Screen::SetSize(s.width, s.height);
+        harness->Step(3);
+        EXPECT_NEAR(window->window().fontPixels(), 30.0f * s.scale, 1e-3f);
+        const auto* button = window->window().Find("Close");
+        ASSERT_NE(button, nullptr);
+        EXPECT_NEAR((button->maxY - button->minY) / referenceHeight, s.scale, 0.1f * s.scale);
+        for (const auto& c : window->window().lastPass()) {
+            EXPECT_GE(c.minX, 0) << c.name;
+            EXPECT_LE(c.maxX, s.width) << c.name << " runs off the right edge";
+            EXPECT_LE(c.maxY, s.height) << c.name << " runs off the bottom";
+        }
+    }
+    engine::Screen::SetSize(kWidth, kHeight);
+}
+
 TEST_F(DebugWindowLayoutTest, TapsToggleTheIntendedControlAndNeverReachTheGame) {
     ASSERT_TRUE(window->canvasActive());
     bool expectUi = true;

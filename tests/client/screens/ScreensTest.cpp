@@ -221,30 +221,19 @@ TEST_F(GameHelperTest, AShotInTheFrameThatPassesThreeSecondsHidesItAtOnce) {
     EXPECT_FALSE(HintAlive());
 }
 
-// The hint belongs to the battle: a won or lost battle takes it down, shown or still waiting, so
-// it never stands over the win or fail screen.
-TEST_F(GameHelperTest, TheEndOfTheBattleTakesTheHintDown) {
-    for (Game::State end : {Game::State::Win, Game::State::Fail}) {
-        for (int shownFrames : {7, 2}) {  // shown at 3.5 s; still waiting at 1 s
-            SCOPED_TRACE(::testing::Message()
-                         << "end " << static_cast<int>(end) << ", frames " << shownFrames);
-            const int gameEntity = world.NewEntity();
-            Game& game = world.Get<Game>(gameEntity);
-            game.SetState(Game::State::Game);
-            for (int i = 0; i < shownFrames; ++i) Frame();
-            EXPECT_EQ(view->activeSelf(), shownFrames == 7);
-            EXPECT_TRUE(HintAlive()) << "the battle goes on";
-            world.Get<Game>(gameEntity).SetState(end);
-            Frame();
-            EXPECT_FALSE(view->activeSelf());
-            EXPECT_FALSE(HintAlive());
-            for (int i = 0; i < 10; ++i) Frame();
-            EXPECT_FALSE(view->activeSelf()) << "and it does not come back";
-            world.DestroyEntity(gameEntity);
-            hint = world.NewEntity();  // the next battle's hint
-            world.Get<UiGameHelper>(hint).Init(view);
-        }
-    }
+// The hint lives until the first launch or the end of the world: a won or lost battle leaves it
+// alone (the screen it sits on goes with the battle), and it still shows once its time has come.
+TEST_F(GameHelperTest, TheEndOfTheBattleLeavesTheHintToItsFirstLaunch) {
+    const int gameEntity = world.NewEntity();
+    world.Get<Game>(gameEntity).SetState(Game::State::Game);
+    Frame();
+    world.Get<Game>(gameEntity).SetState(Game::State::Win);
+    for (int i = 0; i < 6; ++i) Frame();  // 3.5 s
+    EXPECT_TRUE(HintAlive());
+    EXPECT_TRUE(view->activeSelf());
+    Frame(true);
+    EXPECT_FALSE(HintAlive());
+    EXPECT_FALSE(view->activeSelf());
 }
 
 TEST(ProgressBarTest, MapsTheClampedValueIntoTheFillRange) {

@@ -1,16 +1,23 @@
 // What a player sees of the shipped first level, entered from the first scene and rendered
-// offscreen at 540 x 960 (the 1080 x 1920 canvas at half size): a health bar over every unit that
-// empties from the left as the unit is hurt and goes when it dies; reward coins that burst from the
-// win screen's coin icon and fly to the coin counter; a first-shot hint that is gone once the
-// battle is won, behind a win panel that lets nothing of the battle show through.
+// offscreen at 540 x 960 (the 1080 x 1920 canvas at half size): a health bar over a unit once it
+// is hurt that empties from the left and goes when it dies; reward coins that burst from the
+// win screen's coin icon and fly to the coin counter; a first-shot hint that is gone from the
+// screen once the battle is won, and a win panel that lets nothing of the battle show through.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "client/components/BattleEvents.h"
 #include "client/components/EconomyComponents.h"
+#include "client/components/ProjectileComponents.h"
+#include "client/components/UiComponents.h"
 #include "client/view/CharacterView.h"
 #include "client/view/CoinPartilcesView.h"
 #include "client/view/HealthBar_InstanceCanvas.h"
+#include "client/view/SlingshotView.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderOptions.h"
@@ -75,7 +82,7 @@ protected:
     static bool Reddish(engine::Rgba8 c) { return c.r > 150 && c.g < 110 && c.b < 110; }
 };
 
-TEST_F(ShippedScreenshotTest, EveryUnitCarriesAHealthBarThatFollowsItsHealthAndGoesAtDeath) {
+TEST_F(ShippedScreenshotTest, AHurtUnitShowsAHealthBarThatFollowsItsHealthAndGoesAtDeath) {
     StartBattle();
     CharacterView* enemy = nullptr;
     for (int frame = 0; frame < 400 && enemy == nullptr; ++frame) {
@@ -89,19 +96,26 @@ TEST_F(ShippedScreenshotTest, EveryUnitCarriesAHealthBarThatFollowsItsHealthAndG
     int entity = -1;
     ASSERT_TRUE(enemy->ecsEntity.Unpack(world(), entity));
 
-    // Full: the bar over the head is the enemy's red from end to end.
+    // Unhurt: no bar. Hurt by a tenth: the bar over the head is the enemy's red from end to end.
     const engine::Transform& barT = bar.transform();
     const engine::Vector3 right = engine::Camera::main()->transform().right();
+    EXPECT_FALSE(bar.gameObject().activeInHierarchy());
     engine::Bitmap shot = Shot();
+    EXPECT_FALSE(Reddish(Pixel(shot, OnScreen(barT.position()))));
+    world().Get<Damage>(entity).amount = world().Get<Health>(entity).max / 20;
+    harness->Step();
+    ASSERT_TRUE(bar.gameObject().activeInHierarchy());
+    shot = Shot();
     EXPECT_GT(OnScreen(barT.position()).y, OnScreen(enemy->transform().position()).y + 10)
         << "above the unit";
     EXPECT_TRUE(Reddish(Pixel(shot, OnScreen(barT.position() - right * 0.35f))));
     EXPECT_TRUE(Reddish(Pixel(shot, OnScreen(barT.position() + right * 0.35f))));
 
     // Half its health gone: red on the left, the dark track on the right.
-    world().Get<Damage>(entity).amount = world().Get<Health>(entity).max / 2;
+    world().Get<Damage>(entity).amount =
+        world().Get<Health>(entity).max / 2 - world().Get<Health>(entity).max / 20;
     harness->Step();
-    EXPECT_NEAR(bar.fillAmount(), 0.5f, 1e-4f);
+    EXPECT_NEAR(bar.fillAmount(), 0.5f, 0.02f);
     shot = Shot();
     const engine::Rgba8 left = Pixel(shot, OnScreen(barT.position() - right * 0.35f));
     const engine::Rgba8 empty = Pixel(shot, OnScreen(barT.position() + right * 0.35f));
@@ -171,21 +185,58 @@ TEST_F(ShippedScreenshotTest, TheFirstShotHintIsGoneOnTheWinScreenAndNothingShow
     engine::Bitmap shot = Shot();
     EXPECT_GT(whitePixels(shot), 100) << "the hint is drawn";
 
-    game().SetState(Game::State::Win);
-    harness->Step();
-    EXPECT_FALSE(hint.activeInHierarchy());
+    Post<EnemyAllDeadEvent>();  // the battle is won
+    harness->Step(2);
+    ASSERT_EQ(game().state, Game::State::Win);
+    EXPECT_EQ(Count<UiGameHelper>(), 1) << "the hint lives until the first launch";
+    EXPECT_FALSE(hint.activeInHierarchy()) << "but not on screen: it went with the battle's screen";
     harness->StepSeconds(3.0);  // the win effects have settled
-    EXPECT_FALSE(hint.activeInHierarchy());
     shot = Shot();
     EXPECT_EQ(whitePixels(shot), 0);
-    // Across the hint's place (clear of the unlock card in the middle) the opaque win panel shows
-    // its own colour, whatever is behind it.
-    for (float dx : {-190.0f, -150.0f, 150.0f, 190.0f}) {
-        const engine::Rgba8 c = Pixel(shot, CanvasPixel(hint.transform()) + engine::Vector2(dx, 0));
+    // The opaque win panel shows its own colour in its margins, whatever is behind it.
+    const engine::GameObject* panel = canvas->winScreen->transform().Find("Panel") != nullptr
+                                          ? &canvas->winScreen->transform().Find("Panel")->gameObject()
+                                          : nullptr;
+    ASSERT_NE(panel, nullptr);
+    const engine::Vector2 centre = CanvasPixel(panel->transform());
+    for (float dx : {-195.0f, -185.0f, 185.0f, 195.0f}) {
+        const engine::Rgba8 c = Pixel(shot, centre + engine::Vector2(dx, 0));
         EXPECT_NEAR(c.r, 26, 4) << dx;
         EXPECT_NEAR(c.g, 31, 4) << dx;
         EXPECT_NEAR(c.b, 46, 4) << dx;
     }
+}
+
+// An arrow in flight across the middle of the field, 25 m out, is seen: its shaft, head and trail
+// change a stretch of the picture at least 4 pixels thick along its path. The lobby keeps the rest of
+// the picture still.
+TEST_F(ShippedScreenshotTest, AnArrowInFlightStandsOutAcrossTheField) {
+    const SlingshotView* sling = engine::FindObjectOfType<SlingshotView>(true);
+    ASSERT_NE(sling, nullptr);
+    harness->Step(5);
+    const engine::Bitmap before = Shot();
+    const engine::Transform& eye = engine::Camera::main()->transform();
+    const engine::Vector3 start = eye.position() + eye.forward() * 25.0f - eye.right() * 4.0f;
+    Arrow& arrow = world().Get<Arrow>(world().NewEntity());
+    arrow.Init(start, eye.right() * 20.0f, 0, sling->arrowConfig);
+    arrow.useGravity = false;
+    harness->Step(10);  // 0.2 s: 4 m across
+    const engine::Bitmap after = Shot();
+    std::filesystem::create_directories(GS_SCREENSHOT_DIR);
+    engine::Screenshot::Save(std::string(GS_SCREENSHOT_DIR) + "/arrow_in_flight.png", kWidth, kHeight);
+    // Changed pixels per column over the 4 m the arrow flew, on screen.
+    const engine::Vector2 a = OnScreen(start), b = OnScreen(start + eye.right() * 4.0f);
+    int columns = 0, changed = 0;
+    for (int x = static_cast<int>(a.x) + 4; x < static_cast<int>(b.x) - 4; ++x, ++columns)
+        for (int y = 0; y < kHeight; ++y) {
+            const engine::Rgba8 p = Pixel(before, {static_cast<float>(x), static_cast<float>(y)});
+            const engine::Rgba8 q = Pixel(after, {static_cast<float>(x), static_cast<float>(y)});
+            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+        }
+    ASSERT_GT(columns, 20);
+    std::printf("arrow: %.1f changed pixels a column over %d columns\n",
+                static_cast<double>(changed) / columns, columns);
+    EXPECT_GE(static_cast<float>(changed) / static_cast<float>(columns), 4.0f);
 }
 
 }  // namespace

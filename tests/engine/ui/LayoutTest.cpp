@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestScene.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/RectLayout.h"
 
@@ -56,6 +57,67 @@ TEST(RectLayout, CanvasScaleMatchesWidthHeightOrBetween) {
     EXPECT_FLOAT_EQ(CanvasScale({540, 1200}, ref, 1), 0.625f);  // height kept
     EXPECT_NEAR(CanvasScale({1080, 960}, ref, 0.5f), std::sqrt(1.0f * 0.5f), 1e-5);  // log-space blend
     EXPECT_FLOAT_EQ(CanvasScale({0, 0}, ref, 0), 1.0f);  // no window yet: no scaling
+}
+
+// The shorter side decides in "expand": the whole 1080 x 1920 reference fits on any window, and the
+// canvas grows along the longer side; "shrink" takes the other side's scale.
+TEST(RectLayout, CanvasScaleExpandFitsTheReferenceShrinkFillsTheWindow) {
+    const Vector2 ref(1080, 1920);
+    struct Case {
+        Vector2 window;
+        float expand, shrink;
+    };
+    const Case cases[] = {
+        {{540, 960}, 0.5f, 0.5f},               // the reference's shape
+        {{1080, 2400}, 1.0f, 1.25f},            // a tall phone: its width decides
+        {{1280, 720}, 0.375f, 1280.0f / 1080},  // landscape: its height decides
+        {{768, 1024}, 1024.0f / 1920, 768.0f / 1080},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(CanvasScale(c.window, ref, CanvasScaleMode::Expand, 0.7f), c.expand) << c.window.x;
+        EXPECT_FLOAT_EQ(CanvasScale(c.window, ref, CanvasScaleMode::Shrink, 0.7f), c.shrink) << c.window.x;
+        EXPECT_FLOAT_EQ(CanvasScale(c.window, ref, CanvasScaleMode::MatchWidthOrHeight, 0),
+                        c.window.x / 1080);
+    }
+    EXPECT_FLOAT_EQ(CanvasScale({0, 0}, ref, CanvasScaleMode::Expand, 0), 1.0f);
+}
+
+TEST(RectLayout, InsetAndIntersect) {
+    const UiRect r{{0, 0}, {100, 200}};
+    EXPECT_EQ(InsetRect(r, 10, 20, 30, 40), (UiRect{{10, 40}, {60, 140}}));
+    EXPECT_EQ(InsetRect(r, 80, 0, 80, 0), (UiRect{{50, 0}, {0, 200}})) << "insets wider than the rect";
+    EXPECT_EQ(Intersect(r, {{50, 150}, {100, 100}}), (UiRect{{50, 150}, {50, 50}}));
+    EXPECT_EQ(Intersect(r, {{200, 0}, {10, 10}}).size, Vector2(0, 0));
+}
+
+// A container that fits the safe area keeps its widgets off the insets: 540 x 960 window, canvas
+// at half scale, so 40 px from the top is 80 canvas units.
+TEST(CanvasLayout, AContainerFittingTheSafeAreaKeepsOffTheInsets) {
+    test::UiTestScene s;
+    GameObject* safe = s.Widget("safe", {0, 0}, {0, 0});
+    auto* rt = safe->GetComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->pivot = {0.5f, 0.5f};
+    rt->anchoredPosition = {0, 0};
+    rt->fitSafeArea = true;
+    GameObject* bar = s.Widget("bar", {0, 0}, {0, 150}, safe);
+    auto* brt = bar->GetComponent<RectTransform>();
+    brt->anchorMin = {0, 1};
+    brt->anchorMax = {1, 1};
+    brt->pivot = {0.5f, 1};
+    brt->anchoredPosition = {0, 0};
+    auto rectOf = [&](GameObject* o) { return CanvasRectOf(o->transform()).value(); };
+    EXPECT_EQ(rectOf(bar), (UiRect{{0, 1770}, {1080, 150}})) << "no insets: the whole screen";
+
+    Screen::SetSafeAreaInsets({10, 40, 0, 20});
+    EXPECT_EQ(rectOf(safe), (UiRect{{20, 40}, {1060, 1800}}));
+    EXPECT_EQ(rectOf(bar), (UiRect{{20, 1690}, {1060, 150}})) << "below the notch";
+    EngineModules::Get<UiModule>()->Layout();
+    EXPECT_EQ(bar->GetComponent<RectTransform>()->rect(), rectOf(bar)) << "the canvas lays it out the same";
+    rt->fitSafeArea = false;
+    EXPECT_EQ(rectOf(bar).max().y, 1920.0f) << "a container that does not fit ignores the insets";
+    Screen::SetSafeAreaInsets({});
 }
 
 // A widget of a screen that has never been shown still has a place: the canvas's rules applied
