@@ -3,6 +3,7 @@
 // against the long double library over a grid, and the C library's answers for special values.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -180,6 +181,25 @@ TEST(PortableMath, RotationHelpersAgreeWithGlm) {
     const Quaternion near = math::Euler({10, 20.001f, 30});  // close enough for the linear blend
     const Quaternion blended = math::Slerp(a, near, 0.5f);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(blended[i], 0.5f * (a[i] + near[i]), 1e-7f);
+}
+
+// Rotations placed in scenes, aimed with and animated give the same bits everywhere too. These
+// inputs are ones where glibc's sinf/acosf (under glm::angleAxis and glm::slerp) round differently.
+TEST(PortableMath, RotationHelpersGiveTheStoredBits) {
+    auto bits = [](const Quaternion& q) {
+        return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.w), std::bit_cast<uint32_t>(q.x),
+                                       std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(q.z)};
+    };
+    using Bits = std::array<uint32_t, 4>;
+    EXPECT_EQ(bits(math::Euler({0x1.1147aep+3f, 0x1.866666p+3f, 0x1.d47ae2p+1f})),
+              (Bits{0x3f7dc777u, 0x3d9e7a13u, 0x3dd41273u, 0x3cc29e4au}));
+    EXPECT_EQ(bits(math::Euler({0x1.dd1ebap+3f, 0x1.54cccep+4f, 0x1.98f5c6p+2f})),
+              (Bits{0x3f796affu, 0x3e0cd3ffu, 0x3e341364u, 0x3cf8caaeu}));
+    const Quaternion a = math::Euler({10, 20, 30});
+    EXPECT_EQ(bits(math::Slerp(a, math::Euler({-0x1.3eccccp+5f, 100, 5}), 0.37f)),
+              (Bits{0x3f609efeu, 0x3c210c2du, 0x3ec8a293u, 0x3e8d9548u}));
+    EXPECT_EQ(bits(math::Slerp(a, math::Euler({-0x1.3cccccp+5f, 100, 5}), 0.37f)),
+              (Bits{0x3f60a77cu, 0x3c29f88fu, 0x3ec8b754u, 0x3e8d3f3du}));
 }
 
 }  // namespace
