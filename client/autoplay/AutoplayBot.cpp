@@ -63,7 +63,7 @@ float HorizontalDistance(const Vector3& a, const Vector3& b) {
 
 float AngleDegrees(const engine::Quaternion& a, const engine::Quaternion& b) {
     const float d = std::min(1.0f, std::abs(glm::dot(a, b)));
-    return glm::degrees(2.0f * std::acos(d));
+    return glm::degrees(2.0f * engine::pmath::Acos(d));
 }
 
 const char* const kUpgradeWidgets[3] = {"upgrade.units", "upgrade.hp", "upgrade.damage"};

@@ -64,7 +64,7 @@ enum class AutoplayPolicy {
 
 struct AutoplaySettings {
     bool enabled = false;
-    long levels = 0;  // stop after this many level results; 0: play on
+    int64_t levels = 0;  // stop after this many level results; 0: play on
     AutoplayPolicy policy = AutoplayPolicy::Cheapest;
     bool windowed = false;  // a person may be watching: close adverts by their button
     bool logShots = false;  // one line per shot: target, marker, predicted landing

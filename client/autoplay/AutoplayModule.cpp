@@ -60,8 +60,8 @@ public:
         if (Options().stateHash) {
             // The frame count lets a replay run exactly as long (--frames).
             const engine::App* app = engine::App::Current();
-            std::printf("state-hash: %s frames=%ld\n", StateHash::Hex(StateHash::Compute()).c_str(),
-                        app != nullptr ? app->framesRun() : 0L);
+            std::printf("state-hash: %s frames=%lld\n", StateHash::Hex(StateHash::Compute()).c_str(),
+                        static_cast<long long>(app != nullptr ? app->framesRun() : 0));
         }
         std::fflush(stdout);
         _bot.reset();

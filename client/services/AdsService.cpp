@@ -40,7 +40,7 @@ std::function<void()> Listen(Event& event, Listener listener) {
 }  // namespace
 
 double AdsService::RetryDelaySeconds(int32_t retries) {
-    return std::pow(2.0, static_cast<double>(std::clamp<int32_t>(retries, 0, 6)));
+    return static_cast<double>(1 << std::clamp<int32_t>(retries, 0, 6));
 }
 
 const std::string& AdsService::InterstitialKey() const {

@@ -109,8 +109,11 @@ void Start(const ClipInfo& info, float gain, float pan) {
     Ensure();
     float pitch = 1.0f;
     if (info.pitchJitter > 0) {
-        std::uniform_real_distribution<float> d(-info.pitchJitter, info.pitchJitter);
-        pitch += d(Variation());
+        // Mapped by hand: what std::uniform_real_distribution makes of the draws differs between
+        // standard libraries, and a run should sound the same wherever it is replayed.
+        std::minstd_rand& r = Variation();
+        const double u = static_cast<double>(r() - r.min()) / static_cast<double>(r.max() - r.min());
+        pitch += info.pitchJitter * static_cast<float>(2.0 * u - 1.0);
     }
     engine::Audio::Play(info.name, gain * info.gain, pan, pitch);
 }

@@ -15,13 +15,19 @@ GS_REGISTER_COMPONENT(PoolObject);
 
 Pool::Pool() {
     _pools.reserve(8);
+    _index.reserve(8);
 }
 
 PoolContainer& Pool::GetPoolContainer(const engine::Template& prefab) {
-    auto it = _pools.find(&prefab);
-    if (it != _pools.end() && it->second) return *it->second;
+    auto it = _index.find(&prefab);
+    if (it != _index.end() && _pools[it->second].second) return *_pools[it->second].second;
     PoolContainer& container = PoolContainer::CreatePool(prefab);
-    _pools[&prefab] = engine::Ref<PoolContainer>(container);
+    if (it != _index.end()) {
+        _pools[it->second].second = engine::Ref<PoolContainer>(container);
+    } else {
+        _index.emplace(&prefab, _pools.size());
+        _pools.emplace_back(&prefab, engine::Ref<PoolContainer>(container));
+    }
     return container;
 }
 

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "client/services/PoolContainer.h"
 
@@ -35,13 +37,17 @@ public:
     engine::GameObject* Instantiate(const engine::Template& prefab);
     // Hands `instance` back to the container that created it.
     void Destroy(engine::GameObject& instance);
-    // Hands back every instance still out, of every template; returns how many.
+    // Hands back every instance still out, of every template, containers in the order they were
+    // first used; returns how many.
     int RecallAll();
 
 private:
-    // Keys compare by template identity; containers live on persistent holder objects and are
-    // held weakly in case a test unloads everything.
-    std::unordered_map<const engine::Template*, engine::Ref<PoolContainer>> _pools;
+    // Containers in order of first use: handing back re-parents instances and takes their bodies
+    // out of the physics world, so the order must not depend on where templates sit in memory
+    // (as a hash map's order does). Keys compare by template identity; containers live on
+    // persistent holder objects and are held weakly in case a test unloads everything.
+    std::vector<std::pair<const engine::Template*, engine::Ref<PoolContainer>>> _pools;
+    std::unordered_map<const engine::Template*, size_t> _index;  // template -> position in _pools
 };
 
 }  // namespace Client

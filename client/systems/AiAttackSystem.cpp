@@ -19,9 +19,9 @@ using State = AiAttack::State;
 engine::Quaternion RotateTowards(const engine::Quaternion& from, const engine::Quaternion& to,
                                  float maxDegrees) {
     const float cosHalf = std::fabs(glm::dot(from, to));
-    const float angle = cosHalf >= 1.0f ? 0.0f : 2.0f * std::acos(cosHalf) * engine::math::kRad2Deg;
+    const float angle = cosHalf >= 1.0f ? 0.0f : 2.0f * engine::pmath::Acos(cosHalf) * engine::math::kRad2Deg;
     if (angle <= maxDegrees || angle == 0.0f) return to;
-    return glm::slerp(from, to, maxDegrees / angle);
+    return engine::math::Slerp(from, to, maxDegrees / angle);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ float SignedAngle(const engine::Vector3& from, const engine::Vector3& to, const 
     const float lf = glm::length(from), lt = glm::length(to);
     if (lf < 1e-6f || lt < 1e-6f) return 0;
     const float c = std::clamp(glm::dot(from, to) / (lf * lt), -1.0f, 1.0f);
-    const float angle = std::acos(c) * engine::math::kRad2Deg;
+    const float angle = engine::pmath::Acos(c) * engine::math::kRad2Deg;
     return glm::dot(axis, glm::cross(from, to)) < 0 ? -angle : angle;
 }
 }  // namespace

@@ -351,7 +351,7 @@ Quaternion AnimationClip::SampleRotation(const BoneCurve& curve, float localTime
                 // Constant angular speed between keys (slerp); only the default smooth mode has
                 // to be cheap, and it is.
                 const Quaternion qa(a.w, a.x, a.y, a.z), qb(b.w, b.x, b.y, b.z);
-                return glm::slerp(qa, glm::dot(qa, qb) < 0 ? -qb : qb, s);
+                return math::Slerp(qa, glm::dot(qa, qb) < 0 ? -qb : qb, s);
             }
             return SmoothRotation(SmoothRotationSegment(a, b, c, d, d0, d1), s);
         });

@@ -154,7 +154,7 @@ void App::RegisterEngineOptions(AppSettings& s) {
              return std::nullopt;
          }});
     Options::Register({"frames", "N", "0 (until quit)", "stop after N frames",
-                       [&s](std::string_view v) { return Options::ParseInt(v, 1, 1L << 40, s.frames); }});
+                       [&s](std::string_view v) { return Options::ParseInt(v, 1, int64_t{1} << 40, s.frames); }});
     Options::Register({"fixed-dt", "SECONDS", "off (real clock)",
                        "every frame lasts exactly SECONDS on a virtual clock (reproducible runs)",
                        [&s](std::string_view v) -> std::optional<std::string> {
@@ -164,8 +164,8 @@ void App::RegisterEngineOptions(AppSettings& s) {
                        }});
     Options::Register({"seed", "N", "random", "seed of the random generator",
                        [&s](std::string_view v) -> std::optional<std::string> {
-                           long seed = 0;
-                           if (auto e = Options::ParseInt(v, 0, 4294967295L, seed)) return e;
+                           int64_t seed = 0;
+                           if (auto e = Options::ParseInt(v, 0, UINT32_MAX, seed)) return e;
                            s.seed = static_cast<uint32_t>(seed);
                            s.seedGiven = true;
                            return std::nullopt;

@@ -45,7 +45,7 @@ class EngineModule;
 
 struct AppSettings {
     bool headless = false;
-    long frames = 0;     // 0: until quit
+    int64_t frames = 0;  // 0: until quit
     double fixedDt = 0;  // seconds per frame; 0: real clock
     bool seedGiven = false;
     uint32_t seed = 0;
@@ -94,7 +94,7 @@ public:
     static void ReportFailure(int status, const std::string& what);
 
     const AppSettings& settings() const { return _settings; }
-    long framesRun() const { return _framesRun; }
+    int64_t framesRun() const { return _framesRun; }
 
     // The scene named by assets/settings.json ("firstScene"), or "" (with an error) when unreadable.
     static std::string FirstSceneFromSettings();
@@ -119,7 +119,7 @@ private:
     std::unique_ptr<Platform> _platform;
     struct InputState;
     std::unique_ptr<InputState> _input;
-    long _framesRun = 0;
+    int64_t _framesRun = 0;
     double _accumulator = 0;
     double _lastFrameStart = 0;
     bool _quit = false;

@@ -1,6 +1,7 @@
 #include "engine/app/Options.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,15 +96,15 @@ std::string Options::HelpText(std::string_view program) {
     return text;
 }
 
-std::optional<std::string> Options::ParseInt(std::string_view value, long minValue, long maxValue,
-                                             long& out) {
-    const std::string s(value);
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || end != s.c_str() + s.size() || errno == ERANGE || v < minValue || v > maxValue)
+std::optional<std::string> Options::ParseInt(std::string_view value, int64_t minValue, int64_t maxValue,
+                                             int64_t& out) {
+    int64_t v = 0;
+    const char* first = value.data();
+    const char* last = value.data() + value.size();
+    const auto [end, ec] = std::from_chars(first, last, v, 10);
+    if (value.empty() || ec != std::errc() || end != last || v < minValue || v > maxValue)
         return "expected a whole number from " + std::to_string(minValue) + " to " +
-               std::to_string(maxValue) + ", got \"" + s + "\"";
+               std::to_string(maxValue) + ", got \"" + std::string(value) + "\"";
     out = v;
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 // defaults; an unknown option or a bad value is a one-line error and exit status 2.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,9 +39,10 @@ public:
     static std::string HelpText(std::string_view program);
     static void Clear();  // tests
 
-    // Helpers for common parsers.
-    static std::optional<std::string> ParseInt(std::string_view value, long minValue, long maxValue,
-                                               long& out);
+    // Helpers for common parsers. Whole numbers are 64-bit whatever the width of `long` (32 bits on
+    // 32-bit targets), in decimal, without sign or spaces around them other than a leading '-'.
+    static std::optional<std::string> ParseInt(std::string_view value, int64_t minValue, int64_t maxValue,
+                                               int64_t& out);
     static std::optional<std::string> ParseDouble(std::string_view value, double minExclusive, double& out);
 };
 

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PortableMath.h"
+
 namespace engine {
 
 using Vector2 = glm::vec2;
@@ -42,13 +44,37 @@ inline constexpr Vector3 kRight{1, 0, 0};
 
 inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
 
+// The rotations below take their sines from pmath, not from the C library (see PortableMath.h):
+// they place and turn simulated things, so they must come out the same on every platform.
+
+// Rotation by `radians` about the unit vector `axis`.
+inline Quaternion AngleAxisRadians(float radians, const Vector3& axis) {
+    float s = 0, c = 1;
+    pmath::SinCos(radians * 0.5f, s, c);
+    return Quaternion(c, axis * s);
+}
 // Rotation from Euler angles in degrees, applied Z, then X, then Y (yaw last), as scene files state them.
 inline Quaternion Euler(const Vector3& degrees) {
     const Vector3 r = degrees * kDeg2Rad;
-    return glm::angleAxis(r.y, kUp) * glm::angleAxis(r.x, kRight) * glm::angleAxis(r.z, kForward);
+    return AngleAxisRadians(r.y, kUp) * AngleAxisRadians(r.x, kRight) * AngleAxisRadians(r.z, kForward);
 }
 inline Quaternion AngleAxis(float degrees, const Vector3& axis) {
-    return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
+    return AngleAxisRadians(degrees * kDeg2Rad, glm::normalize(axis));
+}
+// Spherical interpolation from a to b (t in [0, 1]) along the shorter arc; close rotations are
+// blended linearly. The same steps as glm::slerp.
+inline Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
+    Quaternion z = b;
+    float cosTheta = glm::dot(a, b);
+    if (cosTheta < 0) {
+        z = -b;
+        cosTheta = -cosTheta;
+    }
+    if (cosTheta > 1.0f - glm::epsilon<float>())
+        return Quaternion(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t),
+                          glm::mix(a.z, z.z, t));
+    const float angle = pmath::Acos(cosTheta);
+    return (pmath::Sin((1.0f - t) * angle) * a + pmath::Sin(t * angle) * z) / pmath::Sin(angle);
 }
 // Rotation whose +Z looks along `forward` with +Y as close to `up` as possible.
 inline Quaternion LookRotation(const Vector3& forward, const Vector3& up = kUp) {

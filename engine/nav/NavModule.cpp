@@ -57,9 +57,9 @@ Vector3 BoxSize(const physics::ShapeDesc& s) {
 // Turns `current` toward `target` by at most maxRadians.
 Quaternion RotateTowards(const Quaternion& current, const Quaternion& target, float maxRadians) {
     const float d = std::min(1.0f, std::abs(glm::dot(current, target)));
-    const float angle = 2.0f * std::acos(d);
+    const float angle = 2.0f * pmath::Acos(d);
     if (angle <= maxRadians || angle < 1e-5f) return target;
-    return glm::slerp(current, target, maxRadians / angle);
+    return math::Slerp(current, target, maxRadians / angle);
 }
 
 }  // namespace

@@ -1185,7 +1185,9 @@ JointId PhysicsWorld::CreateConeTwist(BodyId a, BodyId b, const ConeTwistDesc& d
     // [lowTwist, highTwist] (measured from the pose at creation) the symmetric span around it.
     const float low = std::min(d.lowTwist, d.highTwist), high = std::max(d.lowTwist, d.highTwist);
     const float mid = 0.5f * (low + high) * math::kDeg2Rad;
-    const btTransform twist(btQuaternion(btVector3(1, 0, 0), mid), btVector3(0, 0, 0));
+    float sinHalf = 0, cosHalf = 1;  // not btQuaternion(axis, angle), whose sines are the C library's
+    pmath::SinCos(0.5f * mid, sinHalf, cosHalf);
+    const btTransform twist(btQuaternion(sinHalf, 0, 0, cosHalf), btVector3(0, 0, 0));
     const btTransform frameP = FrameInParent(ba->rb->getWorldTransform(), frameA, parent) * twist;
     auto c = std::make_unique<btConeTwistConstraint>(parent, *ba->rb, frameP, frameA);
     auto span = [](float deg) { return std::clamp(deg, 0.0f, 180.0f) * math::kDeg2Rad; };

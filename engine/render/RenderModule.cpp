@@ -254,7 +254,7 @@ void RenderModule::CaptureIfDue() {
     const std::string& file = RenderOptions::Get().screenshot;
     if (!file.empty()) {
         const App* app = App::Current();
-        const long frames = app ? app->settings().frames : 0;
+        const int64_t frames = app ? app->settings().frames : 0;
         if ((frames <= 0 || Time::FrameCount() + 1 >= frames) && !Screenshot::Save(file, w, h))
             App::ReportFailure(1, "the screenshot " + file + " could not be written");
     }

@@ -72,6 +72,9 @@ Ref<To> RefCast(const Ref<From>& from) {
 template <class T>
 struct std::hash<engine::Ref<T>> {
     size_t operator()(const engine::Ref<T>& r) const noexcept {
-        return (static_cast<size_t>(r.slot()) << 32) ^ r.generationValue();
+        const uint64_t v = (static_cast<uint64_t>(r.slot()) << 32) ^ r.generationValue();
+        if constexpr (sizeof(size_t) >= sizeof(uint64_t)) return static_cast<size_t>(v);
+        // A 32-bit size_t: both halves count, slots spread by a multiplier.
+        return static_cast<size_t>(static_cast<uint32_t>(v >> 32) * 0x9e3779b1u ^ static_cast<uint32_t>(v));
     }
 };

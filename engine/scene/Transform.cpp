@@ -23,14 +23,14 @@ Vector3 SafeDivide(const Vector3& a, const Vector3& b) {
 Vector3 ToEulerDegrees(const Quaternion& q) {
     const glm::mat3 m = glm::mat3_cast(q);  // m[column][row]
     const float m12 = m[2][1];
-    float x = std::asin(std::clamp(-m12, -1.0f, 1.0f));
+    float x = pmath::Asin(std::clamp(-m12, -1.0f, 1.0f));
     float y, z;
     if (std::abs(m12) < 0.999999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = pmath::Atan2(m[2][0], m[2][2]);
+        z = pmath::Atan2(m[0][1], m[1][1]);
     } else {
         // Looking straight up or down: yaw and roll turn about the same axis; keep roll at zero.
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = pmath::Atan2(-m[0][2], m[0][0]);
         z = 0;
     }
     Vector3 deg = Vector3(x, y, z) * math::kRad2Deg;

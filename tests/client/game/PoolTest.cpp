@@ -2,6 +2,10 @@
 // objects no pool made, and trails re-attached without their old points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "client/services/Pool.h"
 #include "client/services/TrailService.h"
 #include "client/services/TrailView.h"
@@ -17,10 +21,15 @@ namespace Client {
 // Counts the hooks a pooled instance sees.
 class EnableCounter final : public engine::Behaviour {
 public:
+    static inline int clock = 0;  // counts every disable of every counter
     int enables = 0;
     int disables = 0;
+    int lastDisable = 0;  // the clock at this counter's last disable
     void OnEnable() override { ++enables; }
-    void OnDisable() override { ++disables; }
+    void OnDisable() override {
+        ++disables;
+        lastDisable = ++clock;
+    }
 };
 GS_REGISTER_COMPONENT(EnableCounter);
 
@@ -82,6 +91,35 @@ TEST_F(PoolTest, InstanceReturnsToItsOwnContainerWhicheverPoolTakesItBack) {
     EXPECT_EQ(stones.GetPoolContainer(*stone).idleCount(), 1);
     EXPECT_EQ(other.GetPoolContainer(*arrow).idleCount(), 0);
     EXPECT_EQ(stones.Instantiate(*stone), s);
+}
+
+// Handing back takes bodies out of the physics world and fires OnDisable, so its order is part of
+// the simulation: it follows the pool's first use of each template, never where templates happen
+// to be in memory.
+TEST_F(PoolTest, RecallAllHandsBackContainersInOrderOfFirstUse) {
+    std::vector<std::shared_ptr<engine::Template>> templates;
+    for (int i = 0; i < 12; ++i) templates.push_back(MakeTemplate(std::string("T").append(std::to_string(i)).c_str()));
+    const int firstUse[] = {7, 2, 11, 0, 5, 9, 3, 10, 1, 8, 6, 4};
+    Pool pool;
+    std::vector<EnableCounter*> counters;
+    for (int i : firstUse) counters.push_back(pool.Instantiate(*templates[i])->GetComponent<EnableCounter>());
+    pool.Instantiate(*templates[7]);  // a second instance of the first template comes back with it
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(pool.RecallAll(), 13);
+        std::vector<std::string> order;
+        // Every counter has seen one disable per round; sort them by the round's disable stamp.
+        for (EnableCounter* c : counters) EXPECT_EQ(c->disables, round + 1);
+        std::vector<std::pair<int, std::string>> stamped;
+        for (EnableCounter* c : counters) stamped.emplace_back(c->lastDisable, c->gameObject().name());
+        std::sort(stamped.begin(), stamped.end());
+        for (const auto& [stamp, name] : stamped) order.push_back(name);
+        std::vector<std::string> expected;
+        for (EnableCounter* c : counters) expected.push_back(c->gameObject().name());
+        EXPECT_EQ(order, expected) << "round " << round;
+        for (int i : firstUse) pool.Instantiate(*templates[i]);
+        pool.Instantiate(*templates[7]);
+    }
 }
 
 TEST_F(PoolTest, ObjectNoPoolMadeIsLoggedAndDestroyed) {

@@ -134,6 +134,47 @@ TEST(CommandLine, BadOptionsAreOneLineErrorsWithStatus2) {
     }
 }
 
+// Whole-number options are parsed in 64 bits: with a 32-bit `long` the seed's upper bound read
+// as -1 and every seed was refused.
+TEST(CommandLine, SeedTakesEvery32BitValueAndNothingElse) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<uint32_t> seed;  // nullopt: refused with `error`
+        std::string error;
+    };
+    const std::string range = "gatesling: --seed: expected a whole number from 0 to 4294967295, got ";
+    const Case cases[] = {
+        {{"--seed", "0"}, 0u, ""},
+        {{"--seed", "4294967295"}, 4294967295u, ""},
+        {{"--seed=123456789"}, 123456789u, ""},
+        {{"--seed", "-1"}, std::nullopt, range + "\"-1\""},
+        {{"--seed", "4294967296"}, std::nullopt, range + "\"4294967296\""},
+        {{"--seed", "99999999999999999999"}, std::nullopt, range + "\"99999999999999999999\""},
+        {{"--seed", "abc"}, std::nullopt, range + "\"abc\""},
+        {{"--seed", "7x"}, std::nullopt, range + "\"7x\""},
+        {{"--seed", ""}, std::nullopt, range + "\"\""},
+        {{"--seed="}, std::nullopt, range + "\"\""},
+        {{"--sead", "7"}, std::nullopt, "gatesling: unknown option --sead (see --help)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"gatesling"};
+        for (const std::string& a : c.args) argv.push_back(a.c_str());
+        AppSettings settings;
+        App::RegisterEngineOptions(settings);
+        const Options::ParseResult r = Options::Parse(static_cast<int>(argv.size()), argv.data());
+        const std::string what = testing::PrintToString(c.args);
+        if (c.seed) {
+            EXPECT_TRUE(r.ok) << what << ": " << r.error;
+            EXPECT_TRUE(settings.seedGiven) << what;
+            EXPECT_EQ(settings.seed, *c.seed) << what;
+        } else {
+            EXPECT_FALSE(r.ok) << what;
+            EXPECT_EQ(r.error, c.error) << what;
+            EXPECT_FALSE(settings.seedGiven) << what;
+        }
+    }
+}
+
 TEST(CommandLine, HelpListsEngineAndModuleOptionsWithDefaults) {
     Options::Register(
         {"size", "WxH", "1280x720", "window size", [](std::string_view) { return std::nullopt; }});
