@@ -69,12 +69,13 @@ protected:
             engine::Vector3(control.defaultRotate2.x + pitch, control.defaultRotate2.y + yaw, 0)));
     }
 
+    // Whether the event is one of `load`'s colliders meeting ground.
     static bool TouchesGround(const engine::physics::ContactEvent& e, const std::set<const engine::Collider*>& load) {
         if (e.type != engine::physics::ContactEventType::CollisionEnter) return false;
         const auto* a = static_cast<const engine::Collider*>(e.userA);
         const auto* b = static_cast<const engine::Collider*>(e.userB);
         for (auto [mine, other] : {std::pair(a, b), std::pair(b, a)})
-            if (load.contains(mine) && !load.contains(other) && other->gameObject().layer() == Idents::Layers::GroundId)
+            if (load.contains(mine) && other->gameObject().layer() == Idents::Layers::GroundId)
                 return true;
         return false;
     }
@@ -82,12 +83,11 @@ protected:
     // Launches the load and follows it to the ground; nothing when it lands nowhere in 5 s.
     std::optional<Landing> LaunchAndFollow(Type type) {
         Slingshot& s = sling();
-        std::set<const engine::Collider*> load;
+        std::set<const engine::Collider*> load;  // for a soldier, its pelvis
         CharacterRagdollWrapper* body = nullptr;
         if (type == Type::Unit) {
             body = s.characters.at(0).get();
-            body->gameObject().ForEachComponentInChildren<engine::Collider>(
-                [&](engine::Collider& c) { load.insert(&c); }, true);
+            load.insert(body->checkVelocityBody->GetComponent<engine::Collider>());
         } else if (type == Type::Stone) {
             load.insert(s.projectlineTransforms.at(0)->GetComponent<engine::Collider>());
         }
