@@ -65,7 +65,6 @@ public:
 
     // One frame of the state machine; LateUpdate calls it with the frame time.
     void Tick(float dt);
-    bool landed() const { return _landed; }
 
     void Awake() override;
     void LateUpdate() override;
