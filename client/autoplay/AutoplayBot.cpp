@@ -38,6 +38,11 @@ constexpr float kPressBeforeCharged = 1.0f;  // seconds of reload left when the 
 constexpr float kResolveEvery = 0.2f;        // seconds between aim updates while holding
 constexpr float kSettledDegrees = 0.5f;      // camera within this of its aim counts as still
 constexpr float kGroupRadius = 4.0f;         // metres: enemies this close to the leader are one group
+// Enemies fight player units wherever they are, as long as any is alive, and walk to the door only
+// when none is; an enemy at the door stays there. So soldiers are thrown far out, kRallyInset in
+// front of the wave point nearest the gate: the walking enemies turn back to them, and every
+// wave meets them as it comes out. Arrows and stones go to the group nearest the gate.
+constexpr float kRallyInset = 6.0f;  // metres from the wave point towards the gate
 constexpr float kWinWatchSeconds = 2.0f;     // the win screen is watched at least this long
 constexpr float kWinWatchMax = 8.0f;
 constexpr float kCoinsStableSeconds = 0.7f;  // no coin arrived for this long: the reward is in
@@ -286,12 +291,21 @@ std::optional<Vector3> AutoplayBot::PickTarget(GameStartup& startup, bool units,
         }
     Vector3 target = sum / static_cast<float>(n);
     if (units) {
-        // Land soldiers between the group and the gate, so they meet it head on.
-        const float d = HorizontalDistance(target, gate);
-        if (d > 1e-3f) {
-            const float back = std::min(2.5f, d * 0.4f);
-            target.x += (gate.x - target.x) / d * back;
-            target.z += (gate.z - target.z) / d * back;
+        std::optional<Vector3> rally;
+        auto consider = [&](const EnemyWavePoint* point) {
+            if (point == nullptr) return;
+            const Vector3 p = point->transform().position();
+            if (!rally || HorizontalDistance(p, gate) < HorizontalDistance(*rally, gate)) rally = p;
+        };
+        consider(scene->enemyWavePoint.get());
+        for (const auto& p : scene->enemyWavePoints) consider(p.get());
+        if (rally) {
+            const float d = HorizontalDistance(*rally, gate);
+            if (d > kRallyInset) {
+                rally->x += (gate.x - rally->x) / d * kRallyInset;
+                rally->z += (gate.z - rally->z) / d * kRallyInset;
+            }
+            return rally;
         }
     }
     return target;

@@ -7,7 +7,8 @@
 // What it does, screen by screen:
 // - Consent screen: accepts.
 // - Lobby: buys upgrades by its policy, one tap at a time, then presses "lobby.start".
-// - Battle: picks a target (the enemy group nearest the gate, or a wave point while none is out),
+// - Battle: picks a target (the enemy group nearest the gate, or a wave point while none is out;
+//   soldiers always go in front of the wave point nearest the gate),
 //   works out with AimSolver which camera offset puts the landing marker there, presses away from
 //   any widget, drags by the pixels that offset needs, holds until the camera has settled and the
 //   slingshot is charged and loaded, then lets go. The same gestures serve both control schemes:

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 
@@ -42,6 +43,11 @@ engine::Quaternion NlerpRotation(const engine::Quaternion& a, const engine::Quat
 
 void CharacterRagdoll::Awake() {
     _bonesRotate.assign(blendBones.size(), engine::Quaternion(1, 0, 0, 0));
+    _drags.clear();
+    for (const auto& ref : rbBones) {
+        const engine::Rigidbody* rb = ref.get();
+        _drags.emplace_back(rb ? rb->drag() : 0.0f, rb ? rb->angularDrag() : 0.0f);
+    }
     _state = State::Animated;
     SetRigidbodyActive(false);
     if (engine::Transform* hips = hipsForward.get();
@@ -63,6 +69,12 @@ void CharacterRagdoll::SetState(State s) {
 
 void CharacterRagdoll::SetStatePuppet() {
     SetState(State::Puppet);
+    _landed = false;
+    for (size_t i = 0; i < rbBones.size() && i < _drags.size(); ++i)
+        if (engine::Rigidbody* rb = rbBones[i].get()) {
+            rb->SetDrag(_drags[i].x);
+            rb->SetAngularDrag(_drags[i].y);
+        }
     SetRigidbodyActive(true);
     if (engine::Animator* a = animator.get()) a->SetEnabled(false);
 }
@@ -136,12 +148,27 @@ float CharacterRagdoll::blendWeight() const {
     return standUpDuration > 0 ? engine::math::Clamp01(_stateTime / standUpDuration) : 1.0f;
 }
 
+void CharacterRagdoll::Land() {
+    if (landingDrag < 0) return;
+    const engine::Transform* hips = hipsForward.get();
+    if (hips == nullptr || !engine::Physics::Raycast(hips->position(), engine::Vector3(0, -1, 0), kLandingProbe,
+                                                     static_cast<uint32_t>(groundMask)))
+        return;
+    _landed = true;
+    for (const auto& ref : rbBones)
+        if (engine::Rigidbody* rb = ref.get()) {
+            rb->SetDrag(landingDrag);
+            rb->SetAngularDrag(landingAngularDrag);
+        }
+}
+
 void CharacterRagdoll::LateUpdate() {
     Tick(engine::Time::DeltaTime());
 }
 
 void CharacterRagdoll::Tick(float dt) {
     _stateTime += dt;
+    if (_state == State::Puppet && !_landed) Land();
     if (_state != State::StandUp) return;
     engine::Transform& root = transform();
     engine::Transform* hips = hipsForward.get();

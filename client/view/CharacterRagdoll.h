@@ -29,6 +29,13 @@ public:
     std::vector<engine::Ref<engine::Rigidbody>> rbBones;  // the bone bodies
     std::vector<engine::Ref<engine::Transform>> blendBones;  // bones blended while standing up
     float standUpDuration = 1;                               // seconds of the blend
+    // Landing: once the hips come down within kLandingProbe of ground in `groundMask`, every bone
+    // takes these drags (1/s) until the next launch, so a body stops about where it comes down
+    // instead of sliding on at its flight speed. A negative landingDrag turns this off.
+    int32_t groundMask = 1;
+    float landingDrag = -1;
+    float landingAngularDrag = 0;
+    static constexpr float kLandingProbe = 0.35f;  // metres below the hips marker
 
     void SetState(State s);
     void SetStateStandUp() { SetState(State::StandUp); }
@@ -69,9 +76,14 @@ public:
         v("rbBones", rbBones);
         v("blendBones", blendBones);
         v("standUpDuration", standUpDuration);
+        v("groundMask", groundMask);
+        v("landingDrag", landingDrag);
+        v("landingAngularDrag", landingAngularDrag);
     }
 
 private:
+    void Land();  // in flight: takes the landing drags when the hips are down
+
     State _state = State::Animated;
     float _stateTime = 0;
     int32_t _subState = 0;
@@ -82,6 +94,8 @@ private:
     engine::Quaternion _standUpRotationStart{1, 0, 0, 0};
     engine::Quaternion _standUpRotationEnd{1, 0, 0, 0};
     std::vector<engine::Quaternion> _bonesRotate;  // the fallen pose, one per blend bone
+    std::vector<engine::Vector2> _drags;           // authored drag and angular drag, one per bone
+    bool _landed = false;                          // in this flight the landing drags are on
 };
 
 // Normalised linear interpolation of rotations along the shorter arc, t clamped to [0, 1].

@@ -28,6 +28,12 @@ btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w)
 Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
 Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 
+// Bullet's damping d scales a velocity by (1 - d)^dt and stops at d = 1; drag here is a rate k
+// (1/s) that scales it by e^(-k dt), so a drag of 7 really halves a speed in a tenth of a second.
+btScalar BulletDamping(float perSecond) {
+    return perSecond > 0 && std::isfinite(perSecond) ? btScalar(1) - btExp(btScalar(-perSecond)) : btScalar(0);
+}
+
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 uint64_t Pack(uint32_t index, uint32_t gen) { return (uint64_t(gen) << 32) | index; }
@@ -854,7 +860,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     t.setRotation(ToBt(glm::normalize(desc.rotation)));
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
-    b.rb->setDamping(desc.linearDamping, desc.angularDamping);
+    b.rb->setDamping(BulletDamping(desc.linearDamping), BulletDamping(desc.angularDamping));
     b.rb->setFriction(0.6f);
     b.rb->setRollingFriction(0.0f);
     b.shapes.clear();
@@ -1079,7 +1085,7 @@ void PhysicsWorld::SetDamping(BodyId id, float linear, float angular) {
     if (!b) return;
     b->desc.linearDamping = linear;
     b->desc.angularDamping = angular;
-    b->rb->setDamping(linear, angular);
+    b->rb->setDamping(BulletDamping(linear), BulletDamping(angular));
 }
 
 void* PhysicsWorld::BodyUser(BodyId id) const {

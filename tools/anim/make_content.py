@@ -713,9 +713,10 @@ def hinge(parent, axis, lo, hi):
 
 
 def body(mass):
-    # Angular drag keeps a flung body from spinning for ever; a little linear drag stands in
-    # for air on long throws without making the fall look slow.
-    return {"type": "Rigidbody", "mass": mass, "drag": 0.05, "angularDrag": 0.6}
+    # Angular drag keeps a flung body from spinning for ever. No linear drag: a thrown body must
+    # fly the drag-free parabola the slingshot's landing marker is worked out from (0.05/s of air
+    # drag put a 36 m throw 1.5 m short); the game's ragdolls brake once they are down instead.
+    return {"type": "Rigidbody", "mass": mass, "angularDrag": 0.6}
 
 
 # A knee bends with positive X only, an elbow with negative X only. The hinge measures its angle

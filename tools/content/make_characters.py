@@ -14,7 +14,7 @@ import sys
 
 ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 MAT = "characters/materials/"
-CHARACTER_LAYER, PUPPET_LAYER, EYE_AREA_A = 10, 8, 14
+GROUND_LAYER, CHARACTER_LAYER, PUPPET_LAYER, EYE_AREA_A = 0, 10, 8, 14
 
 MARKER = "characters/game/BardAllyFx.json"
 
@@ -274,8 +274,12 @@ def ragdoll_body(ragdoll):
     if find(body, "HipsForward").get("id") != "HipsForward":
         sys.exit("ragdoll has no HipsForward marker")
     body["components"] += [
+        # Once down, the bones drag hard (10/s halves a speed in 0.07 s): without it a body that
+        # lands at the throw's 10-14 m/s slides on for some 12 m on the ground's friction, far past
+        # the landing marker; with it, it comes to rest within about a metre of where it touched.
         {"type": "CharacterRagdoll", "animator": "root", "hipsForward": "HipsForward", "rbBones": bones,
-         "blendBones": bones, "standUpDuration": 1},
+         "blendBones": bones, "standUpDuration": 1, "groundMask": 1 << GROUND_LAYER, "landingDrag": 10,
+         "landingAngularDrag": 2},
         {"type": "CharacterRagdollWrapper", "checkVelocityBody": "Hips", "bodyMeshRenderer": "torso",
          "teamRenderers": team_parts(body), "ragdoll1": "root"},
     ]

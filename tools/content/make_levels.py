@@ -589,15 +589,60 @@ def wave_points(index):
     return points
 
 
-# Aiming. The rig turns the camera and the slingshot together; at rest the slingshot shoots level.
-# The clamps keep the whole lane (wave points to the door) on a 9:16 portrait screen at every aim
-# (tests/client/levels checks each level), and with the launch speed the landing point then ranges
-# from about 8 m to 18 m in front of the gate. A drag of about 250 px sweeps the whole pitch range.
-# The camera sits high behind the slingshot, so the loaded item is near the bottom of the screen
-# and every landing point shows well above it.
-THROW_SPEED = 14
-CAMERA_POSITION, CAMERA_FOV, CAMERA_PITCH = [0, 9.5, -5], 70, 28
-CAMERA_CONFIG = {"sensitivity": 1.2, "smoothModifier": 6, "maxAngleHorizontal": 8, "maxAngleVertical": 15}
+# Aiming. The rig turns the camera and the slingshot together about the rubber point (its
+# origin), so the launch point stays put while the aim turns. The launch speed and the pitch
+# clamps are solved below from the gate and the wave points: full pitch-down lands NEAR_GATE
+# metres in front of the door, over the wall, and full pitch-up lands FAR_MARGIN metres past the
+# farthest wave point of any level. The preview follows a throw for 1.9 s only (13 points 0.15 s
+# apart), so the far shot must get there sooner: that is what sets the launch speed, and a fast
+# flat throw is also why the near shot has to point steeply down over the battlement. The rest
+# aim is the middle of the clamps, and the sensitivity makes the whole pitch range a drag of
+# DRAG_PIXELS (a third of a 960 px tall window; the pointer axis is 0.1 unit per pixel). Drag down
+# still brings the landing point closer.
+# The camera looks over the slingshot's left shoulder from behind and above: centred behind it,
+# the slingshot and its load would stand between the camera and the ground in front of the door.
+# tests/client/levels checks the reach, the wall clearance and what is on screen on every level.
+THROW_SPEED = 24
+# The pouch: the slingshot stands on a 1 m platform on the wall with its post at the wall's field
+# face, so that the near shot clears the door's top by the height of a flying soldier.
+RUBBER_AT = (0.0, 5.75, -2.85)
+NEAR_GATE, FAR_MARGIN = 1.5, 1.0
+DRAG_PIXELS = 320
+CAMERA_LOCAL, CAMERA_LOCAL_ROTATION, CAMERA_FOV = [-3.0, 2.25, -6.0], [7, 12, 0], 70
+GRAVITY = 9.81
+SOLDIER_HIPS_HEIGHT = 0.96  # the ragdoll's hips above its root (tools/anim/make_content.py)
+
+
+def _landing(pitch_up):
+    """Horizontal distance from the pouch to where a throw at `pitch_up` degrees meets y = 0."""
+    a = math.radians(pitch_up)
+    vx, vy = THROW_SPEED * math.cos(a), THROW_SPEED * math.sin(a)
+    return vx * (vy + math.sqrt(vy * vy + 2 * GRAVITY * RUBBER_AT[1])) / GRAVITY
+
+
+def _pitch_for(distance):
+    lo, hi = -89.0, 45.0  # the landing distance grows with the pitch over this range
+    for _ in range(60):
+        mid = (lo + hi) / 2
+        lo, hi = (mid, hi) if _landing(mid) < distance else (lo, mid)
+    return (lo + hi) / 2
+
+
+def aim_limits():
+    """(rest pitch down, half range) in degrees from the gate and the farthest wave point."""
+    near = _pitch_for(GATE_Z + GATE_THICKNESS / 2 + NEAR_GATE - RUBBER_AT[2])
+    far_x, far_z = max(((p["transform"]["position"][0], p["transform"]["position"][2])
+                        for i in range(len(GROUPS) * LEVELS_PER_GROUP) for p in wave_points(i)),
+                       key=lambda xz: math.hypot(xz[0], xz[1] - RUBBER_AT[2]))
+    far = _pitch_for(math.hypot(far_x, far_z - RUBBER_AT[2]) + FAR_MARGIN)
+    return round(-(near + far) / 2, 2), round((far - near) / 2, 2)
+
+
+def camera_config():
+    rest, half = aim_limits()
+    # maxAngleHorizontal: the flank wave points lie some 12 degrees off the centre line.
+    return rest, {"sensitivity": round(2 * half / (DRAG_PIXELS * 0.1), 2), "smoothModifier": 6,
+                  "maxAngleHorizontal": 14, "maxAngleVertical": half}
 
 
 # The gate line. The door is 4 m wide in a wall that runs across the whole field (the ground is
@@ -874,6 +919,7 @@ def level_scene(index):
                            {"type": "MeshRenderer", "mesh": "box", "sharedMaterial": "materials/level/rock.json"}],
         })
     waves = wave_points(index)
+    rest_pitch, camera = camera_config()
     objects = [
         {"name": "Level", "components": [
             # Lets a level be opened first (--scene): the services are created here when missing.
@@ -885,27 +931,37 @@ def level_scene(index):
              "enemyWavePoints": [point["id"] for point in waves],
              "stoneFx": "stoneFx", "arrowHitFx": "arrowHitFx", "slingshotCreateProjectileFx": "slingshotLoadFx",
              "projectileTrailPrefab": "projectiles/Trail.json",
-             "cameraConfig": CAMERA_CONFIG},
+             "cameraConfig": camera},
         ]},
-        {"name": "CameraRig", "id": "cameraRig", "transform": {"position": [0, 2.5, -4]}, "children": [
-            {"name": "Main Camera", "transform": {"position": CAMERA_POSITION, "rotation": [CAMERA_PITCH, 0, 0]},
+        {"name": "CameraRig", "id": "cameraRig",
+         "transform": {"position": list(RUBBER_AT), "rotation": [rest_pitch, 0, 0]}, "children": [
+            {"name": "Main Camera", "transform": {"position": CAMERA_LOCAL, "rotation": CAMERA_LOCAL_ROTATION},
              "components": [{"type": "Camera", "fieldOfView": CAMERA_FOV, "farClipPlane": 200,
                              "backgroundColor": [0.55, 0.75, 0.95, 1]}]},
             # A child of the rig, so aiming turns the slingshot and its launch direction with the camera.
-            {"name": "Slingshot", "id": "slingshotObject", "transform": {"position": [0, 0.5, 1]},
+            # Its rubber point is the rig's origin; the model stands upright at the rest aim.
+            {"name": "Slingshot", "id": "slingshotObject",
              "components": [{"type": "SlingshotView", "id": "slingshot", "rabberPoint": "rubberPoint",
                              "throwForce": THROW_SPEED,
-                             "characterrRabberOffset": [0, -0.3, 0.2], "trajectoryView": "trajectoryLine",
+                             # a loaded unit hangs by its hips in the pouch, so its hips fly the preview's path
+                             "characterrRabberOffset": [0, -SOLDIER_HIPS_HEIGHT, 0], "trajectoryView": "trajectoryLine",
                              "trajectotyMarkerGroundMask": mask(GROUND), "trajectoryMarker": "trajectoryMarker",
                              "arrowConfig": ARROW_PROJECTILE, "stoneConfig": STONE_PROJECTILE}],
              "children": [
-                mesh("Post", "cylinder", "materials/level/slingshot_wood.json", (0, 0.5, 0), (0.3, 0.5, 0.3)),
-                mesh("ForkLeft", "cylinder", "materials/level/slingshot_wood.json", (-0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, 25)),
-                mesh("ForkRight", "cylinder", "materials/level/slingshot_wood.json", (0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, -25)),
-                mesh("Pouch", "box", "materials/level/slingshot_band.json", (0, 1.75, -0.35), (0.35, 0.18, 0.18)),
-                {"name": "RubberPoint", "id": "rubberPoint", "transform": {"position": [0, 1.75, -0.35]}},
+                {"name": "RubberPoint", "id": "rubberPoint"},
+                {"name": "Model", "transform": {"rotation": [-rest_pitch, 0, 0]}, "children": [
+                    {"name": "Base", "transform": {"position": [0, -1.75, 0.35]}, "children": [
+                        mesh("Post", "cylinder", "materials/level/slingshot_wood.json", (0, 0.5, 0), (0.3, 0.5, 0.3)),
+                        mesh("ForkLeft", "cylinder", "materials/level/slingshot_wood.json", (-0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, 25)),
+                        mesh("ForkRight", "cylinder", "materials/level/slingshot_wood.json", (0.2, 1.4, 0), (0.2, 0.45, 0.2), (0, 0, -25)),
+                        mesh("Pouch", "box", "materials/level/slingshot_band.json", (0, 1.75, -0.35), (0.35, 0.18, 0.18)),
+                    ]}]},
             ]},
         ]},
+        # The platform the slingshot's post stands on (1.75 m below the pouch); no collider, so
+        # nothing launched can catch on it.
+        mesh("SlingshotPlatform", "box", "materials/level/slingshot_band.json",
+             (0, (GATE_HEIGHT + RUBBER_AT[1] - 1.75) / 2, GATE_Z), (0.9, RUBBER_AT[1] - 1.75 - GATE_HEIGHT, GATE_THICKNESS * 0.9)),
         {"name": "TrajectoryLine", "active": False, "components": [
             {"type": "LineRenderer", "id": "trajectoryLineRenderer", "startWidth": 0.22, "endWidth": 0.14,
              "startColor": [1, 0.95, 0.6, 0.95], "endColor": [1, 0.75, 0.2, 0.8]},
