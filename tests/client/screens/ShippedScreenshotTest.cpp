@@ -207,7 +207,7 @@ TEST_F(ShippedScreenshotTest, TheFirstShotHintIsGoneOnTheWinScreenAndNothingShow
     }
 }
 
-// An arrow in flight across the middle of the field, 25 m out, is seen: its shaft, head and trail
+// An arrow in flight across the field, 14 m out (below the level-group popup), is seen: its shaft, head and trail
 // change a stretch of the picture at least 4 pixels thick along its path. The lobby keeps the rest of
 // the picture still.
 TEST_F(ShippedScreenshotTest, AnArrowInFlightStandsOutAcrossTheField) {
@@ -216,7 +216,7 @@ TEST_F(ShippedScreenshotTest, AnArrowInFlightStandsOutAcrossTheField) {
     harness->Step(5);
     const engine::Bitmap before = Shot();
     const engine::Transform& eye = engine::Camera::main()->transform();
-    const engine::Vector3 start = eye.position() + eye.forward() * 25.0f - eye.right() * 4.0f;
+    const engine::Vector3 start = eye.position() + eye.forward() * 18.0f - eye.right() * 4.0f;
     Arrow& arrow = world().Get<Arrow>(world().NewEntity());
     arrow.Init(start, eye.right() * 20.0f, 0, sling->arrowConfig);
     arrow.useGravity = false;
