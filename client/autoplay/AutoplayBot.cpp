@@ -369,7 +369,7 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
     const bool charged = SlingshotExtension::IsCharged(world, e);
     const float cooldown = SlingshotExtension::GetCooldown(world, e);
     const CameraConfig& cam = scene->cameraConfig;
-    const float degreesPerPixel = cam.sensitivity * engine::Input::kAxisPerPixel;
+    const float degreesPerPixel = cam.sensitivity * engine::Input::AxisPerPixel();
     if (std::abs(degreesPerPixel) < 1e-6f || !target) return;
 
     AimPose pose;

@@ -96,10 +96,21 @@ Vector2 Input::MousePosition() {
     return State().position;
 }
 
+namespace {
+int g_axisScreenHeight = Input::kAxisReferenceHeight;
+}  // namespace
+
+void Input::SetAxisScreenHeight(int pixels) {
+    if (pixels > 0) g_axisScreenHeight = pixels;
+}
+float Input::AxisPerPixel() {
+    return kAxisPerPixel * static_cast<float>(kAxisReferenceHeight) / static_cast<float>(g_axisScreenHeight);
+}
+
 float Input::GetAxis(std::string_view name) {
     if (State().pointerCaptured) return 0.0f;
-    if (name == "Mouse X") return State().delta.x * kAxisPerPixel;
-    if (name == "Mouse Y") return State().delta.y * kAxisPerPixel;
+    if (name == "Mouse X") return State().delta.x * AxisPerPixel();
+    if (name == "Mouse Y") return State().delta.y * AxisPerPixel();
     return 0.0f;
 }
 

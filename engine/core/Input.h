@@ -37,7 +37,12 @@ namespace engine {
 
 class Input {
 public:
-    static constexpr float kAxisPerPixel = 0.1f;
+    // Pointer axes count in pixels of a 960 px tall reference screen: a drag of a third of the
+    // screen's height turns the axis by the same amount on a 720 px window and on a 2400 px phone.
+    static constexpr float kAxisPerPixel = 0.1f;          // axis units per pixel at the reference
+    static constexpr int kAxisReferenceHeight = 960;      // pixels
+    static void SetAxisScreenHeight(int pixels);          // the screen's height (Screen::SetSize)
+    static float AxisPerPixel();                          // axis units per pixel of this screen
 
     static bool GetMouseButtonDown(int button);  // pressed this frame
     static bool GetMouseButton(int button);      // held

@@ -1,5 +1,7 @@
 #include "engine/render/Screen.h"
 
+#include "engine/core/Input.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -19,6 +21,7 @@ int Screen::height() {
 void Screen::SetSize(int width, int height) {
     if (width > 0) g_width = width;
     if (height > 0) g_height = height;
+    Input::SetAxisScreenHeight(g_height);
 }
 
 ScreenInsets Screen::safeAreaInsets() {

@@ -1,9 +1,8 @@
 // The aim of every shipped level, on a portrait and a landscape window: the marker reaches from
 // just in front of the door (full pitch-down, over the wall) to past the farthest wave point (full
 // pitch-up, turned towards it), the whole pitch range is a drag of about a third of the screen
-// height, and the ground in front of the door is on screen, clear of the loaded slingshot and (on
-// the portrait window the HUD is laid out for) of every HUD panel, both at the rest aim and at
-// full pitch-down. At every aim within the clamps
+// height, and the ground in front of the door is on screen, clear of the loaded slingshot and of
+// every HUD panel, both at the rest aim and at full pitch-down. At every aim within the clamps
 // the preview meets the ground before the wall, and the marker is on screen away from the load.
 #include <gtest/gtest.h>
 
@@ -70,12 +69,21 @@ protected:
         return marker;
     }
 
+    // The consent screen may come up over the battle when the advert SDK reports late; it is a
+    // modal the player answers, not part of the HUD.
+    static bool UnderModal(const engine::Transform& t) {
+        for (const engine::Transform* p = &t; p != nullptr; p = p->parent())
+            if (p->gameObject().name() == "GdrpScreen") return true;
+        return false;
+    }
+
     // The screen rects (pixels, origin bottom-left) of the drawn HUD panels of the battle screen:
     // every visible image of the canvas smaller than half the screen (not a backdrop).
     std::vector<engine::UiRect> HudPanels(const Shape& shape) {
         std::vector<engine::UiRect> panels;
         for (engine::Image* image : engine::FindObjectsOfType<engine::Image>(false)) {
             if (!image->isActiveAndEnabled() || image->color.a < 0.05f) continue;
+            if (UnderModal(image->transform())) continue;
             const engine::Canvas* canvas = image->GetComponentInParent<engine::Canvas>();
             const std::optional<engine::UiRect> rect = engine::CanvasRectOf(image->transform());
             if (canvas == nullptr || canvas->worldSpace() || !rect) continue;
@@ -121,19 +129,14 @@ TEST_P(CameraAimTest, TheMarkerReachesTheDoorAndTheFarthestWavePointInPlainSight
         const CameraConfig& config = data.cameraConfig;
         const float maxV = config.maxAngleVertical, maxH = config.maxAngleHorizontal;
         SlingshotExtension::SetPreviewActive(sling(), true);
-        // The HUD is laid out for the portrait reference; where its panels go on other shapes is
-        // the canvas layout's business, so they are checked on the portrait window only.
-        const bool portrait = shape.height > shape.width;
-        const std::vector<engine::UiRect> panels = portrait ? HudPanels(shape) : std::vector<engine::UiRect>{};
-        if (portrait) ASSERT_FALSE(panels.empty());
+        const std::vector<engine::UiRect> panels = HudPanels(shape);
+        ASSERT_FALSE(panels.empty());
         const float clear = 0.12f * static_cast<float>(shape.height);  // px around the load
 
         // A third of the screen height of drag sweeps the whole pitch range.
-        const float dragPixels = 2 * maxV / (config.sensitivity * engine::Input::kAxisPerPixel);
-        if (portrait) {
-            EXPECT_GT(dragPixels, 0.25f * shape.height);
-            EXPECT_LT(dragPixels, 0.42f * shape.height);
-        }
+        const float dragPixels = 2 * maxV / (config.sensitivity * engine::Input::AxisPerPixel());
+        EXPECT_GT(dragPixels, 0.25f * shape.height);
+        EXPECT_LT(dragPixels, 0.42f * shape.height);
 
         // The spot in front of the door, and the wave points.
         const engine::Vector3 door = data.door->position();  // the middle of its field face
@@ -185,7 +188,7 @@ TEST_P(CameraAimTest, TheMarkerReachesTheDoorAndTheFarthestWavePointInPlainSight
                 EXPECT_NE(marker, SlingshotExtension::kMarkerParking) << "pitch " << pitch << " yaw " << yaw;
                 EXPECT_FALSE(throughGate) << "pitch " << pitch << " yaw " << yaw;
                 EXPECT_EQ(Hidden(marker, shape, 20, clear, {}), "") << "marker at pitch " << pitch << " yaw " << yaw;
-                if (portrait)
+                if (shape.height > shape.width)  // one window's figures are enough for the log
                     std::printf("%s pitch %+5.1f yaw %+5.1f: marker (%5.1f, %5.1f), %.1f m from the door\n",
                                 LevelScene(GetParam()).c_str(), pitch, yaw, marker.x, marker.z, marker.z - door.z);
             }

@@ -216,7 +216,7 @@ TEST_F(ShippedScreenshotTest, AnArrowInFlightStandsOutAcrossTheField) {
     harness->Step(5);
     const engine::Bitmap before = Shot();
     const engine::Transform& eye = engine::Camera::main()->transform();
-    const engine::Vector3 start = eye.position() + eye.forward() * 18.0f - eye.right() * 4.0f;
+    const engine::Vector3 start = eye.position() + eye.forward() * 14.0f - eye.right() * 4.0f;
     Arrow& arrow = world().Get<Arrow>(world().NewEntity());
     arrow.Init(start, eye.right() * 20.0f, 0, sling->arrowConfig);
     arrow.useGravity = false;
