@@ -39,6 +39,8 @@
 
 namespace engine {
 
+class Scene;
+
 class AssetWatcher {
 public:
     static AssetWatcher& Instance();
@@ -77,7 +79,7 @@ public:
     void ClearStatus();
     // Remembers the active scene's file as loaded, to compare a later version with (the module
     // calls it for every loaded scene).
-    void SceneLoaded(const std::string& path);
+    void SceneLoaded(const Scene& scene);
 
 private:
     AssetWatcher() = default;
@@ -93,7 +95,7 @@ private:
 
     int _fd = -1;
     std::string _scenePath;                  // the active scene's file
-    std::shared_ptr<nlohmann::json> _scene;  // its content as loaded (or last applied)
+    std::shared_ptr<const nlohmann::json> _scene;  // its content as loaded (or last applied)
     std::map<int, std::string> _dirs;  // inotify watch -> folder relative to the assets root ("" = root)
     std::map<std::string, std::string> _errors;
     std::deque<std::string> _recent;

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,9 @@ struct ManagerState {
     std::unique_ptr<Scene> persistent;
     std::string pending;
     bool hasPending = false;
+    // Per scene file, the content of its last load without errors: a later load of a file that has
+    // gone bad since (a save in an editor, hot reload) builds this instead of a scene with holes.
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> complete;
 };
 
 ManagerState& State() {
@@ -46,7 +50,51 @@ void Unload(std::unique_ptr<Scene> scene) {
     DestroyRoots(*scene);
 }
 
+// The top level of a scene file: an object of "objects" (an array) and "settings" (an object).
+// Throws AssetError naming the first problem.
+void SceneShape(const nlohmann::json& root, const std::string& path, const nlohmann::json*& objects,
+                const nlohmann::json*& settings) {
+    LoadContext check(path);
+    if (!root.is_object()) check.Fail("expected an object with \"objects\" (and optionally \"settings\")");
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        LoadContext::Scope scope(check, it.key());
+        if (it.key() == "objects") {
+            if (!it->is_array()) check.Fail("expected an array of objects");
+            objects = &*it;
+        } else if (it.key() == "settings") {
+            if (!it->is_object()) check.Fail("expected an object");
+            settings = &*it;
+        } else {
+            check.Fail("no scene field of this name (fields: objects, settings)");
+        }
+    }
+}
+
 }  // namespace
+
+void SceneManager::CheckSceneFile(const nlohmann::json& root, const std::string& path) {
+    const nlohmann::json* objects = nullptr;
+    const nlohmann::json* settings = nullptr;
+    SceneShape(root, path, objects, settings);
+    if (objects == nullptr) return;
+    // Built strictly (the first error throws) into a dormant scene, where nothing runs, then dropped.
+    Scene scratch("check:" + path, SceneKind::Dormant);
+    LoadContext ctx(path);
+    ctx.SetAllowsReferences(true);
+    detail::BuildState st(ctx, true);
+    try {
+        LoadContext::Scope scope(ctx, "objects");
+        for (size_t i = 0; i < objects->size(); ++i) {
+            LoadContext::Scope index(ctx, i);
+            detail::BuildObject((*objects)[i], scratch, nullptr, st);
+        }
+        detail::ResolveReferences(st);
+    } catch (...) {
+        DestroyRoots(scratch);
+        throw;
+    }
+    DestroyRoots(scratch);
+}
 
 std::string SceneManager::ScenePath(std::string_view name) {
     return "scenes/" + std::string(name) + ".json";
@@ -105,32 +153,27 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
         Log::Error("SceneManager: no scene named \"" + std::string(name) + "\" (" + path + " not found)");
         return false;
     }
+    auto& s = State();
     nlohmann::json root;
     const nlohmann::json* objects = nullptr;
     const nlohmann::json* settings = nullptr;
+    const auto known = s.complete.find(path);
     try {
         root = Assets::ReadJson(path);
-        LoadContext check(path);
-        if (!root.is_object())
-            check.Fail("expected an object with \"objects\" (and optionally \"settings\")");
-        for (auto it = root.begin(); it != root.end(); ++it) {
-            LoadContext::Scope scope(check, it.key());
-            if (it.key() == "objects") {
-                if (!it->is_array()) check.Fail("expected an array of objects");
-                objects = &*it;
-            } else if (it.key() == "settings") {
-                if (!it->is_object()) check.Fail("expected an object");
-                settings = &*it;
-            } else {
-                check.Fail("no scene field of this name (fields: objects, settings)");
-            }
-        }
+        // Changed since it last loaded completely: checked before anything is replaced.
+        if (known != s.complete.end() && *known->second != root) CheckSceneFile(root, path);
+        SceneShape(root, path, objects, settings);
     } catch (const AssetError& e) {
-        Log::Error(e.what());
-        return false;
+        if (known == s.complete.end()) {
+            Log::Error(e.what());
+            return false;
+        }
+        Log::Error(std::string(e.what()) + " (the scene is built from the last version that loaded completely)");
+        root = *known->second;
+        objects = settings = nullptr;
+        SceneShape(root, path, objects, settings);
     }
 
-    auto& s = State();
     std::unique_ptr<Scene> old = std::move(s.loaded);
     s.loaded = std::make_unique<Scene>(std::string(name), SceneKind::Loaded);
     Scene& scene = *s.loaded;
@@ -150,9 +193,16 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     }
     detail::ResolveReferences(st);
     scene._loadErrors = st.errors;
+    if (st.errors == 0) s.complete[path] = std::make_shared<const nlohmann::json>(root);
     SceneRuntime::CompleteConstruction(scene.rootObjects());
     for (EngineModule* m : EngineModules::All()) m->OnSceneLoaded(scene);
     return true;
+}
+
+std::shared_ptr<const nlohmann::json> SceneManager::CompleteContent(std::string_view path) {
+    auto& s = State();
+    auto it = s.complete.find(std::string(path));
+    return it == s.complete.end() ? nullptr : it->second;
 }
 
 bool SceneManager::ProcessPendingLoad() {
