@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/RegularFile.h"
 
 namespace Vortell {
 namespace {
@@ -128,7 +129,9 @@ bool SaveUtility::ReadFile(std::string_view name, std::optional<std::vector<uint
     if (content == nullptr) content = &isContent;
     *content = false;
     const std::string path = GetPath(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO at the path must not block the start until some process writes to it; the
+    // kind is checked right after, before any read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return true;
         reason = "cannot open " + path + ": " + ErrnoText(errno);
@@ -144,7 +147,7 @@ bool SaveUtility::ReadFile(std::string_view name, std::optional<std::vector<uint
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        reason = path + " is not a regular file";
+        reason = path + " is " + engine::RegularFile::KindName(info.st_mode) + ", not a regular file";
         return false;
     }
     const auto size = static_cast<uintmax_t>(info.st_size);

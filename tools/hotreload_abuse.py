@@ -118,6 +118,7 @@ def main():
     ap.add_argument("--after-timeout", type=float, default=300)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--keep", action="store_true", help="keep the work folder")
+    ap.add_argument("--skip", action="append", default=[], help="leave files under this folder alone (repeatable)")
     args = ap.parse_args()
 
     rng = random.Random(args.seed)
@@ -125,7 +126,7 @@ def main():
     assets = os.path.join(work, "assets")
     shutil.copytree(os.path.join(ROOT, "assets"), assets)
     originals = {}
-    files = pick_files(assets)
+    files = [f for f in pick_files(assets) if not any(f.startswith(p.rstrip("/") + "/") for p in args.skip)]
     for rel in files:
         with open(os.path.join(assets, rel)) as f:
             originals[rel] = f.read()

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -148,7 +149,7 @@ TEST_F(SaveUtilityTest, AnUnreadableFileIsKeptAndMovedAsideBeforeTheNextSave) {
         engine::ScopedLogCapture log;
         EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
         EXPECT_EQ(log.sink().Lines().at(0).text, "SaveUtility: ErrorLoad gs");
-        EXPECT_TRUE(log->Contains("is not a regular file", engine::LogLevel::Error));
+        EXPECT_TRUE(log->Contains("is a directory, not a regular file", engine::LogLevel::Error));
         EXPECT_TRUE(log->Contains("was kept", engine::LogLevel::Error));
     }
     EXPECT_TRUE(std::filesystem::exists(File() / "inside"));  // nothing destroyed
@@ -162,6 +163,23 @@ TEST_F(SaveUtilityTest, AnUnreadableFileIsKeptAndMovedAsideBeforeTheNextSave) {
     SaveUtility::Save(Probe{2, {}}, "gs");
     EXPECT_TRUE(std::filesystem::exists(File("gs.unreadable") / "kept"));
     EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 2);
+}
+
+// A FIFO at the save path used to block the start until some process wrote to it.
+TEST_F(SaveUtilityTest, AFifoAtTheSavePathIsKeptAsUnreadableWithoutWaiting) {
+    std::filesystem::create_directories(Folder());
+    ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    {
+        engine::ScopedLogCapture log;
+        ::alarm(30);  // a blocking open would hang: end the test program instead of the whole run
+        EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
+        ::alarm(0);
+        EXPECT_TRUE(log->Contains(File().string() + " is a FIFO, not a regular file", engine::LogLevel::Error));
+    }
+    SaveUtility::Save(Probe{3, {}}, "gs");
+    EXPECT_TRUE(std::filesystem::is_fifo(File("gs.unreadable")));
+    ASSERT_NE(SaveUtility::Load<Probe>("gs"), nullptr);
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 3);
 }
 
 TEST_F(SaveUtilityTest, TheTemporaryFileNeverFollowsALink) {
