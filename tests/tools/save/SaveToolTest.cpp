@@ -197,6 +197,56 @@ TEST_F(SaveToolTest, FilesTheReaderRefusesAreInvalidWithTheReason) {
     EXPECT_EQ(Tool("check " + Path("tail")).status, 0);
 }
 
+// The tool writes beside a running game: it never touches the game's own "FILE.tmp" (a file the
+// game is writing, or a link planted under that name), writes its own temporary file exclusively
+// under a unique name, and leaves nothing behind.
+TEST_F(SaveToolTest, WritesNeverTouchTheGamesTemporaryFileOrFollowALink) {
+    const fs::path victim = dir / "victim";
+    std::ofstream(victim) << "keep";
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a planted link" : "the game's temporary file");
+        WriteBytes(PlayedSave());
+        fs::remove(dir / "gs.tmp");
+        if (link)
+            fs::create_symlink(victim, dir / "gs.tmp");
+        else
+            std::ofstream(dir / "gs.tmp") << "the game is writing this";
+        const ToolRun r = Tool("set " + Path() + " levelSaves.level=9");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadBack()->levelSaves->level, 9);
+        EXPECT_EQ(Slurp(victim), "keep");
+        if (link)
+            EXPECT_TRUE(fs::is_symlink(dir / "gs.tmp"));
+        else
+            EXPECT_EQ(Slurp(dir / "gs.tmp"), "the game is writing this");
+        EXPECT_FALSE(fs::is_symlink(dir / "gs"));
+    }
+    int left = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        left += e.path().filename().string().find(".save-") != std::string::npos;
+    EXPECT_EQ(left, 0) << "no temporary file is left";
+}
+
+TEST_F(SaveToolTest, NewKeepsAnExistingFileUnlessForcedAndFailuresSayWhy) {
+    WriteBytes(PlayedSave());
+    const std::string before = Slurp(dir / "gs");
+    ToolRun r = Tool("new " + Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(Path() + ": already exists; not replaced (add --force to replace it)"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Slurp(dir / "gs"), before);
+    r = Tool("new " + Path() + " --force");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadBack()->levelSaves->level, 0);
+
+    // A directory in the way: the message gives the system's reason, not "Success".
+    fs::create_directories(dir / "folder" / "inside");
+    r = Tool("new " + Path("folder") + " --force");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(Path("folder") + ": cannot be replaced: Is a directory"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Success"), std::string::npos) << r.err;
+}
+
 TEST_F(SaveToolTest, BadUsageIsStatusTwoAndChangesNothing) {
     WriteBytes(PlayedSave());
     const std::string before = Slurp(dir / "gs");
