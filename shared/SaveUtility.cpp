@@ -75,13 +75,8 @@ void SaveUtility::WriteFile(std::string_view name, std::span<const uint8_t> byte
     CheckFolder();
     const std::string path = GetPath(name);
     if (auto it = Unreadable().find(name); it != Unreadable().end()) {
-        const std::string aside = path + std::string(kUnreadableSuffix);
-        if (std::rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
-            throw SaveError("SaveUtility: cannot move the unreadable " + path + " aside to " + aside + ": " +
-                            ErrnoText(errno) + "; not overwriting it");
-        }
-        engine::Log::Warning("SaveUtility: the unreadable " + path + " was kept as " + aside);
-        Unreadable().erase(it);
+        Unreadable().erase(it);  // one attempt per failed load: a failing move never blocks saving
+        MoveAside(path);
     }
     try {
         WriteOnce(path, bytes);
@@ -96,11 +91,33 @@ void SaveUtility::WriteFile(std::string_view name, std::span<const uint8_t> byte
     }
 }
 
+void SaveUtility::MoveAside(const std::string& path) {
+    // The first free name of "<path>.unreadable", "<path>.unreadable.1", ...: an earlier kept copy
+    // is never replaced (RENAME_NOREPLACE).
+    const std::string base = path + std::string(kUnreadableSuffix);
+    int error = 0;
+    for (int n = 0; n < kMaxKeptCopies; ++n) {
+        const std::string aside = n == 0 ? base : base + "." + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            engine::Log::Warning("SaveUtility: the unreadable " + path + " was kept as " + aside);
+            return;
+        }
+        error = errno;
+        if (error == ENOENT) return;  // gone meanwhile: nothing to keep
+        if (error != EEXIST && error != ENOTEMPTY) break;
+    }
+    engine::Log::Error("SaveUtility: cannot move the unreadable " + path + " aside to " + base + "[.N]: " +
+                       (error == EEXIST || error == ENOTEMPTY ? std::string("every name is taken") : ErrnoText(error)) +
+                       "; the save is written over it");
+}
+
 void SaveUtility::WriteOnce(const std::string& path, std::span<const uint8_t> bytes) {
     const std::string temp = path + ".tmp";
     // A stale temporary file (a crash mid-save) or anything planted under its name goes first;
-    // O_EXCL with O_NOFOLLOW then creates a new file and never writes through a link.
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+    // O_EXCL with O_NOFOLLOW then creates a new file and never writes through a link. Only what is
+    // there is removed: a folder that cannot be searched or written is reported by the create.
+    struct stat stale {};
+    if (::lstat(temp.c_str(), &stale) == 0 && ::unlink(temp.c_str()) != 0)
         throw SaveError("SaveUtility: cannot remove the stale " + temp + ": " + ErrnoText(errno));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) throw SaveError("SaveUtility: cannot create " + temp + ": " + ErrnoText(errno));

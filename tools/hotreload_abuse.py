@@ -89,16 +89,18 @@ def mutate(rng, rel, original):
     slots = list(walk_values(tree))
     if not slots:
         return "restored", original
+    # A value of another JSON type than the one there: the loaders refuse it. (Edits that load,
+    # like a 0 for a number or an object switched off in a template, change what the game is: a
+    # battle may then never end, and rightly so. Left out, what the game holds after the restore is
+    # always the original content, so it must go on finishing levels.)
     container, key = rng.choice(slots)
-    r = rng.random()
-    if r < 0.3 and isinstance(container, dict):
-        del container[key]
-        what = "removed %s" % key
-    else:
-        value = rng.choice([None, 0, -1, 1e9, "x", [], {}, True])
-        container[key] = value
-        what = "%s := %r" % (key, value)
-    return what, json.dumps(tree)
+    current = container[key]
+    choices = [v for v in ("x", 7, True, [], {}) if type(v) is not type(current)
+               and not (isinstance(current, (int, float)) and isinstance(v, (int, float)) and not isinstance(v, bool))
+               and not (isinstance(current, bool) and v is True)]
+    value = rng.choice(choices)
+    container[key] = value
+    return "%s := %r" % (key, value), json.dumps(tree)
 
 
 def levels_in(log_path):

@@ -182,6 +182,32 @@ TEST_F(SaveUtilityTest, AFifoAtTheSavePathIsKeptAsUnreadableWithoutWaiting) {
     EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 3);
 }
 
+// An earlier kept copy is never replaced: the next free name is used, and a non-empty kept folder
+// no longer blocks every save of the session. When no name is free the save is written anyway.
+TEST_F(SaveUtilityTest, UnreadableEntriesGoToAFreeNameAndNeverBlockTheSave) {
+    std::filesystem::create_directories(File() / "second");
+    std::filesystem::create_directories(File("gs.unreadable") / "first");
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
+    SaveUtility::Save(Probe{1, {}}, "gs");
+    EXPECT_TRUE(std::filesystem::exists(File("gs.unreadable") / "first"));
+    EXPECT_TRUE(std::filesystem::exists(File("gs.unreadable.1") / "second"));
+    ASSERT_NE(SaveUtility::Load<Probe>("gs"), nullptr);
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 1);
+
+    // Every name taken: said, and the save still goes in.
+    std::filesystem::remove(File());
+    ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    for (int n = 2; n < SaveUtility::kMaxKeptCopies; ++n)
+        std::filesystem::create_directories(File("gs.unreadable." + std::to_string(n)) / "x");
+    SaveUtility::ResetFolderCheck();
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
+    engine::ScopedLogCapture log;
+    SaveUtility::Save(Probe{2, {}}, "gs");
+    EXPECT_TRUE(log->Contains("every name is taken; the save is written over it", engine::LogLevel::Error));
+    ASSERT_NE(SaveUtility::Load<Probe>("gs"), nullptr);
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 2);
+}
+
 TEST_F(SaveUtilityTest, TheTemporaryFileNeverFollowsALink) {
     const std::filesystem::path victim = dataDir / "victim";
     WriteRawAt(victim, {'k', 'e', 'e', 'p'});
