@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -66,17 +67,53 @@ void SaveUtility::CheckFolder() {
     }
 }
 
+namespace {
+std::map<std::string, SaveUtility::WriteStatus, std::less<>>& Statuses() {
+    static std::map<std::string, SaveUtility::WriteStatus, std::less<>> statuses;
+    return statuses;
+}
+}  // namespace
+
 void SaveUtility::ResetFolderCheck() {
     FolderChecked() = false;
     Unreadable().clear();
+    Statuses().clear();
+}
+
+SaveUtility::WriteStatus SaveUtility::StatusOf(std::string_view name) {
+    auto it = Statuses().find(name);
+    return it == Statuses().end() ? WriteStatus{} : it->second;
 }
 
 void SaveUtility::WriteFile(std::string_view name, std::span<const uint8_t> bytes) {
+    auto it = Statuses().find(name);
+    if (it == Statuses().end()) it = Statuses().emplace(std::string(name), WriteStatus{}).first;
+    ++it->second.writes;
+    try {
+        WriteChecked(name, bytes);
+        it->second.lastFailed = false;
+    } catch (const SaveError& e) {
+        ++it->second.failures;
+        it->second.lastFailed = true;
+        it->second.lastError = e.what();
+        throw;
+    }
+}
+
+void SaveUtility::WriteChecked(std::string_view name, std::span<const uint8_t> bytes) {
     CheckFolder();
     const std::string path = GetPath(name);
     if (auto it = Unreadable().find(name); it != Unreadable().end()) {
         Unreadable().erase(it);  // one attempt per failed load: a failing move never blocks saving
         MoveAside(path);
+    }
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code ec;
+        const auto target = std::filesystem::read_symlink(path, ec);
+        engine::Log::Warning("SaveUtility: " + path + " is a symbolic link" +
+                             (ec ? std::string() : " to " + target.string()) +
+                             "; the save replaces the link with the file itself");
     }
     try {
         WriteOnce(path, bytes);

@@ -21,6 +21,8 @@
 //   "<name>.unreadable.1", ... (an earlier kept copy is never replaced), so no progress is
 //   destroyed by a passing fault. A move that fails is logged and the save is written anyway. Both cases log the error
 //   "SaveUtility: ErrorLoad <name>" and a second error line with the reason, and give nullptr.
+// - A save whose path is a symbolic link replaces the link with the file (the rename does), and
+//   says so with a warning naming the link and its target.
 // - Main thread only.
 #pragma once
 
@@ -104,7 +106,18 @@ public:
     static bool ReadFile(std::string_view name, std::optional<std::vector<uint8_t>>& bytes,
                          std::string& reason, bool* content = nullptr);
 
-    // Forgets that the folder was tested, so tests can point each case at a fresh data directory.
+    // How the writes of one file went this run: a failure is not thrown away once the caller has
+    // logged it, so the game can tell the player and end with a failing status (see SaveNotice).
+    struct WriteStatus {
+        int writes = 0;         // attempts
+        int failures = 0;       // attempts that threw
+        bool lastFailed = false;
+        std::string lastError;  // the SaveError of the last failure
+    };
+    static WriteStatus StatusOf(std::string_view name);
+
+    // Forgets that the folder was tested (and the write statuses), so tests can point each case at
+    // a fresh data directory.
     static void ResetFolderCheck();
 
 private:
@@ -112,6 +125,7 @@ private:
     static void KeepUnreadable(std::string_view name, std::string_view reason);
     static void WriteOnce(const std::string& path, std::span<const uint8_t> bytes);
     static void MoveAside(const std::string& path);
+    static void WriteChecked(std::string_view name, std::span<const uint8_t> bytes);
 };
 
 }  // namespace Vortell

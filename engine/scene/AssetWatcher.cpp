@@ -236,6 +236,14 @@ AssetWatcher::Outcome AssetWatcher::Reload(const std::string& rawPath) {
             return Outcome::Failed;
         }
         _errors.erase(path);
+        if (_scene == nullptr && active.loadErrors() > 0) {
+            // The live scene was built from a bad version, with the objects that failed left out
+            // (a level without its canvas cannot even start): the good version replaces it now.
+            Note(path + ": the scene had loaded with errors; loading it again from the good version", false);
+            _offer.clear();
+            SceneManager::LoadScene(active.name());
+            return Outcome::Replaced;
+        }
         int applied = 0;
         if (_scene != nullptr && _scenePath == path && ApplySceneChange(now, applied)) {
             // Only a version set completely on the live objects becomes the one to compare with.

@@ -22,7 +22,11 @@
 //     on the live objects. What cannot be set that way (objects or components added, removed or
 //     renamed, object references, a field removed) and any change to a template cannot be applied
 //     to objects already made: a reload of the current scene is offered (reloadOffer();
-//     AcceptSceneReload loads it again, DismissSceneReload forgets the offer).
+//     AcceptSceneReload loads it again, DismissSceneReload forgets the offer). A change is set
+//     wholly or not at all, so the live objects always match the version last applied.
+//   - A scene file that would not load completely (SceneManager::CheckSceneFile: an entry that is
+//     null or a number, a bad field) is refused and the scene stays. A scene that was loaded with
+//     errors (objects left out) is loaded again as soon as its file is good.
 //
 // Everything runs on the main thread, between frames (the module's BeginFrame).
 #pragma once

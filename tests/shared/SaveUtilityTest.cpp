@@ -208,6 +208,22 @@ TEST_F(SaveUtilityTest, UnreadableEntriesGoToAFreeNameAndNeverBlockTheSave) {
     EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 2);
 }
 
+// A save that is a link is not replaced silently: the warning names the link and its target.
+TEST_F(SaveUtilityTest, ASaveThatIsALinkIsReplacedAndSaysSo) {
+    const std::filesystem::path elsewhere = dataDir / "elsewhere";
+    WriteRawAt(elsewhere, {'o', 'l', 'd'});
+    std::filesystem::create_directories(Folder());
+    std::filesystem::create_symlink(elsewhere, File());
+    engine::ScopedLogCapture log;
+    SaveUtility::Save(Probe{4, {}}, "gs");
+    EXPECT_TRUE(log->Contains(File().string() + " is a symbolic link to " + elsewhere.string() +
+                                  "; the save replaces the link with the file itself",
+                              engine::LogLevel::Warning));
+    EXPECT_FALSE(std::filesystem::is_symlink(File()));
+    EXPECT_EQ(ReadRawAt(elsewhere), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 4);
+}
+
 TEST_F(SaveUtilityTest, TheTemporaryFileNeverFollowsALink) {
     const std::filesystem::path victim = dataDir / "victim";
     WriteRawAt(victim, {'k', 'e', 'e', 'p'});

@@ -288,6 +288,22 @@ TEST_F(HotReloadTest, AMalformedSceneIsRefusedAndTheGameGoesOn) {
     EXPECT_EQ(engine::GameObject::Find("Holder")->transform().localPosition(), engine::Vector3(0, 4, 0));
 }
 
+// A level first loaded while its file was bad is built with the failing objects left out (a level
+// without its canvas never starts, so it never ends); once the file is good it is loaded again.
+TEST_F(HotReloadTest, ASceneLoadedWithErrorsIsLoadedAgainWhenItsFileIsGood) {
+    const nlohmann::json good = {{"objects", {{{"name", "Canvas"}}, {{"name", "Door"}}}}};
+    nlohmann::json bad = good;
+    bad["objects"][0]["components"] = 5;
+    Write("scenes/tests/HotBroken.json", bad.dump());
+    ASSERT_TRUE(harness->LoadScene("tests/HotBroken"));
+    EXPECT_EQ(engine::GameObject::Find("Canvas"), nullptr);
+    Write("scenes/tests/HotBroken.json", good.dump());
+    harness->Step(3);
+    EXPECT_NE(engine::GameObject::Find("Canvas"), nullptr);
+    EXPECT_NE(engine::GameObject::Find("Door"), nullptr);
+    EXPECT_TRUE(log.Contains("the scene had loaded with errors; loading it again from the good version"));
+}
+
 // A change that can be set only in part sets nothing: the live objects keep matching the version
 // they were made from, so restoring the file restores the scene (a half-applied change compared
 // against later used to leave objects switched off for good).
