@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "client/services/SaveService.h"
+#include "engine/core/RegularFile.h"
 #include "shared/Nrbf.h"
 
 namespace {
@@ -74,20 +75,16 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+// Read without blocking on a FIFO and bounded like the game's reader; each message gives the real
+// cause (a folder that refuses access is not "no such file").
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw Failure{kInvalid, path + ": no such file"};
-    if (!std::filesystem::is_regular_file(path, ec)) throw Failure{kInvalid, path + ": not a regular file"};
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) throw Failure{kInvalid, path + ": " + ec.message()};
-    if (size > kMaxFileSize)
-        throw Failure{kInvalid, path + ": " + std::to_string(size) + " bytes, more than a save can be (" +
-                                    std::to_string(kMaxFileSize) + ")"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Failure{kInvalid, path + ": cannot be opened: " + std::strerror(errno)};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Failure{kInvalid, path + ": read error"};
-    return bytes;
+    std::string text, error;
+    switch (engine::RegularFile::ReadAll(path, kMaxFileSize, text, error)) {
+        case engine::RegularFile::ReadResult::Missing: throw Failure{kInvalid, path + ": no such file"};
+        case engine::RegularFile::ReadResult::Failed: throw Failure{kInvalid, error};
+        case engine::RegularFile::ReadResult::Ok: break;
+    }
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 // The stream as the codec reads it; a malformed one names the byte.

@@ -2,6 +2,7 @@
 // saves written by the game's writer and on files the game's reader refuses.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/services/SaveService.h"
@@ -189,6 +191,14 @@ TEST_F(SaveToolTest, FilesTheReaderRefusesAreInvalidWithTheReason) {
             << c.name << ": left as it was";
     }
     EXPECT_EQ(Tool("check " + Path("missing")).status, 1);
+    // Not a file: said at once (a FIFO used to block the tool until some process wrote to it).
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder");
+    for (const auto& [name, kind] : {std::pair{"fifo", "a FIFO"}, std::pair{"folder", "a directory"}}) {
+        const ToolRun r = Tool("check " + Path(name));
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.err.find(Path(name) + " is " + kind + ", not a regular file"), std::string::npos) << r.err;
+    }
 
     // The reader stops at the message end: an older, longer stream's tail does not matter.
     std::vector<uint8_t> withTail = good;
