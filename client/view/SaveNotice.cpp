@@ -38,14 +38,15 @@ void SaveNotice::OnGUI() {
     ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + 8, viewport->Pos.y + viewport->Size.y * 0.72f));
     ImGui::SetNextWindowSize(ImVec2(viewport->Size.x - 16, 0));
     ImGui::SetNextWindowBgAlpha(0.92f);
+    // Taps pass through to the game: the notice goes by itself and never blocks play.
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoInputs;
     if (ImGui::Begin("##SaveNotice", nullptr, flags)) {
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.55f, 0.4f, 1));
         ImGui::TextWrapped("%s", _message.c_str());
         ImGui::PopStyleColor();
         ImGui::TextWrapped("Play goes on; the game tries again at the next level and when it closes.");
-        if (ImGui::Button("OK")) _dismissed = true;
     }
     ImGui::End();
 }
