@@ -1,7 +1,6 @@
 #include "engine/scene/SceneManager.h"
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -24,9 +23,11 @@ struct ManagerState {
     std::unique_ptr<Scene> persistent;
     std::string pending;
     bool hasPending = false;
-    // Per scene file, the content of its last load without errors: a later load of a file that has
-    // gone bad since (a save in an editor, hot reload) builds this instead of a scene with holes.
-    std::map<std::string, std::shared_ptr<const nlohmann::json>> complete;
+    // The scene file last loaded without errors and its content: loading it again (a restart) after
+    // the file has gone bad (a save in an editor, hot reload) builds this instead of a scene with
+    // holes. One scene only: a level's parsed content is megabytes.
+    std::string completePath;
+    std::shared_ptr<const nlohmann::json> complete;
 };
 
 ManagerState& State() {
@@ -157,19 +158,19 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     nlohmann::json root;
     const nlohmann::json* objects = nullptr;
     const nlohmann::json* settings = nullptr;
-    const auto known = s.complete.find(path);
+    const std::shared_ptr<const nlohmann::json> known = s.completePath == path ? s.complete : nullptr;
     try {
         root = Assets::ReadJson(path);
         // Changed since it last loaded completely: checked before anything is replaced.
-        if (known != s.complete.end() && *known->second != root) CheckSceneFile(root, path);
+        if (known != nullptr && *known != root) CheckSceneFile(root, path);
         SceneShape(root, path, objects, settings);
     } catch (const AssetError& e) {
-        if (known == s.complete.end()) {
+        if (known == nullptr) {
             Log::Error(e.what());
             return false;
         }
         Log::Error(std::string(e.what()) + " (the scene is built from the last version that loaded completely)");
-        root = *known->second;
+        root = *known;
         objects = settings = nullptr;
         SceneShape(root, path, objects, settings);
     }
@@ -193,7 +194,13 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     }
     detail::ResolveReferences(st);
     scene._loadErrors = st.errors;
-    if (st.errors == 0) s.complete[path] = std::make_shared<const nlohmann::json>(root);
+    if (st.errors == 0) {
+        s.completePath = path;
+        s.complete = known != nullptr && *known == root ? known : std::make_shared<const nlohmann::json>(root);
+    } else if (s.completePath == path) {
+        s.completePath.clear();
+        s.complete.reset();
+    }
     SceneRuntime::CompleteConstruction(scene.rootObjects());
     for (EngineModule* m : EngineModules::All()) m->OnSceneLoaded(scene);
     return true;
@@ -201,8 +208,7 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
 
 std::shared_ptr<const nlohmann::json> SceneManager::CompleteContent(std::string_view path) {
     auto& s = State();
-    auto it = s.complete.find(std::string(path));
-    return it == s.complete.end() ? nullptr : it->second;
+    return s.completePath == path ? s.complete : nullptr;
 }
 
 bool SceneManager::ProcessPendingLoad() {

@@ -6,8 +6,9 @@
 // destroyed (OnDisable/OnDestroy of its behaviours, modules told first) and the requested one is
 // built, its creation hooks run, and modules get OnSceneLoaded. Objects of the persistent scene are
 // untouched: their behaviours keep running and are not created again. Several requests in one frame:
-// the last one wins. An unknown name is a logged error and changes nothing. A scene file that loaded
-// without errors once and has gone bad since is not built with holes: its last good content is.
+// the last one wins. An unknown name is a logged error and changes nothing. The scene last loaded
+// without errors, loaded again after its file has gone bad, is not built with holes: its last good
+// content is.
 #pragma once
 
 #include <memory>
@@ -37,8 +38,9 @@ public:
     // would load completely: its shape, then every object entry (components, fields, children,
     // templates, references). Nothing live is touched (hot reload checks a changed scene with it).
     static void CheckSceneFile(const nlohmann::json& root, const std::string& path);
-    // The content of the scene file `path` ("scenes/x.json") at its last load without errors, or
-    // null. A later load of that file, once it has gone bad, builds this content instead (logged).
+    // The content of the scene file `path` ("scenes/x.json") when it was the last scene loaded
+    // without errors, or null. Loading it again once the file has gone bad builds this content
+    // instead (logged).
     static std::shared_ptr<const nlohmann::json> CompleteContent(std::string_view path);
     static const std::string& PendingLoad();
 
