@@ -140,7 +140,7 @@ void SaveUtility::MoveAside(const std::string& path) {
             return;
         }
         error = errno;
-        if (error == ENOENT) return;  // gone meanwhile: nothing to keep
+        if (error == ENOENT || error == ENOTDIR) return;  // gone meanwhile: nothing to keep
         if (error != EEXIST && error != ENOTEMPTY) break;
     }
     engine::Log::Error("SaveUtility: cannot move the unreadable " + path + " aside to " + base + "[.N]: " +
@@ -187,7 +187,9 @@ bool SaveUtility::ReadFile(std::string_view name, std::optional<std::vector<uint
     // kind is checked right after, before any read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return true;
+        // No file, or no folder to hold one (its name taken by a file): nothing to keep; the save
+        // points report why they cannot write.
+        if (errno == ENOENT || errno == ENOTDIR) return true;
         reason = "cannot open " + path + ": " + ErrnoText(errno);
         return false;
     }

@@ -35,7 +35,7 @@ void SaveNotice::Update() {
 void SaveNotice::OnGUI() {
     if (!showing()) return;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + 8, viewport->Pos.y + viewport->Size.y * 0.72f));
+    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + 8, viewport->Pos.y + viewport->Size.y * 0.36f));
     ImGui::SetNextWindowSize(ImVec2(viewport->Size.x - 16, 0));
     ImGui::SetNextWindowBgAlpha(0.92f);
     // Taps pass through to the game: the notice goes by itself and never blocks play.

@@ -50,7 +50,7 @@ ReadResult ReadAll(const std::string& path, std::size_t maxBytes, std::string& b
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;  // no such file can be there
         error = "cannot open " + path + ": " + std::strerror(errno);
         return ReadResult::Failed;
     }
