@@ -223,6 +223,23 @@ AssetWatcher::Outcome AssetWatcher::Reload(const std::string& rawPath) {
     // The active scene's own file: what the two versions share is set on the live objects.
     if (path.rfind("scenes/", 0) == 0) {
         const Scene& active = SceneManager::ActiveScene();
+        const std::string& failed = SceneManager::FailedLoad();
+        if (!failed.empty() && SceneManager::ScenePath(failed) == path) {
+            // The game asked for this scene while its file could not be read (a level change in
+            // the middle of a save) and still shows the one before: now that the file is good,
+            // the request is carried out, or the game would wait for it for ever.
+            try {
+                SceneManager::CheckSceneFile(Assets::ReadJson(path), path);
+            } catch (const AssetError& e) {
+                _errors[path] = e.what();
+                Note(std::string(e.what()) + " (the scene stays as it is)", true);
+                return Outcome::Failed;
+            }
+            _errors.erase(path);
+            Note(path + ": the scene the game asked for could not be read then; loading it now", false);
+            SceneManager::LoadScene(failed);
+            return Outcome::Replaced;
+        }
         if (active.path().empty() || active.path() != path) return Outcome::NotLoaded;
         nlohmann::json now;
         try {

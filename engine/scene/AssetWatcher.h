@@ -26,7 +26,8 @@
 //     wholly or not at all, so the live objects always match the version last applied.
 //   - A scene file that would not load completely (SceneManager::CheckSceneFile: an entry that is
 //     null or a number, a bad field) is refused and the scene stays. A scene that was loaded with
-//     errors (objects left out) is loaded again as soon as its file is good.
+//     errors (objects left out) is loaded again as soon as its file is good, and so is a scene the
+//     game asked for while its file could not be read (SceneManager::FailedLoad).
 //
 // Everything runs on the main thread, between frames (the module's BeginFrame).
 #pragma once

@@ -28,6 +28,8 @@ struct ManagerState {
     // holes. One scene only: a level's parsed content is megabytes.
     std::string completePath;
     std::shared_ptr<const nlohmann::json> complete;
+    // The scene whose last requested load failed for its file (cleared by any load that succeeds).
+    std::string failed;
 };
 
 ManagerState& State() {
@@ -167,6 +169,7 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     } catch (const AssetError& e) {
         if (known == nullptr) {
             Log::Error(e.what());
+            s.failed = std::string(name);
             return false;
         }
         Log::Error(std::string(e.what()) + " (the scene is built from the last version that loaded completely)");
@@ -194,6 +197,7 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     }
     detail::ResolveReferences(st);
     scene._loadErrors = st.errors;
+    s.failed.clear();
     if (st.errors == 0) {
         s.completePath = path;
         s.complete = known != nullptr && *known == root ? known : std::make_shared<const nlohmann::json>(root);
@@ -204,6 +208,10 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     SceneRuntime::CompleteConstruction(scene.rootObjects());
     for (EngineModule* m : EngineModules::All()) m->OnSceneLoaded(scene);
     return true;
+}
+
+const std::string& SceneManager::FailedLoad() {
+    return State().failed;
 }
 
 std::shared_ptr<const nlohmann::json> SceneManager::CompleteContent(std::string_view path) {

@@ -42,6 +42,9 @@ public:
     // without errors, or null. Loading it again once the file has gone bad builds this content
     // instead (logged).
     static std::shared_ptr<const nlohmann::json> CompleteContent(std::string_view path);
+    // The name of the scene whose last requested load failed because its file could not be read
+    // (the scene before it stays); "" once a load succeeds. Hot reload loads it when the file is good.
+    static const std::string& FailedLoad();
     static const std::string& PendingLoad();
 
     // ---- driven by the app and the test harness ----------------------------------------------

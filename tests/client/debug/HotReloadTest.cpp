@@ -304,6 +304,23 @@ TEST_F(HotReloadTest, ASceneLoadedWithErrorsIsLoadedAgainWhenItsFileIsGood) {
     EXPECT_TRUE(log.Contains("the scene had loaded with errors; loading it again from the good version"));
 }
 
+// A level change while the next level's file could not be read (cut short mid-save) left the game
+// on the old scene waiting for the new one for ever; it is loaded once its file is good.
+TEST_F(HotReloadTest, ASceneThatCouldNotBeReadWhenAskedForIsLoadedWhenItsFileIsGood) {
+    const nlohmann::json good = {{"objects", {{{"name", "NextLevel"}}}}};
+    Write("scenes/tests/HotNext.json", good.dump().substr(0, 10));
+    engine::SceneManager::LoadScene("tests/HotNext");
+    harness->Step(2);
+    EXPECT_EQ(engine::SceneManager::FailedLoad(), "tests/HotNext");
+    EXPECT_NE(engine::GameObject::Find("Holder"), nullptr) << "the old scene stays";
+    Write("scenes/tests/HotNext.json", good.dump());
+    harness->Step(3);
+    EXPECT_NE(engine::GameObject::Find("NextLevel"), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("Holder"), nullptr);
+    EXPECT_TRUE(engine::SceneManager::FailedLoad().empty());
+    EXPECT_TRUE(log.Contains("the scene the game asked for could not be read then; loading it now"));
+}
+
 // A change that can be set only in part sets nothing: the live objects keep matching the version
 // they were made from, so restoring the file restores the scene (a half-applied change compared
 // against later used to leave objects switched off for good).
