@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Hot-reload abuse run: the game plays itself (headless, autoplay bot, hot reload on) on a copy of
 the assets folder while this script rewrites asset files with a mix of good and bad content
-(scenes, templates, controllers, clips, configuration, sprites, materials). Then every file is
-restored and the game must go on finishing levels. Bounded in time.
+(scenes, templates, controllers, clips, configuration, sprites, materials): the original again,
+files cut short, a top level of another kind, scene entries that are null, numbers or the wrong
+kind, and values of another JSON type than the one there. Half the writes replace the file by a
+rename, half rewrite it in place (a reader can see it cut short). A third of them go to scenes.
+Then every file is restored and the game must go on finishing levels. Bounded in time.
 
   tools/hotreload_abuse.py [--game build/bin/gatesling] [--writes 1500] [--seconds 240]
                            [--levels-after 2] [--seed N] [--keep]
