@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/RegularFile.h"
 
 namespace Vortell {
 namespace {
@@ -65,22 +67,53 @@ void SaveUtility::CheckFolder() {
     }
 }
 
+namespace {
+std::map<std::string, SaveUtility::WriteStatus, std::less<>>& Statuses() {
+    static std::map<std::string, SaveUtility::WriteStatus, std::less<>> statuses;
+    return statuses;
+}
+}  // namespace
+
 void SaveUtility::ResetFolderCheck() {
     FolderChecked() = false;
     Unreadable().clear();
+    Statuses().clear();
+}
+
+SaveUtility::WriteStatus SaveUtility::StatusOf(std::string_view name) {
+    auto it = Statuses().find(name);
+    return it == Statuses().end() ? WriteStatus{} : it->second;
 }
 
 void SaveUtility::WriteFile(std::string_view name, std::span<const uint8_t> bytes) {
+    auto it = Statuses().find(name);
+    if (it == Statuses().end()) it = Statuses().emplace(std::string(name), WriteStatus{}).first;
+    ++it->second.writes;
+    try {
+        WriteChecked(name, bytes);
+        it->second.lastFailed = false;
+    } catch (const SaveError& e) {
+        ++it->second.failures;
+        it->second.lastFailed = true;
+        it->second.lastError = e.what();
+        throw;
+    }
+}
+
+void SaveUtility::WriteChecked(std::string_view name, std::span<const uint8_t> bytes) {
     CheckFolder();
     const std::string path = GetPath(name);
     if (auto it = Unreadable().find(name); it != Unreadable().end()) {
-        const std::string aside = path + std::string(kUnreadableSuffix);
-        if (std::rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
-            throw SaveError("SaveUtility: cannot move the unreadable " + path + " aside to " + aside + ": " +
-                            ErrnoText(errno) + "; not overwriting it");
-        }
-        engine::Log::Warning("SaveUtility: the unreadable " + path + " was kept as " + aside);
-        Unreadable().erase(it);
+        Unreadable().erase(it);  // one attempt per failed load: a failing move never blocks saving
+        MoveAside(path);
+    }
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code ec;
+        const auto target = std::filesystem::read_symlink(path, ec);
+        engine::Log::Warning("SaveUtility: " + path + " is a symbolic link" +
+                             (ec ? std::string() : " to " + target.string()) +
+                             "; the save replaces the link with the file itself");
     }
     try {
         WriteOnce(path, bytes);
@@ -95,11 +128,33 @@ void SaveUtility::WriteFile(std::string_view name, std::span<const uint8_t> byte
     }
 }
 
+void SaveUtility::MoveAside(const std::string& path) {
+    // The first free name of "<path>.unreadable", "<path>.unreadable.1", ...: an earlier kept copy
+    // is never replaced (RENAME_NOREPLACE).
+    const std::string base = path + std::string(kUnreadableSuffix);
+    int error = 0;
+    for (int n = 0; n < kMaxKeptCopies; ++n) {
+        const std::string aside = n == 0 ? base : base + "." + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            engine::Log::Warning("SaveUtility: the unreadable " + path + " was kept as " + aside);
+            return;
+        }
+        error = errno;
+        if (error == ENOENT || error == ENOTDIR) return;  // gone meanwhile: nothing to keep
+        if (error != EEXIST && error != ENOTEMPTY) break;
+    }
+    engine::Log::Error("SaveUtility: cannot move the unreadable " + path + " aside to " + base + "[.N]: " +
+                       (error == EEXIST || error == ENOTEMPTY ? std::string("every name is taken") : ErrnoText(error)) +
+                       "; the save is written over it");
+}
+
 void SaveUtility::WriteOnce(const std::string& path, std::span<const uint8_t> bytes) {
     const std::string temp = path + ".tmp";
     // A stale temporary file (a crash mid-save) or anything planted under its name goes first;
-    // O_EXCL with O_NOFOLLOW then creates a new file and never writes through a link.
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+    // O_EXCL with O_NOFOLLOW then creates a new file and never writes through a link. Only what is
+    // there is removed: a folder that cannot be searched or written is reported by the create.
+    struct stat stale {};
+    if (::lstat(temp.c_str(), &stale) == 0 && ::unlink(temp.c_str()) != 0)
         throw SaveError("SaveUtility: cannot remove the stale " + temp + ": " + ErrnoText(errno));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) throw SaveError("SaveUtility: cannot create " + temp + ": " + ErrnoText(errno));
@@ -128,9 +183,13 @@ bool SaveUtility::ReadFile(std::string_view name, std::optional<std::vector<uint
     if (content == nullptr) content = &isContent;
     *content = false;
     const std::string path = GetPath(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO at the path must not block the start until some process writes to it; the
+    // kind is checked right after, before any read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return true;
+        // No file, or no folder to hold one (its name taken by a file): nothing to keep; the save
+        // points report why they cannot write.
+        if (errno == ENOENT || errno == ENOTDIR) return true;
         reason = "cannot open " + path + ": " + ErrnoText(errno);
         return false;
     }
@@ -144,7 +203,7 @@ bool SaveUtility::ReadFile(std::string_view name, std::optional<std::vector<uint
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        reason = path + " is not a regular file";
+        reason = path + " is " + engine::RegularFile::KindName(info.st_mode) + ", not a regular file";
         return false;
     }
     const auto size = static_cast<uintmax_t>(info.st_size);

@@ -17,9 +17,12 @@
 //   that is not a save (malformed stream, root of another type, larger than kMaxFileSize) deletes
 //   the file. A file that cannot be opened or read (permission, I/O error, no file descriptors
 //   left, not a regular file) is kept: nothing about its content is known. Before the next Save
-//   of the same name replaces it, it is moved aside to "<name>.unreadable" (replacing an older
-//   one), so no progress is destroyed by a passing fault. Both cases log the error
+//   of the same name replaces it, it is moved aside to the first free name of "<name>.unreadable",
+//   "<name>.unreadable.1", ... (an earlier kept copy is never replaced), so no progress is
+//   destroyed by a passing fault. A move that fails is logged and the save is written anyway. Both cases log the error
 //   "SaveUtility: ErrorLoad <name>" and a second error line with the reason, and give nullptr.
+// - A save whose path is a symbolic link replaces the link with the file (the rename does), and
+//   says so with a warning naming the link and its target.
 // - Main thread only.
 #pragma once
 
@@ -55,6 +58,7 @@ public:
     static constexpr std::string_view kFolderName = "/VortellSaves";
     static constexpr uintmax_t kMaxFileSize = 1u << 20;  // bytes; larger files are refused unread
     static constexpr std::string_view kUnreadableSuffix = ".unreadable";  // where an unreadable file goes
+    static constexpr int kMaxKeptCopies = 100;  // "<name>.unreadable", then ".unreadable.1" ... ".99"
 
     // Persistent data directory + "/VortellSaves/" + name.
     static std::string GetPath(std::string_view name);
@@ -102,13 +106,26 @@ public:
     static bool ReadFile(std::string_view name, std::optional<std::vector<uint8_t>>& bytes,
                          std::string& reason, bool* content = nullptr);
 
-    // Forgets that the folder was tested, so tests can point each case at a fresh data directory.
+    // How the writes of one file went this run: a failure is not thrown away once the caller has
+    // logged it, so the game can tell the player and end with a failing status (see SaveNotice).
+    struct WriteStatus {
+        int writes = 0;         // attempts
+        int failures = 0;       // attempts that threw
+        bool lastFailed = false;
+        std::string lastError;  // the SaveError of the last failure
+    };
+    static WriteStatus StatusOf(std::string_view name);
+
+    // Forgets that the folder was tested (and the write statuses), so tests can point each case at
+    // a fresh data directory.
     static void ResetFolderCheck();
 
 private:
     static void FailLoad(std::string_view name, std::string_view reason);
     static void KeepUnreadable(std::string_view name, std::string_view reason);
     static void WriteOnce(const std::string& path, std::span<const uint8_t> bytes);
+    static void MoveAside(const std::string& path);
+    static void WriteChecked(std::string_view name, std::span<const uint8_t> bytes);
 };
 
 }  // namespace Vortell

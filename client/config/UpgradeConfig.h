@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/scene/FieldRule.h"
+
 namespace Client {
 
 struct UpgradeConfig {
@@ -17,20 +19,26 @@ struct UpgradeConfig {
         // Level 0 costs costLevel1, 1 costLevel2, 2 costLevel3; from 3 on costLevel3 grows by the
         // increment for every level above 2, with the second increment taking over the whole distance
         // from level 10 (so the price jumps there).
+        // Past the largest balance the cost stays at it (an unreachable price, never a wrapped one).
         int32_t Get(int level) const {
             if (level <= 0) return costLevel1;  // a negative level (never bought) costs like level 0
             if (level == 1) return costLevel2;
             if (level == 2) return costLevel3;
-            return costLevel3 + (level - 2) * (level > 9 ? costAddLevel10_Infinity : costAddLevel4_9);
+            const int64_t cost = int64_t{costLevel3} + int64_t{level - 2} *
+                                                           (level > 9 ? costAddLevel10_Infinity : costAddLevel4_9);
+            return cost > INT32_MAX ? INT32_MAX : static_cast<int32_t>(cost);
         }
 
+        // Each number from 0 to kMaxCost: a negative cost would pay the player (and overflow the
+        // balance); a larger one is no real price and would wrap at high levels.
+        static constexpr int32_t kMaxCost = 1'000'000;
         template <class V>
         void Reflect(V& v) {
-            v("costLevel1", costLevel1);
-            v("costLevel2", costLevel2);
-            v("costLevel3", costLevel3);
-            v("costAddLevel4_9", costAddLevel4_9);
-            v("costAddLevel10_Infinity", costAddLevel10_Infinity);
+            v("costLevel1", costLevel1, engine::Range(0, kMaxCost));
+            v("costLevel2", costLevel2, engine::Range(0, kMaxCost));
+            v("costLevel3", costLevel3, engine::Range(0, kMaxCost));
+            v("costAddLevel4_9", costAddLevel4_9, engine::Range(0, kMaxCost));
+            v("costAddLevel10_Infinity", costAddLevel10_Infinity, engine::Range(0, kMaxCost));
         }
     };
     struct Units {

@@ -20,22 +20,45 @@ void HotReloadNotice::OnGUI() {
     const auto& errors = watcher.errors();
     if (watcher.reloadOffer().empty() && errors.empty()) return;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    // Below the top bar, so the debug window's button (and its "Assets" details) stays reachable.
-    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + 8, viewport->Pos.y + viewport->Size.y * 0.16f));
-    ImGui::SetNextWindowSize(ImVec2(viewport->Size.x - 16, 0));
-    ImGui::SetNextWindowBgAlpha(0.9f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
-    if (ImGui::Begin("##HotReloadNotice", nullptr, flags)) {
-        if (!watcher.reloadOffer().empty()) {
-            ImGui::TextWrapped("Changed: %s", watcher.reloadOffer().c_str());
+    // Below the top bar, so the debug window's button (and its "Assets" details) stays reachable.
+    float y = viewport->Pos.y + viewport->Size.y * 0.16f;
+    if (!watcher.reloadOffer().empty()) {
+        // Only this small window takes the pointer (its two buttons).
+        ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + 8, y));
+        ImGui::SetNextWindowSize(ImVec2(viewport->Size.x - 16, 0));
+        ImGui::SetNextWindowBgAlpha(0.9f);
+        if (ImGui::Begin("##HotReloadOffer", nullptr, flags)) {
+            std::string changed = watcher.reloadOffer();
+            if (changed.size() > kMaxOfferChars) changed = changed.substr(0, kMaxOfferChars) + "...";
+            ImGui::TextWrapped("Changed: %s", changed.c_str());
             if (ImGui::Button("Reload scene")) watcher.AcceptSceneReload();
             ImGui::SameLine();
             if (ImGui::Button("Later")) watcher.DismissSceneReload();
+            y += ImGui::GetWindowSize().y + 4;
         }
+        ImGui::End();
+    }
+    if (errors.empty()) return;
+    // The bad files: a few lines, and the pointer passes through to the game underneath (a list
+    // that grew with every bad save used to cover the screen and swallow every tap).
+    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + 8, y));
+    ImGui::SetNextWindowSize(ImVec2(viewport->Size.x - 16, 0));
+    ImGui::SetNextWindowBgAlpha(0.8f);
+    if (ImGui::Begin("##HotReloadErrors", nullptr, flags | ImGuiWindowFlags_NoInputs)) {
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.5f, 0.45f, 1));
-        for (const auto& [path, message] : errors) ImGui::TextWrapped("%s", message.c_str());
+        int shown = 0;
+        for (const auto& [path, message] : errors) {
+            if (shown++ == kMaxErrorLines) break;
+            std::string line = message;
+            if (line.size() > kMaxLineChars) line = line.substr(0, kMaxLineChars) + "...";
+            ImGui::TextWrapped("%s", line.c_str());
+        }
         ImGui::PopStyleColor();
+        if (errors.size() > kMaxErrorLines)
+            ImGui::TextWrapped("and %d more bad file(s): see the log or the debug window's Assets page",
+                               static_cast<int>(errors.size() - kMaxErrorLines));
     }
     ImGui::End();
 }

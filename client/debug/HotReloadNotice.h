@@ -8,12 +8,20 @@
 // default) and the engine module that watches the assets folder.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/scene/Behaviour.h"
 
 namespace Client {
 
 class HotReloadNotice final : public engine::Behaviour {
 public:
+    // The notice stays small and lets taps through except on its buttons: at most this many bad
+    // files are listed (the rest are counted), each line and the offer cut at these lengths.
+    static constexpr size_t kMaxErrorLines = 3;
+    static constexpr size_t kMaxLineChars = 160;
+    static constexpr size_t kMaxOfferChars = 120;
+
     void OnGUI() override;
 };
 

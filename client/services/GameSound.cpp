@@ -8,6 +8,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -212,10 +213,15 @@ void GameSound::ReloadSettings() {
     s = Settings{};
     s.loaded = true;
     s.path = SettingsPath();
-    std::ifstream in(s.path);
-    if (in) {
+    // Without blocking on a FIFO, and bounded: the real file is a few dozen bytes.
+    std::string text, error;
+    const engine::RegularFile::ReadResult read =
+        engine::RegularFile::ReadAll(s.path, kMaxSettingsBytes, text, error);
+    if (read == engine::RegularFile::ReadResult::Failed)
+        engine::Log::Error("GameSound: " + error + "; sound and music stay on");
+    if (read == engine::RegularFile::ReadResult::Ok) {
         try {
-            const nlohmann::json j = nlohmann::json::parse(in);
+            const nlohmann::json j = nlohmann::json::parse(text);
             if (!j.is_object()) throw std::runtime_error("not a JSON object");
             for (const char* key : {"sound", "music"}) {
                 if (!j.contains(key)) continue;

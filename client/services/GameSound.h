@@ -10,6 +10,7 @@
 // switch, when it is rewritten.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,8 @@ enum class GameMusic { None, Lobby, Battle };
 class GameSound {
 public:
     static constexpr const char* kSettingsFile = "settings.json";
+    // A settings file larger than this (the real one is a few dozen bytes) is refused unread.
+    static constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
     // A sound not placed in the world (UI, stingers), at full gain.
     static void Play(Sfx sfx, float gain = 1.0f);

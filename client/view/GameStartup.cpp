@@ -6,12 +6,14 @@
 #include "client/services/SaveService.h"
 #include "client/systems/CoinCollectSystem.h"
 #include "client/systems/LevelPipeline.h"
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/ecs/ui/InjectUi.h"
 #include "engine/scene/EngineModule.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/sdk/JsonLinesAnalyticsReporter.h"
+#include "shared/SaveUtility.h"
 #include "shared/Service.h"
 
 namespace Client {
@@ -137,6 +139,14 @@ void GameStartup::OnApplicationQuit() {
     if (save != nullptr && save->moneyService && _pipeline.world)
         CoinCollectSystem::CreditInFlight(*_pipeline.world, *save->moneyService);
     Save("OnApplicationQuit");
+    // The state at quit is not on disk: the run fails, so a launcher or script sees the loss.
+    if (save != nullptr) {
+        const auto status = Vortell::SaveUtility::StatusOf(SaveService::kFileName);
+        if (status.lastFailed)
+            engine::App::ReportFailure(1, "the progress of this run could not be saved (" +
+                                              std::to_string(status.failures) + " of " +
+                                              std::to_string(status.writes) + " saves failed): " + status.lastError);
+    }
 }
 
 }  // namespace Client

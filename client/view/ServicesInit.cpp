@@ -5,6 +5,7 @@
 #include "client/services/AdsService.h"
 #include "client/services/NetServicesInit.h"
 #include "client/services/SaveService.h"
+#include "client/view/SaveNotice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
@@ -41,6 +42,13 @@ void ServicesInit::Awake() {
             if (net != nullptr) Vortell::Service<NetServicesInit>::Set(Unowned(net));
             if (ads != nullptr) Vortell::Service<AdsService>::Set(Unowned(ads));
         }
+    }
+
+    // Beside the services, for the whole process: the on-screen word when the save cannot be written.
+    if (engine::FindObjectOfType<SaveNotice>() == nullptr) {
+        engine::GameObject* host = engine::GameObject::Create("SaveNotice");
+        engine::DontDestroyOnLoad(*host);
+        host->AddComponent<SaveNotice>();
     }
 
     engine::Time::SetTargetFrameRate(60);

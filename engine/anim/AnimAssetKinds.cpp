@@ -21,6 +21,9 @@ std::shared_ptr<T> Finish(std::shared_ptr<T> asset, const anim_detail::JsonReade
         for (size_t i = 1; i < r.errors().size(); ++i) Log::Error(r.errors()[i]);
         throw AssetError(ctx.file(), r.firstPointer(), r.firstMessage());
     }
+    // A reload (strict) refuses the whole file: a controller with a state left out must not reach
+    // the animators that play it.
+    if (ctx.strict() && !r.errors().empty()) throw AssetError(ctx.file(), r.firstPointer(), r.firstMessage());
     for (const auto& e : r.errors()) Log::Error(e);
     return asset;
 }

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <iterator>
 #include <thread>
 
 #include "engine/app/Options.h"
@@ -43,11 +45,24 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// SIGINT / SIGTERM: the handler only records the signal; the frame loop turns it into a quit, so
-// the quit hooks run as for a closed window. SA_RESETHAND: a second signal is not caught again.
+// SIGINT / SIGTERM / SIGHUP (a closed terminal): the handler only records the signal; the frame
+// loop turns it into a quit, so the quit hooks run (and the game saves) as for a closed window.
+// SA_RESETHAND: a second signal is not caught again. SIGPIPE (a log pipe whose reader went away) is
+// ignored for the run: the failing write reports EPIPE where it happens instead of ending the process.
 volatile sig_atomic_t g_signal = 0;
 
 void OnSignal(int signal) { g_signal = signal; }
+
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "a signal";
+    }
+}
 
 class SignalQuit {
 public:
@@ -57,18 +72,21 @@ public:
         action.sa_handler = OnSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;
-        sigaction(SIGINT, &action, &_oldInt);
-        sigaction(SIGTERM, &action, &_oldTerm);
+        for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &action, &_old[i]);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &_oldPipe);
     }
     ~SignalQuit() {
-        sigaction(SIGINT, &_oldInt, nullptr);
-        sigaction(SIGTERM, &_oldTerm, nullptr);
+        for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &_old[i], nullptr);
+        sigaction(SIGPIPE, &_oldPipe, nullptr);
     }
     SignalQuit(const SignalQuit&) = delete;
     SignalQuit& operator=(const SignalQuit&) = delete;
 
 private:
-    struct sigaction _oldInt {}, _oldTerm {};
+    struct sigaction _old[std::size(kQuitSignals)] {}, _oldPipe {};
 };
 
 bool Unset(const char* variable) {
@@ -432,8 +450,7 @@ int App::Run(int argc, const char* const* argv) {
     }
     while (!_quit && (_settings.frames <= 0 || _framesRun < _settings.frames)) {
         if (g_signal != 0) {
-            const char* name = g_signal == SIGINT ? "SIGINT" : "SIGTERM";
-            Log::Info(std::string("App: ") + name + " received; quitting");
+            Log::Info(std::string("App: ") + SignalName(g_signal) + " received; quitting");
             break;
         }
         Frame();

@@ -16,8 +16,10 @@
 //      replacement [SceneManager::ProcessPendingLoad], [module EndFrame], Time::EndFrame, and the
 //      frame-rate cap (Time::TargetFrameRate), which sleeps in windowed play
 //      (Platform::WantsFrameCap) and never under --fixed-dt.
-// The run ends after --frames N frames, on a platform quit (window closed), on SIGINT or SIGTERM,
-// or on App::Quit(); then OnApplicationQuit is sent, modules shut down, every scene is unloaded.
+// The run ends after --frames N frames, on a platform quit (window closed), on SIGINT, SIGTERM or
+// SIGHUP (closed terminal), or on App::Quit() (SIGPIPE is ignored during the run: a failed write
+// reports EPIPE where it happens); then OnApplicationQuit is sent, modules shut down, every scene
+// is unloaded.
 // So an interrupted run still passes the quit hooks (the game saves there). A second signal while
 // quitting ends the process at once.
 //

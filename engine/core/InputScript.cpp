@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/RegularFile.h"
+
 namespace engine {
 namespace {
 
@@ -164,12 +166,19 @@ InputScript::ParseResult InputScript::Load(const std::filesystem::path& path) {
     // A directory opens without complaint and reads as empty: it would play nothing and look fine.
     if (status.type() == std::filesystem::file_type::directory)
         return fail("is a directory, not an input script");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(std::string("cannot open the input script: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return fail("cannot read the input script");
-    return Parse(text.str(), path.string());
+    // A FIFO or device is refused without blocking, and a file far larger than any recording is
+    // refused unread.
+    std::string text, error;
+    switch (RegularFile::ReadAll(path.string(), kMaxFileBytes, text, error)) {
+        case RegularFile::ReadResult::Missing: return fail("no such input script");
+        case RegularFile::ReadResult::Failed: {
+            ParseResult result;
+            result.error = "input script " + error;  // the message names the file
+            return result;
+        }
+        case RegularFile::ReadResult::Ok: break;
+    }
+    return Parse(text, path.string());
 }
 
 std::string InputScript::FormatLine(const Entry& entry) {

@@ -16,6 +16,7 @@
 // a misspelt "frmae" is caught instead of silently running the event at the wrong moment.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,7 +45,9 @@ public:
     struct ParseResult;  // below: it holds an InputScript
 
     static ParseResult Parse(std::string_view text, std::string_view sourceName);
-    // Reads and parses a file; a missing, unreadable or non-regular file (a directory) is an error.
+    // Reads and parses a file; a missing, unreadable or non-regular file (a directory, a FIFO) is an
+    // error, and so is one larger than kMaxFileBytes (far more than any recording).
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
     static ParseResult Load(const std::filesystem::path& path);
 
     static Entry AtFrame(long frame, const InputEvent& event) { return {frame, -1, event, 0}; }

@@ -191,7 +191,16 @@ void AssetWatcher::Poll() {
             if (e->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) changed.insert(rel);
         }
     }
-    for (const std::string& path : changed) Reload(path);
+    for (const std::string& path : changed) {
+        // A file that makes a loader throw something other than an AssetError is refused like a bad
+        // one: whatever it is, a change on disk never ends the game.
+        try {
+            Reload(path);
+        } catch (const std::exception& e) {
+            _errors[path] = path + ": " + e.what();
+            Note(path + ": " + e.what() + " (the old data stays)", true);
+        }
+    }
 }
 
 AssetWatcher::Outcome AssetWatcher::Reload(const std::string& rawPath) {
@@ -214,28 +223,53 @@ AssetWatcher::Outcome AssetWatcher::Reload(const std::string& rawPath) {
     // The active scene's own file: what the two versions share is set on the live objects.
     if (path.rfind("scenes/", 0) == 0) {
         const Scene& active = SceneManager::ActiveScene();
+        const std::string& failed = SceneManager::FailedLoad();
+        if (!failed.empty() && SceneManager::ScenePath(failed) == path) {
+            // The game asked for this scene while its file could not be read (a level change in
+            // the middle of a save) and still shows the one before: now that the file is good,
+            // the request is carried out, or the game would wait for it for ever.
+            try {
+                SceneManager::CheckSceneFile(Assets::ReadJson(path), path);
+            } catch (const AssetError& e) {
+                _errors[path] = e.what();
+                Note(std::string(e.what()) + " (the scene stays as it is)", true);
+                return Outcome::Failed;
+            }
+            _errors.erase(path);
+            Note(path + ": the scene the game asked for could not be read then; loading it now", false);
+            SceneManager::LoadScene(failed);
+            return Outcome::Replaced;
+        }
         if (active.path().empty() || active.path() != path) return Outcome::NotLoaded;
         nlohmann::json now;
         try {
-            now = Assets::ReadJson(path);  // a file that does not parse changes nothing
+            // A file that does not parse, or would not load completely (an entry that is null or a
+            // number, a bad field value, an unknown component), changes nothing.
+            now = Assets::ReadJson(path);
+            SceneManager::CheckSceneFile(now, path);
         } catch (const AssetError& e) {
             _errors[path] = e.what();
             Note(std::string(e.what()) + " (the scene stays as it is)", true);
             return Outcome::Failed;
         }
         _errors.erase(path);
+        if (_scene == nullptr && active.loadErrors() > 0) {
+            // The live scene was built from a bad version, with the objects that failed left out
+            // (a level without its canvas cannot even start): the good version replaces it now.
+            Note(path + ": the scene had loaded with errors; loading it again from the good version", false);
+            _offer.clear();
+            SceneManager::LoadScene(active.name());
+            return Outcome::Replaced;
+        }
         int applied = 0;
-        const bool all = _scene != nullptr && _scenePath == path && ApplySceneChange(now, applied);
-        _scenePath = path;
-        _scene = std::make_shared<nlohmann::json>(std::move(now));
-        if (all) {
+        if (_scene != nullptr && _scenePath == path && ApplySceneChange(now, applied)) {
+            // Only a version set completely on the live objects becomes the one to compare with.
+            _scene = std::make_shared<const nlohmann::json>(std::move(now));
+            if (_offer == path) _offer.clear();  // back to what the live objects show
             Note(path + ": " + std::to_string(applied) + " change(s) set on the live objects" + took(),
                  false);
             return Outcome::InPlace;
         }
-        if (applied > 0)
-            Note(path + ": " + std::to_string(applied) + " change(s) set on the live objects" + took(),
-                 false);
         Offer(path);
         return Outcome::SceneOffer;
     }
@@ -290,15 +324,14 @@ AssetWatcher::Outcome AssetWatcher::Reload(const std::string& rawPath) {
     return outcome;
 }
 
-void AssetWatcher::SceneLoaded(const std::string& path) {
-    _scenePath = path;
+void AssetWatcher::SceneLoaded(const Scene& scene) {
+    _scenePath = scene.path();
     _scene.reset();
-    if (path.empty()) return;
-    try {
-        _scene = std::make_shared<nlohmann::json>(Assets::ReadJson(path));
-    } catch (const AssetError&) {
-        // The scene loader has reported it; a later good version is then offered as a reload.
-    }
+    // What the live objects were built from, when the build had no errors (the scene manager may
+    // have built the last good version of a file that is bad now). A scene loaded with errors is
+    // not the file: a later good version is then offered as a reload.
+    if (_scenePath.empty() || scene.loadErrors() > 0) return;
+    _scene = SceneManager::CompleteContent(_scenePath);
 }
 
 namespace {
@@ -324,12 +357,16 @@ GameObject* FindLive(Scene& scene, GameObject* parent, const std::string& name, 
     return nullptr;
 }
 
+// A scene change is applied all or nothing: a first pass (apply false) only finds out whether
+// every difference can be set on the live objects; the second sets them. So the live objects always
+// match the last version that was applied, the one a later version is compared with.
 struct SceneDiff {
+    bool apply = false;
     int applied = 0;
     bool complete = true;
     void Miss(const std::string& what) {
+        if (complete) Log::Info("AssetWatcher: needs a scene reload: " + what);
         complete = false;
-        Log::Info("AssetWatcher: needs a scene reload: " + what);
     }
 };
 
@@ -352,7 +389,7 @@ void DiffComponent(Component& live, const nlohmann::json& was, const nlohmann::j
                 diff.Miss(field);
                 continue;
             }
-            b->SetEnabled(it->get<bool>());
+            if (diff.apply) b->SetEnabled(it->get<bool>());
             ++diff.applied;
             continue;
         }
@@ -366,7 +403,7 @@ void DiffComponent(Component& live, const nlohmann::json& was, const nlohmann::j
         }
         LoadContext ctx(field);
         try {
-            info->load(info->fromComponent(&live), nlohmann::json{{key, *it}}, ctx, nullptr);
+            if (diff.apply) info->load(info->fromComponent(&live), nlohmann::json{{key, *it}}, ctx, nullptr);
             ++diff.applied;
         } catch (const std::exception& e) {
             diff.Miss(field + ": " + e.what());
@@ -400,13 +437,13 @@ void DiffObject(GameObject& live, const nlohmann::json& was, const nlohmann::jso
         if (was.value(key, nlohmann::json()) != now.value(key, nlohmann::json()))
             diff.Miss(where + "/" + key);
     if (was.value("active", true) != now.value("active", true)) {
-        live.SetActive(now.value("active", true));
+        if (diff.apply) live.SetActive(now.value("active", true));
         ++diff.applied;
     }
     if (was.value("layer", nlohmann::json()) != now.value("layer", nlohmann::json())) {
         const auto layer = now.value("layer", nlohmann::json(0));
         if (layer.is_number_integer()) {
-            live.SetLayer(layer.get<int>());
+            if (diff.apply) live.SetLayer(layer.get<int>());
             ++diff.applied;
         } else {
             diff.Miss(where + "/layer");
@@ -423,9 +460,11 @@ void DiffObject(GameObject& live, const nlohmann::json& was, const nlohmann::jso
             if (t1.contains("position")) FieldTraits<Vector3>::Load(p, t1["position"], ctx);
             if (t1.contains("rotation")) FieldTraits<Quaternion>::Load(q, t1["rotation"], ctx);
             if (t1.contains("scale")) FieldTraits<Vector3>::Load(s, t1["scale"], ctx);
-            live.transform().SetLocalPosition(p);
-            live.transform().SetLocalRotation(q);
-            live.transform().SetLocalScale(s);
+            if (diff.apply) {
+                live.transform().SetLocalPosition(p);
+                live.transform().SetLocalRotation(q);
+                live.transform().SetLocalScale(s);
+            }
             ++diff.applied;
         } catch (const std::exception& e) {
             diff.Miss(where + "/transform: " + e.what());
@@ -464,34 +503,49 @@ void DiffObject(GameObject& live, const nlohmann::json& was, const nlohmann::jso
 }  // namespace
 
 bool AssetWatcher::ApplySceneChange(const nlohmann::json& now, int& applied) {
-    SceneDiff diff;
+    applied = 0;
     const nlohmann::json& was = *_scene;
     const nlohmann::json none = nlohmann::json::object();
-    if (was.value("settings", none) != now.value("settings", none)) diff.Miss("settings");
-    DiffObjects(SceneManager::ActiveScene(), nullptr, Items(was, "objects"), Items(now, "objects"), "", diff);
-    applied = diff.applied;
-    return diff.complete;
+    // Both versions have passed SceneManager::CheckSceneFile: objects, components and children are
+    // arrays of objects wherever they appear.
+    for (bool apply : {false, true}) {
+        SceneDiff diff;
+        diff.apply = apply;
+        if (was.value("settings", none) != now.value("settings", none)) diff.Miss("settings");
+        DiffObjects(SceneManager::ActiveScene(), nullptr, Items(was, "objects"), Items(now, "objects"), "",
+                    diff);
+        if (!diff.complete) return false;
+        applied = diff.applied;
+    }
+    return true;
 }
 
 int AssetWatcher::Rebind(const std::string& path) {
     int count = 0;
+    auto rebindTree = [&](GameObject& root) {
+        ForEachObject(root, [&](GameObject& o) {
+            for (Component* c : o.components()) {
+                const TypeInfo* info = TypeRegistry::Of(*c);
+                if (info == nullptr || info->load == nullptr) continue;
+                void* object = info->fromComponent(c);
+                count += RebindFields(InspectComponent(*c), path, o.name() + "." + info->name,
+                                      [&](const nlohmann::json& j, LoadContext& ctx) {
+                                          info->load(object, j, ctx, nullptr);
+                                      });
+            }
+        });
+    };
     for (Scene* scene : SceneManager::LiveScenes())
-        for (GameObject* root : scene->rootObjects()) {
-            if (root == nullptr) continue;
-            ForEachObject(*root, [&](GameObject& o) {
-                for (Component* c : o.components()) {
-                    const TypeInfo* info = TypeRegistry::Of(*c);
-                    if (info == nullptr || info->load == nullptr) continue;
-                    void* object = info->fromComponent(c);
-                    count += RebindFields(InspectComponent(*c), path, o.name() + "." + info->name,
-                                          [&](const nlohmann::json& j, LoadContext& ctx) {
-                                              info->load(object, j, ctx, nullptr);
-                                          });
-                }
-            });
-        }
+        for (GameObject* root : scene->rootObjects())
+            if (root != nullptr) rebindTree(*root);
     Assets::ForEachCached(
         [&](std::type_index type, const std::string& owner, const std::shared_ptr<void>& object) {
+            // Templates too: objects made from one later must get the new asset, not the one the
+            // template held when it loaded (a restored file would otherwise never reach them).
+            if (type == std::type_index(typeid(Template))) {
+                if (object != nullptr && owner != path) rebindTree(static_cast<Template*>(object.get())->root());
+                return;
+            }
             const TypeInfo* info = TypeRegistry::Find(type);
             if (info == nullptr || info->isComponent || info->inspect == nullptr || info->load == nullptr)
                 return;
@@ -550,7 +604,7 @@ public:
     }
     void BeginFrame() override { AssetWatcher::Instance().Poll(); }
     void OnSceneLoaded(Scene& scene) override {
-        if (AssetWatcher::Instance().watching()) AssetWatcher::Instance().SceneLoaded(scene.path());
+        if (AssetWatcher::Instance().watching()) AssetWatcher::Instance().SceneLoaded(scene);
     }
     void Shutdown() override { AssetWatcher::Instance().Stop(); }
 

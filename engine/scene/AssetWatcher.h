@@ -22,7 +22,12 @@
 //     on the live objects. What cannot be set that way (objects or components added, removed or
 //     renamed, object references, a field removed) and any change to a template cannot be applied
 //     to objects already made: a reload of the current scene is offered (reloadOffer();
-//     AcceptSceneReload loads it again, DismissSceneReload forgets the offer).
+//     AcceptSceneReload loads it again, DismissSceneReload forgets the offer). A change is set
+//     wholly or not at all, so the live objects always match the version last applied.
+//   - A scene file that would not load completely (SceneManager::CheckSceneFile: an entry that is
+//     null or a number, a bad field) is refused and the scene stays. A scene that was loaded with
+//     errors (objects left out) is loaded again as soon as its file is good, and so is a scene the
+//     game asked for while its file could not be read (SceneManager::FailedLoad).
 //
 // Everything runs on the main thread, between frames (the module's BeginFrame).
 #pragma once
@@ -38,6 +43,8 @@
 #include <vector>
 
 namespace engine {
+
+class Scene;
 
 class AssetWatcher {
 public:
@@ -77,7 +84,7 @@ public:
     void ClearStatus();
     // Remembers the active scene's file as loaded, to compare a later version with (the module
     // calls it for every loaded scene).
-    void SceneLoaded(const std::string& path);
+    void SceneLoaded(const Scene& scene);
 
 private:
     AssetWatcher() = default;
@@ -93,7 +100,7 @@ private:
 
     int _fd = -1;
     std::string _scenePath;                  // the active scene's file
-    std::shared_ptr<nlohmann::json> _scene;  // its content as loaded (or last applied)
+    std::shared_ptr<const nlohmann::json> _scene;  // its content as loaded (or last applied)
     std::map<int, std::string> _dirs;  // inotify watch -> folder relative to the assets root ("" = root)
     std::map<std::string, std::string> _errors;
     std::deque<std::string> _recent;

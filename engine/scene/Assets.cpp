@@ -232,6 +232,7 @@ std::shared_ptr<void> Assets::LoadFresh(std::type_index type, std::string_view p
         throw AssetError(rel, "", "no asset kind is registered for the requested type");
     const nlohmann::json json = ReadJson(rel);
     LoadContext ctx(rel);
+    ctx.SetStrict(true);
     std::shared_ptr<void> asset = kind->second.loader(json, ctx);
     if (!asset) throw AssetError(rel, "", "the " + kind->second.name + " loader produced nothing");
     return asset;

@@ -74,12 +74,18 @@ public:
     // Whether references by id are allowed here (scenes and templates; not plain data records).
     bool allowsReferences() const { return _allowsReferences; }
     void SetAllowsReferences(bool allow) { _allowsReferences = allow; }
+    // Whether every problem must fail the load. Loaders that skip a bad part of a file with a logged
+    // error (animator states, clip curves) throw instead when this is set: a hot reload applies a
+    // file only when all of it is good.
+    bool strict() const { return _strict; }
+    void SetStrict(bool strict) { _strict = strict; }
 
 private:
     std::string _file;
     std::vector<std::string> _path;
     std::vector<PendingReference> _pending;
     bool _allowsReferences = false;
+    bool _strict = false;
 };
 
 // A field that names another asset by path. Loaded eagerly with its owner; null path = no asset.
@@ -172,7 +178,8 @@ public:
     static std::vector<std::type_index> CachedTypes(std::string_view path);
     // The cached object, or null.
     static std::shared_ptr<void> Cached(std::type_index type, std::string_view path);
-    // Parses the file again as `type`, bypassing the cache and leaving it as it is. Throws AssetError.
+    // Parses the file again as `type`, bypassing the cache and leaving it as it is, strictly (see
+    // LoadContext::strict): any problem throws AssetError.
     static std::shared_ptr<void> LoadFresh(std::type_index type, std::string_view path);
     // Makes `asset` the cached object of (type, path).
     static void SetCached(std::type_index type, std::string_view path, std::shared_ptr<void> asset);

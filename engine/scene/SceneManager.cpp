@@ -23,6 +23,13 @@ struct ManagerState {
     std::unique_ptr<Scene> persistent;
     std::string pending;
     bool hasPending = false;
+    // The scene file last loaded without errors and its content: loading it again (a restart) after
+    // the file has gone bad (a save in an editor, hot reload) builds this instead of a scene with
+    // holes. One scene only: a level's parsed content is megabytes.
+    std::string completePath;
+    std::shared_ptr<const nlohmann::json> complete;
+    // The scene whose last requested load failed for its file (cleared by any load that succeeds).
+    std::string failed;
 };
 
 ManagerState& State() {
@@ -46,7 +53,51 @@ void Unload(std::unique_ptr<Scene> scene) {
     DestroyRoots(*scene);
 }
 
+// The top level of a scene file: an object of "objects" (an array) and "settings" (an object).
+// Throws AssetError naming the first problem.
+void SceneShape(const nlohmann::json& root, const std::string& path, const nlohmann::json*& objects,
+                const nlohmann::json*& settings) {
+    LoadContext check(path);
+    if (!root.is_object()) check.Fail("expected an object with \"objects\" (and optionally \"settings\")");
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        LoadContext::Scope scope(check, it.key());
+        if (it.key() == "objects") {
+            if (!it->is_array()) check.Fail("expected an array of objects");
+            objects = &*it;
+        } else if (it.key() == "settings") {
+            if (!it->is_object()) check.Fail("expected an object");
+            settings = &*it;
+        } else {
+            check.Fail("no scene field of this name (fields: objects, settings)");
+        }
+    }
+}
+
 }  // namespace
+
+void SceneManager::CheckSceneFile(const nlohmann::json& root, const std::string& path) {
+    const nlohmann::json* objects = nullptr;
+    const nlohmann::json* settings = nullptr;
+    SceneShape(root, path, objects, settings);
+    if (objects == nullptr) return;
+    // Built strictly (the first error throws) into a dormant scene, where nothing runs, then dropped.
+    Scene scratch("check:" + path, SceneKind::Dormant);
+    LoadContext ctx(path);
+    ctx.SetAllowsReferences(true);
+    detail::BuildState st(ctx, true);
+    try {
+        LoadContext::Scope scope(ctx, "objects");
+        for (size_t i = 0; i < objects->size(); ++i) {
+            LoadContext::Scope index(ctx, i);
+            detail::BuildObject((*objects)[i], scratch, nullptr, st);
+        }
+        detail::ResolveReferences(st);
+    } catch (...) {
+        DestroyRoots(scratch);
+        throw;
+    }
+    DestroyRoots(scratch);
+}
 
 std::string SceneManager::ScenePath(std::string_view name) {
     return "scenes/" + std::string(name) + ".json";
@@ -105,32 +156,28 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
         Log::Error("SceneManager: no scene named \"" + std::string(name) + "\" (" + path + " not found)");
         return false;
     }
+    auto& s = State();
     nlohmann::json root;
     const nlohmann::json* objects = nullptr;
     const nlohmann::json* settings = nullptr;
+    const std::shared_ptr<const nlohmann::json> known = s.completePath == path ? s.complete : nullptr;
     try {
         root = Assets::ReadJson(path);
-        LoadContext check(path);
-        if (!root.is_object())
-            check.Fail("expected an object with \"objects\" (and optionally \"settings\")");
-        for (auto it = root.begin(); it != root.end(); ++it) {
-            LoadContext::Scope scope(check, it.key());
-            if (it.key() == "objects") {
-                if (!it->is_array()) check.Fail("expected an array of objects");
-                objects = &*it;
-            } else if (it.key() == "settings") {
-                if (!it->is_object()) check.Fail("expected an object");
-                settings = &*it;
-            } else {
-                check.Fail("no scene field of this name (fields: objects, settings)");
-            }
-        }
+        // Changed since it last loaded completely: checked before anything is replaced.
+        if (known != nullptr && *known != root) CheckSceneFile(root, path);
+        SceneShape(root, path, objects, settings);
     } catch (const AssetError& e) {
-        Log::Error(e.what());
-        return false;
+        if (known == nullptr) {
+            Log::Error(e.what());
+            s.failed = std::string(name);
+            return false;
+        }
+        Log::Error(std::string(e.what()) + " (the scene is built from the last version that loaded completely)");
+        root = *known;
+        objects = settings = nullptr;
+        SceneShape(root, path, objects, settings);
     }
 
-    auto& s = State();
     std::unique_ptr<Scene> old = std::move(s.loaded);
     s.loaded = std::make_unique<Scene>(std::string(name), SceneKind::Loaded);
     Scene& scene = *s.loaded;
@@ -150,9 +197,26 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     }
     detail::ResolveReferences(st);
     scene._loadErrors = st.errors;
+    s.failed.clear();
+    if (st.errors == 0) {
+        s.completePath = path;
+        s.complete = known != nullptr && *known == root ? known : std::make_shared<const nlohmann::json>(root);
+    } else if (s.completePath == path) {
+        s.completePath.clear();
+        s.complete.reset();
+    }
     SceneRuntime::CompleteConstruction(scene.rootObjects());
     for (EngineModule* m : EngineModules::All()) m->OnSceneLoaded(scene);
     return true;
+}
+
+const std::string& SceneManager::FailedLoad() {
+    return State().failed;
+}
+
+std::shared_ptr<const nlohmann::json> SceneManager::CompleteContent(std::string_view path) {
+    auto& s = State();
+    return s.completePath == path ? s.complete : nullptr;
 }
 
 bool SceneManager::ProcessPendingLoad() {

@@ -1,13 +1,15 @@
 #include "engine/sdk/AnalyticsEventFile.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 
@@ -74,17 +76,20 @@ bool AnalyticsEventFile::Append(std::string_view sdk, std::string_view name, con
     const std::filesystem::path path = Path();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::app);
-    if (!out) {
-        Log::Error("AnalyticsEventFile: cannot open " + path.string() + " to record event " +
-                   std::string(name));
+    // Opened without blocking and checked to be a regular file: a FIFO at the path must not hang
+    // the game until some process reads it.
+    std::string error;
+    const int fd = RegularFile::OpenAppend(path.string(), error);
+    if (fd < 0) {
+        Log::Error("AnalyticsEventFile: " + error + " (event " + std::string(name) + " not recorded)");
         return false;
     }
-    out << FormatLine(sdk, name, params, Time::RealtimeSinceStartup()) << '\n';
-    out.flush();
-    if (!out) {
-        Log::Error("AnalyticsEventFile: cannot write " + path.string() + " (event " + std::string(name) +
-                   ")");
+    const bool written =
+        RegularFile::WriteAll(fd, FormatLine(sdk, name, params, Time::RealtimeSinceStartup()) + "\n", error);
+    ::close(fd);
+    if (!written) {
+        Log::Error("AnalyticsEventFile: cannot write " + path.string() + ": " + error + " (event " +
+                   std::string(name) + ")");
         return false;
     }
     return true;

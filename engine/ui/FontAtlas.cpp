@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "engine/core/RegularFile.h"
+#include "engine/ui/FontCheck.h"
 
 namespace engine {
 
@@ -15,15 +16,25 @@ struct FontAtlas::Impl {
 };
 
 std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "font file not found: " + path;
-        return nullptr;
+    std::string bytes, why;
+    switch (RegularFile::ReadAll(path, kMaxFileBytes, bytes, why)) {
+        case RegularFile::ReadResult::Missing:
+            if (error) *error = "font file not found: " + path;
+            return nullptr;
+        case RegularFile::ReadResult::Failed:
+            if (error) *error = why;
+            return nullptr;
+        case RegularFile::ReadResult::Ok: break;
     }
     auto impl = std::make_unique<Impl>();
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    impl->data.assign(bytes.begin(), bytes.end());
+    // Checked fully before the rasteriser reads anything: it trusts every offset in the file.
+    if (!CheckFontData(impl->data.data(), impl->data.size(), why)) {
+        if (error) *error = "not a usable TrueType font: " + path + ": " + why;
+        return nullptr;
+    }
     const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (impl->data.size() < 12 || offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
         if (error) *error = "not a TrueType font: " + path;
         return nullptr;
     }

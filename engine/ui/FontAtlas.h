@@ -9,6 +9,7 @@
 // - The pixels live on the CPU; the renderer uploads them when dirty() and calls MarkUploaded().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,7 +31,11 @@ class FontAtlas {
 public:
     static constexpr int kSize = 1024;
 
-    // Reads a .ttf or .ttc (first face). Null with `error` set when the file is missing or not a font.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;  // far above any real font
+
+    // Reads a .ttf or .ttc (first face), checked fully first (CheckFontData). Null with `error`
+    // naming the file and the fault when it is missing, not a regular file, too large, empty,
+    // truncated or otherwise not a usable font; the text is then drawn as boxes (UiMesh::AddText).
     static std::unique_ptr<FontAtlas> Load(const std::string& path, std::string* error);
     ~FontAtlas();
 

@@ -110,6 +110,23 @@ std::shared_ptr<Sprite> Sprite::FromJson(const nlohmann::json& j, LoadContext& c
     return sprite;
 }
 
+namespace {
+std::vector<const Sprite*>& Retired() {
+    static auto* retired = new std::vector<const Sprite*>();  // never freed: sprites die at exit too
+    return *retired;
+}
+}  // namespace
+
+Sprite::~Sprite() {
+    Retired().push_back(this);
+}
+
+std::vector<const Sprite*> Sprite::TakeRetired() {
+    std::vector<const Sprite*> out;
+    out.swap(Retired());
+    return out;
+}
+
 std::shared_ptr<const Sprite> Sprite::Placeholder() {
     static const std::shared_ptr<const Sprite> p = [] {
         auto s = std::make_shared<Sprite>();

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Bitmap.h"
 #include "engine/scene/Reflection.h"
@@ -35,6 +36,14 @@ public:
 
     int width() const { return bitmap.width(); }
     int height() const { return bitmap.height(); }
+
+    Sprite() = default;
+    Sprite(const Sprite&) = default;
+    Sprite& operator=(const Sprite&) = default;
+    // A sprite that goes (replaced by hot reload, or its last holder gone) is noted, so the canvas
+    // renderer frees the GPU texture it made for it (TakeRetired) before that address can be reused.
+    ~Sprite();
+    static std::vector<const Sprite*> TakeRetired();
 
     // Parses a sprite description; throws AssetError through `ctx` on a bad field.
     static std::shared_ptr<Sprite> FromJson(const nlohmann::json& j, LoadContext& ctx);

@@ -288,6 +288,10 @@ void UiModule::OnComponentRemoved(Component& c) {
     }
 }
 
+int UiModule::textureCount() const {
+    return _renderer ? _renderer->textureCount() : 0;
+}
+
 FontAtlas* UiModule::Font(const std::string& path) {
     const std::string_view key = path.empty() ? std::string_view(Text::kDefaultFont) : std::string_view(path);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second.get();

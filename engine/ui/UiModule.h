@@ -98,6 +98,8 @@ public:
     static constexpr float kDefaultFreshWidgetSeconds = 0.3f;
     // A font by path ("" for the default); null (with one error per path) when it cannot load.
     FontAtlas* Font(const std::string& path);
+    // GPU textures the canvas renderer holds for sprites and fonts (0 without graphics).
+    int textureCount() const;
 
 private:
     struct Target {

@@ -128,6 +128,8 @@ Texture* UiRenderer::TextureFor(const void* key, const std::unordered_map<const 
 int UiRenderer::Draw(const void* canvas, const UiMesh& mesh, bool changed, const Matrix4& projection,
                      int width, int height, const std::unordered_map<const void*, FontAtlas*>& fonts,
                      bool depthTest) {
+    // Textures of sprites that are gone: freed before a new sprite can take the same address.
+    for (const Sprite* gone : Sprite::TakeRetired()) _textures.erase(gone);
     if (!_ready || mesh.vertices().empty()) return 0;
     const bool fresh = _buffers.find(canvas) == _buffers.end();
     Buffers& b = BuffersFor(canvas);

@@ -35,6 +35,8 @@ public:
              int height, const std::unordered_map<const void*, FontAtlas*>& fonts, bool depthTest = false);
     // Frees the buffer of a canvas that is gone.
     void Forget(const void* canvas);
+    // Sprite and font textures held now (a sprite's is freed once the sprite is gone).
+    int textureCount() const { return static_cast<int>(_textures.size()); }
     // The orthographic projection of a screen-space canvas: `scale` window pixels per canvas unit.
     static Matrix4 ScreenProjection(float scale, int width, int height);
 

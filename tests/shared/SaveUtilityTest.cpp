@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -148,7 +149,7 @@ TEST_F(SaveUtilityTest, AnUnreadableFileIsKeptAndMovedAsideBeforeTheNextSave) {
         engine::ScopedLogCapture log;
         EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
         EXPECT_EQ(log.sink().Lines().at(0).text, "SaveUtility: ErrorLoad gs");
-        EXPECT_TRUE(log->Contains("is not a regular file", engine::LogLevel::Error));
+        EXPECT_TRUE(log->Contains("is a directory, not a regular file", engine::LogLevel::Error));
         EXPECT_TRUE(log->Contains("was kept", engine::LogLevel::Error));
     }
     EXPECT_TRUE(std::filesystem::exists(File() / "inside"));  // nothing destroyed
@@ -162,6 +163,65 @@ TEST_F(SaveUtilityTest, AnUnreadableFileIsKeptAndMovedAsideBeforeTheNextSave) {
     SaveUtility::Save(Probe{2, {}}, "gs");
     EXPECT_TRUE(std::filesystem::exists(File("gs.unreadable") / "kept"));
     EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 2);
+}
+
+// A FIFO at the save path used to block the start until some process wrote to it.
+TEST_F(SaveUtilityTest, AFifoAtTheSavePathIsKeptAsUnreadableWithoutWaiting) {
+    std::filesystem::create_directories(Folder());
+    ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    {
+        engine::ScopedLogCapture log;
+        ::alarm(30);  // a blocking open would hang: end the test program instead of the whole run
+        EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
+        ::alarm(0);
+        EXPECT_TRUE(log->Contains(File().string() + " is a FIFO, not a regular file", engine::LogLevel::Error));
+    }
+    SaveUtility::Save(Probe{3, {}}, "gs");
+    EXPECT_TRUE(std::filesystem::is_fifo(File("gs.unreadable")));
+    ASSERT_NE(SaveUtility::Load<Probe>("gs"), nullptr);
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 3);
+}
+
+// An earlier kept copy is never replaced: the next free name is used, and a non-empty kept folder
+// no longer blocks every save of the session. When no name is free the save is written anyway.
+TEST_F(SaveUtilityTest, UnreadableEntriesGoToAFreeNameAndNeverBlockTheSave) {
+    std::filesystem::create_directories(File() / "second");
+    std::filesystem::create_directories(File("gs.unreadable") / "first");
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
+    SaveUtility::Save(Probe{1, {}}, "gs");
+    EXPECT_TRUE(std::filesystem::exists(File("gs.unreadable") / "first"));
+    EXPECT_TRUE(std::filesystem::exists(File("gs.unreadable.1") / "second"));
+    ASSERT_NE(SaveUtility::Load<Probe>("gs"), nullptr);
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 1);
+
+    // Every name taken: said, and the save still goes in.
+    std::filesystem::remove(File());
+    ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    for (int n = 2; n < SaveUtility::kMaxKeptCopies; ++n)
+        std::filesystem::create_directories(File("gs.unreadable." + std::to_string(n)) / "x");
+    SaveUtility::ResetFolderCheck();
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
+    engine::ScopedLogCapture log;
+    SaveUtility::Save(Probe{2, {}}, "gs");
+    EXPECT_TRUE(log->Contains("every name is taken; the save is written over it", engine::LogLevel::Error));
+    ASSERT_NE(SaveUtility::Load<Probe>("gs"), nullptr);
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 2);
+}
+
+// A save that is a link is not replaced silently: the warning names the link and its target.
+TEST_F(SaveUtilityTest, ASaveThatIsALinkIsReplacedAndSaysSo) {
+    const std::filesystem::path elsewhere = dataDir / "elsewhere";
+    WriteRawAt(elsewhere, {'o', 'l', 'd'});
+    std::filesystem::create_directories(Folder());
+    std::filesystem::create_symlink(elsewhere, File());
+    engine::ScopedLogCapture log;
+    SaveUtility::Save(Probe{4, {}}, "gs");
+    EXPECT_TRUE(log->Contains(File().string() + " is a symbolic link to " + elsewhere.string() +
+                                  "; the save replaces the link with the file itself",
+                              engine::LogLevel::Warning));
+    EXPECT_FALSE(std::filesystem::is_symlink(File()));
+    EXPECT_EQ(ReadRawAt(elsewhere), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 4);
 }
 
 TEST_F(SaveUtilityTest, TheTemporaryFileNeverFollowsALink) {

@@ -3,7 +3,8 @@
 //   gatesling-save dump FILE                   the save as JSON: records, fields, their types and values
 //   gatesling-save check FILE                  reads it as the game does; says what is wrong and where
 //   gatesling-save set FILE record.field=VALUE ...   changes fields and writes the save again
-//   gatesling-save new FILE                    writes a save with every default
+//   gatesling-save new FILE [--force]          writes a save with every default (an existing
+//                                              FILE only with --force)
 //
 // Exit status: 0 ok, 1 the file is not a valid save (or cannot be read or written), 2 bad usage.
 //
@@ -14,9 +15,15 @@
 // the game accepts is written), and writes it with the codec's writer. A record is named by its
 // field in the save ("moneyService") or its class ("MoneyService"), a field by its stored name
 // ("_amount"; "amount" also finds it), both in any case. Files are replaced whole through a
-// temporary file in the same folder, so a failed write leaves the old file as it was. Values
+// temporary file of a unique name in the same folder (see WriteBytes), so a failed write leaves the
+// old file as it was and a game saving at the same time is not disturbed. Values
 // outside their documented ranges are not errors: the game mends them when it loads
 // (SaveService::Validate, one warning each); check and set say how many there are.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +40,7 @@
 #include <vector>
 
 #include "client/services/SaveService.h"
+#include "engine/core/RegularFile.h"
 #include "shared/Nrbf.h"
 
 namespace {
@@ -54,7 +62,7 @@ void Usage(std::ostream& out) {
     out << "usage: gatesling-save dump FILE\n"
            "       gatesling-save check FILE\n"
            "       gatesling-save set FILE record.field=VALUE [record.field=VALUE ...]\n"
-           "       gatesling-save new FILE\n"
+           "       gatesling-save new FILE [--force]\n"
            "Records: moneyService (isDirty, _amount), upgradeSaves (unitsLevel, hpLevel, damageLevel),\n"
            "levelSaves (level), playerSaves (openUnitsCount, experience), netServiceSaves "
            "(isGdrpFirstShow).\n"
@@ -67,20 +75,16 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+// Read without blocking on a FIFO and bounded like the game's reader; each message gives the real
+// cause (a folder that refuses access is not "no such file").
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw Failure{kInvalid, path + ": no such file"};
-    if (!std::filesystem::is_regular_file(path, ec)) throw Failure{kInvalid, path + ": not a regular file"};
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) throw Failure{kInvalid, path + ": " + ec.message()};
-    if (size > kMaxFileSize)
-        throw Failure{kInvalid, path + ": " + std::to_string(size) + " bytes, more than a save can be (" +
-                                    std::to_string(kMaxFileSize) + ")"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Failure{kInvalid, path + ": cannot be opened: " + std::strerror(errno)};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Failure{kInvalid, path + ": read error"};
-    return bytes;
+    std::string text, error;
+    switch (engine::RegularFile::ReadAll(path, kMaxFileSize, text, error)) {
+        case engine::RegularFile::ReadResult::Missing: throw Failure{kInvalid, path + ": no such file"};
+        case engine::RegularFile::ReadResult::Failed: throw Failure{kInvalid, error};
+        case engine::RegularFile::ReadResult::Ok: break;
+    }
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 // The stream as the codec reads it; a malformed one names the byte.
@@ -126,26 +130,45 @@ std::unique_ptr<Client::SaveService> ReadSave(const std::string& path, const Nrb
     }
 }
 
+// Replaces `path` whole the way the game writes its saves: a temporary file created exclusively
+// (O_EXCL, so a planted link or file under the name is never followed or reused), written,
+// fsynced, renamed over the file, and the folder fsynced. The temporary name is unique to this run
+// ("FILE.save-XXXXXX"), so a game saving the same file at the same time keeps its own "FILE.tmp"
+// and neither write disturbs the other. Every message names the real cause.
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::filesystem::path target(path);
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw Failure{kInvalid, temp.string() + ": cannot be written: " + std::strerror(errno)};
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignore;
-            std::filesystem::remove(temp, ignore);
-            throw Failure{kInvalid, temp.string() + ": write failed"};
+    std::string temp = path + ".save-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw Failure{kInvalid, path + ": cannot create a temporary file beside it: " + std::strerror(errno)};
+    ::fchmod(fd, 0644);  // as the game's own saves
+    auto fail = [&](const std::string& what, int error) {
+        ::unlink(temp.c_str());
+        throw Failure{kInvalid, what + ": " + std::strerror(error)};
+    };
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            fail(temp + ": cannot be written", error);
         }
+        done += static_cast<size_t>(n);
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw Failure{kInvalid, path + ": cannot be replaced: " + ec.message()};
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(temp + ": cannot be flushed to disk", error);
+    }
+    if (::close(fd) != 0) fail(temp + ": cannot be written", errno);
+    if (std::rename(temp.c_str(), path.c_str()) != 0) fail(path + ": cannot be replaced", errno);
+    const std::string folder = std::filesystem::path(path).parent_path().empty()
+                                   ? std::string(".")
+                                   : std::filesystem::path(path).parent_path().string();
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
 }
 
@@ -309,7 +332,10 @@ int Set(const std::string& path, const std::vector<std::string>& assignments) {
     return kOk;
 }
 
-int New(const std::string& path) {
+int New(const std::string& path, bool force) {
+    struct stat info {};
+    if (!force && ::lstat(path.c_str(), &info) == 0)
+        throw Failure{kInvalid, path + ": already exists; not replaced (add --force to replace it)"};
     Client::SaveService save;
     save.FillDefaults();
     WriteBytes(path, Nrbf::Write(save.ToNrbf()));
@@ -331,10 +357,11 @@ int main(int argc, char** argv) {
         const std::string& file = args[1];
         const std::vector<std::string> rest(args.begin() + 2, args.end());
         if (command == "set") return Set(file, rest);
+        if (command == "new" && rest.size() == 1 && rest[0] == "--force") return New(file, true);
         if (!rest.empty()) throw Failure{kUsage, command + " takes one FILE"};
         if (command == "dump") return Dump(file);
         if (command == "check") return Check(file);
-        if (command == "new") return New(file);
+        if (command == "new") return New(file, false);
         throw Failure{kUsage, "unknown command \"" + command + "\""};
     } catch (const Failure& f) {
         std::cerr << "gatesling-save: " << f.message << "\n";

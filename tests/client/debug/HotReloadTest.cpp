@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "client/config/UpgradePopupConfig.h"
 #include "client/view/SlingshotView.h"
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/app/TestHarness.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -213,14 +217,168 @@ TEST_F(HotReloadTest, ParticleSettingsOfTheActiveSceneChangeOnTheLiveEffect) {
     EXPECT_EQ(fx->shape, engine::ParticleShape::Sphere);
     EXPECT_TRUE(AssetWatcher::Instance().reloadOffer().empty());
 
-    // A bad value is refused by the loader: the rest is set, and a reload is offered.
+    // A bad value refuses the whole change: nothing of it is set, no reload is offered (the file
+    // would not load), and the error names the field.
     scene["objects"][0]["components"][0]["emissionRate"] = "lots";
     scene["objects"][2]["components"][0]["duration"] = 3;
     Write("scenes/tests/HotFx.json", scene.dump());
     harness->Step(2);
     EXPECT_EQ(fx->emissionRate, 40.0f);
-    EXPECT_EQ(engine::GameObject::Find("Follower")->GetComponent<engine::ParticleSystem>()->duration, 3.0f);
-    EXPECT_EQ(AssetWatcher::Instance().reloadOffer(), "scenes/tests/HotFx.json");
+    EXPECT_NE(engine::GameObject::Find("Follower")->GetComponent<engine::ParticleSystem>()->duration, 3.0f);
+    EXPECT_TRUE(AssetWatcher::Instance().reloadOffer().empty());
+    ASSERT_NE(Error("scenes/tests/HotFx.json"), nullptr);
+    EXPECT_NE(Error("scenes/tests/HotFx.json")->find("/objects/0/components/0/emissionRate"), std::string::npos)
+        << *Error("scenes/tests/HotFx.json");
+}
+
+// A scene file whose entries are not objects (null, a number) or which became an array used to end
+// the game inside the scene comparison. Each is refused with the reason; the old scene stays and
+// the next good version is set as usual.
+TEST_F(HotReloadTest, AMalformedSceneIsRefusedAndTheGameGoesOn) {
+    const std::string path = "scenes/tests/Empty.json";
+    const nlohmann::json good = Read(path);
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> edit;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"the file is an array", [](nlohmann::json& j) { j = nlohmann::json::array({j}); }, "expected an object"},
+        {"objects is null", [](nlohmann::json& j) { j["objects"] = nullptr; }, "/objects: expected an array"},
+        {"an object entry is null", [](nlohmann::json& j) { j["objects"][0] = nullptr; },
+         "/objects/0: expected an object entry, got null"},
+        {"an object entry is a number", [](nlohmann::json& j) { j["objects"].push_back(5); },
+         "/objects/2: expected an object entry, got an integer"},
+        {"components is null", [](nlohmann::json& j) { j["objects"][1]["components"] = nullptr; },
+         "/objects/1/components: expected an array"},
+        {"a component is a number", [](nlohmann::json& j) { j["objects"][1]["components"] = {3}; },
+         "/objects/1/components/0"},
+        {"children is a number", [](nlohmann::json& j) { j["objects"][1]["children"] = 7; },
+         "/objects/1/children: expected an array"},
+        {"a child is null", [](nlohmann::json& j) { j["objects"][1]["children"][0] = nullptr; },
+         "/objects/1/children/0: expected an object entry, got null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json bad = good;
+        bad["objects"][1]["transform"]["position"] = {0, 9, 0};  // would be set if the change went in
+        c.edit(bad);
+        Write(path, bad.dump());
+        harness->Step(2);
+        ASSERT_NE(Error(path), nullptr);
+        EXPECT_NE(Error(path)->find(c.reason), std::string::npos) << *Error(path);
+        EXPECT_TRUE(log.Contains("(the scene stays as it is)", engine::LogLevel::Error));
+        ASSERT_NE(engine::GameObject::Find("Holder"), nullptr);
+        EXPECT_EQ(engine::GameObject::Find("Holder")->transform().localPosition(), engine::Vector3(0, 1, 0));
+        EXPECT_TRUE(AssetWatcher::Instance().reloadOffer().empty());
+    }
+    // Loading the level again (a restart) while the file is bad builds the version that last
+    // loaded completely, not a scene with the bad object left out (a level without its door or
+    // wave points never ends).
+    ASSERT_TRUE(harness->LoadScene("tests/Empty"));
+    ASSERT_NE(engine::GameObject::Find("Holder"), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("Holder")->transform().children().size(), 1u);
+    EXPECT_TRUE(log.Contains("(the scene is built from the last version that loaded completely)",
+                             engine::LogLevel::Error));
+    nlohmann::json moved = good;
+    moved["objects"][1]["transform"]["position"] = {0, 4, 0};
+    Write(path, moved.dump());
+    harness->Step(2);
+    EXPECT_EQ(Error(path), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("Holder")->transform().localPosition(), engine::Vector3(0, 4, 0));
+}
+
+// A level first loaded while its file was bad is built with the failing objects left out (a level
+// without its canvas never starts, so it never ends); once the file is good it is loaded again.
+TEST_F(HotReloadTest, ASceneLoadedWithErrorsIsLoadedAgainWhenItsFileIsGood) {
+    const nlohmann::json good = {{"objects", {{{"name", "Canvas"}}, {{"name", "Door"}}}}};
+    nlohmann::json bad = good;
+    bad["objects"][0]["components"] = 5;
+    Write("scenes/tests/HotBroken.json", bad.dump());
+    ASSERT_TRUE(harness->LoadScene("tests/HotBroken"));
+    EXPECT_EQ(engine::GameObject::Find("Canvas"), nullptr);
+    Write("scenes/tests/HotBroken.json", good.dump());
+    harness->Step(3);
+    EXPECT_NE(engine::GameObject::Find("Canvas"), nullptr);
+    EXPECT_NE(engine::GameObject::Find("Door"), nullptr);
+    EXPECT_TRUE(log.Contains("the scene had loaded with errors; loading it again from the good version"));
+}
+
+// A level change while the next level's file could not be read (cut short mid-save) left the game
+// on the old scene waiting for the new one for ever; it is loaded once its file is good.
+TEST_F(HotReloadTest, ASceneThatCouldNotBeReadWhenAskedForIsLoadedWhenItsFileIsGood) {
+    const nlohmann::json good = {{"objects", {{{"name", "NextLevel"}}}}};
+    Write("scenes/tests/HotNext.json", good.dump().substr(0, 10));
+    engine::SceneManager::LoadScene("tests/HotNext");
+    harness->Step(2);
+    EXPECT_EQ(engine::SceneManager::FailedLoad(), "tests/HotNext");
+    EXPECT_NE(engine::GameObject::Find("Holder"), nullptr) << "the old scene stays";
+    Write("scenes/tests/HotNext.json", good.dump());
+    harness->Step(3);
+    EXPECT_NE(engine::GameObject::Find("NextLevel"), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("Holder"), nullptr);
+    EXPECT_TRUE(engine::SceneManager::FailedLoad().empty());
+    EXPECT_TRUE(log.Contains("the scene the game asked for could not be read then; loading it now"));
+}
+
+// A change that can be set only in part sets nothing: the live objects keep matching the version
+// they were made from, so restoring the file restores the scene (a half-applied change compared
+// against later used to leave objects switched off for good).
+TEST_F(HotReloadTest, ASceneChangeIsSetWhollyOrNotAtAll) {
+    const std::string path = "scenes/tests/Empty.json";
+    const nlohmann::json good = Read(path);
+    nlohmann::json partial = good;
+    partial["objects"][1]["active"] = false;        // could be set
+    partial["objects"].push_back({{"name", "New"}});  // cannot: needs a reload
+    Write(path, partial.dump());
+    harness->Step(2);
+    EXPECT_TRUE(engine::GameObject::Find("Holder")->activeSelf()) << "nothing of the change is set";
+    EXPECT_EQ(AssetWatcher::Instance().reloadOffer(), path);
+    nlohmann::json next = partial;
+    next["objects"][0]["active"] = false;  // Ground; compared with what is live, this is 3 changes
+    Write(path, next.dump());
+    harness->Step(2);
+    EXPECT_TRUE(engine::GameObject::Find("Ground")->activeSelf());
+    Write(path, good.dump());
+    harness->Step(2);
+    EXPECT_TRUE(engine::GameObject::Find("Holder")->activeSelf());
+    EXPECT_TRUE(engine::GameObject::Find("Ground")->activeSelf());
+    EXPECT_TRUE(AssetWatcher::Instance().reloadOffer().empty()) << "the file is back to what is live";
+}
+
+// A controller that loads only in part (a state with a bad clip is left out, with an error) is
+// refused as a whole on reload; a good one reaches live animators and the templates that make new
+// characters, so a restored file reaches every character made after it.
+TEST_F(HotReloadTest, ARefusedControllerIsNeverAppliedAndAGoodOneReachesTemplates) {
+    const std::string path = "anim/Bow.controller.json";
+    auto archer = Assets::Load<engine::Template>("characters/game/Archer.json");
+    engine::Animator* inTemplate = nullptr;
+    std::function<void(engine::GameObject&)> find = [&](engine::GameObject& o) {
+        if (auto* a = o.GetComponent<engine::Animator>(); a != nullptr && a->controller.path() == path) inTemplate = a;
+        for (engine::Transform* c : o.transform().children()) find(c->gameObject());
+    };
+    find(archer->root());
+    ASSERT_NE(inTemplate, nullptr);
+    const auto before = inTemplate->controller.shared();
+
+    nlohmann::json bad = Read(path);
+    bad["layers"][0]["states"][1]["clip"] = "anim/mannequin/NoSuchClip.json";
+    Write(path, bad.dump());
+    harness->Step(2);
+    ASSERT_NE(Error(path), nullptr);
+    EXPECT_NE(Error(path)->find("/layers/0/states/1"), std::string::npos) << *Error(path);
+    EXPECT_EQ(Assets::Load<engine::AnimatorController>(path), before) << "the cache keeps the old one";
+    EXPECT_EQ(inTemplate->controller.shared(), before);
+
+    nlohmann::json good = bad;
+    good["layers"][0]["states"][1]["clip"] = "anim/mannequin/Walk.json";
+    good["parameters"].push_back({{"name", "extra"}, {"type", "bool"}});
+    Write(path, good.dump());
+    harness->Step(2);
+    EXPECT_EQ(Error(path), nullptr);
+    const auto after = Assets::Load<engine::AnimatorController>(path);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(inTemplate->controller.shared(), after) << "the template holds the new controller";
 }
 
 TEST_F(HotReloadTest, ClipsChangeInPlaceOnlyWhileTheirCurvesStayTheSame) {

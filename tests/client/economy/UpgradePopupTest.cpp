@@ -2,7 +2,9 @@
 // nothing), the grey buttons, the units cap and the rewarded-video offer with its grant.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "../ads/AdsTestFixture.h"
@@ -19,7 +21,9 @@
 #include "client/view/UiUpgradePopupSlot.h"
 #include "client/view/UiUpgradePopupView.h"
 #include "engine/ecs/Ecs.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -147,6 +151,34 @@ protected:
     std::unique_ptr<Pipeline> pipeline;
     int popupEntity = -1;
 };
+
+// A negative cost paid the player on purchase and overflowed the balance; a huge one wrapped at high
+// levels. Both are refused when the configuration loads, naming the field; a cost past the largest
+// balance stays there instead of wrapping.
+TEST(UpgradeCosts, NegativeOrHugeCostsAreRefusedAtLoadAndCostsNeverWrap) {
+    struct Case {
+        const char* field;
+        int64_t value;
+    };
+    for (const Case& c : {Case{"costLevel1", -5}, Case{"costLevel3", int64_t{INT32_MAX}},
+                          Case{"costAddLevel4_9", -1}, Case{"costAddLevel10_Infinity", 3'000'000'000}}) {
+        SCOPED_TRACE(c.field);
+        nlohmann::json json = {{"units", {{"cost", {{c.field, c.value}}}}}};
+        UpgradeConfig config;
+        engine::LoadContext ctx("config/Config.json");
+        try {
+            engine::LoadFields(config, json, ctx);
+            ADD_FAILURE() << "expected an error";
+        } catch (const engine::AssetError& e) {
+            EXPECT_EQ(e.pointer(), std::string("/units/cost/") + c.field);
+            EXPECT_NE(e.message().find("expected a number from 0 to 1000000"), std::string::npos) << e.what();
+        }
+    }
+    const UpgradeConfig::Cost dearest{0, 0, UpgradeConfig::Cost::kMaxCost, UpgradeConfig::Cost::kMaxCost,
+                                      UpgradeConfig::Cost::kMaxCost};
+    EXPECT_EQ(dearest.Get(9), 8 * UpgradeConfig::Cost::kMaxCost);
+    EXPECT_EQ(dearest.Get(UpgradeSaves::kMaxLevel * 10), INT32_MAX);
+}
 
 TEST_F(UpgradePopupTest, ANewSaveShowsLevelOneAndFirstPricesAndGreysWhatItCannotAfford) {
     money.amount(70);

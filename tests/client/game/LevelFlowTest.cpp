@@ -20,6 +20,7 @@
 #include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
+#include "client/view/SaveNotice.h"
 #include "tests/client/support/LevelSceneTest.h"
 
 namespace Client {
@@ -138,6 +139,34 @@ TEST_F(LevelFlowTest, LosingFocusInALevelSavesAndLogsIt) {
     Level()->OnApplicationFocus(false);
     EXPECT_TRUE(harness->log().Contains("GameStartup.OnApplicationFocus(false): SaveService.Save"));
     EXPECT_EQ(SaveService::Load()->moneyService->amount(), 7);
+}
+
+// Saving that fails all session (here the save folder's name is taken by a file, as when the
+// folder is gone and cannot be made again) is no longer only a log line: the player is told once
+// with the cause, and the quit reports a failure so the process ends with status 1.
+TEST_F(LevelFlowTest, ASaveThatKeepsFailingIsShownOnceAndFailsTheQuit) {
+    std::filesystem::remove_all(Folder());
+    std::ofstream(Folder()) << "not a folder";
+    Start();
+    ASSERT_GT(StepUntilRequest("levels/Level01", 10), 0);
+    harness->Step(3);
+    EXPECT_TRUE(harness->log().Contains("LevelGroupLoadSystem: SaveService.Save failed", engine::LogLevel::Error));
+    auto* notice = engine::FindObjectOfType<SaveNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->showing());
+    EXPECT_NE(notice->message().find("Progress cannot be saved: cannot create " + (Folder() / "gs.tmp").string() +
+                                     ": Not a directory"),
+              std::string::npos)
+        << notice->message();
+    EXPECT_EQ(harness->log().Count("SaveNotice: Progress cannot be saved"), 1);
+    harness->StepSeconds(SaveNotice::kShowSeconds + 1);
+    EXPECT_FALSE(notice->showing());
+    Level()->OnApplicationFocus(false);  // fails again: not shown again
+    harness->Step();
+    EXPECT_EQ(harness->log().Count("SaveNotice: Progress cannot be saved"), 1);
+    Level()->OnApplicationQuit();
+    EXPECT_TRUE(harness->log().Contains("App: the progress of this run could not be saved (3 of 3 saves failed)",
+                                        engine::LogLevel::Error));
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // not touched) and is read back on the next start; a broken settings file is reported, leaves
 // both on and is not overwritten until the player changes a switch. Also what the lobby plays.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -129,6 +132,30 @@ TEST_F(SoundSettingsTest, ABrokenSettingsFileIsReportedAndKeptUntilAChange) {
         EXPECT_TRUE(GameSound::SoundOn());
         EXPECT_TRUE(GameSound::MusicOn());
         EXPECT_EQ(ReadFile(GameSound::SettingsPath()), c.text);
+    }
+    // Not a file to read: refused at once (a FIFO used to block the start), named, sound stays on.
+    struct Odd {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* fault;
+    };
+    for (const Odd& c : {Odd{"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+                             " is a FIFO, not a regular file"},
+                         Odd{"a huge file",
+                             [](const std::string& p) { std::ofstream(p) << std::string(1 << 20, ' ') << "{}"; },
+                             " more than any real one"}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(GameSound::SettingsPath());
+        c.make(GameSound::SettingsPath());
+        engine::CaptureSink log;
+        engine::Log::AddSink(&log);
+        ::alarm(30);  // a blocking open would hang: end the test program instead of the whole run
+        GameSound::ReloadSettings();
+        ::alarm(0);
+        engine::Log::RemoveSink(&log);
+        EXPECT_TRUE(log.Contains("GameSound: " + GameSound::SettingsPath(), engine::LogLevel::Error));
+        EXPECT_TRUE(log.Contains(c.fault)) << (log.Lines().empty() ? "" : log.Lines().back().text);
+        EXPECT_TRUE(GameSound::SoundOn());
     }
     GameSound::SetMusicOn(false);
     const std::string file = ReadFile(GameSound::SettingsPath());

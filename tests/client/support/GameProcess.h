@@ -6,6 +6,7 @@
 #include "client/services/AdsService.h"
 #include "client/services/NetServicesInit.h"
 #include "client/services/SaveService.h"
+#include "client/view/SaveNotice.h"
 #include "engine/sdk/AdsMediationSdk.h"
 #include "engine/sdk/SdkReset.h"
 #include "shared/SaveUtility.h"
@@ -18,6 +19,7 @@ inline void ResetGameProcess() {
     Vortell::Service<Client::NetServicesInit>::Reset();
     Vortell::Service<Client::AdsService>::Reset();
     Vortell::SaveUtility::ResetFolderCheck();
+    Client::SaveNotice::ShownThisRun() = false;
     engine::sdk::ResetAllSdks();
     engine::sdk::AdsMediationSdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
 }

@@ -349,7 +349,7 @@ struct Interrupter : EngineModule {
 };
 
 TEST(App, SignalsQuitThroughTheQuitHooksAndReportedFailuresSetTheStatus) {
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         Journal().clear();
         auto module = std::make_unique<Interrupter>();
@@ -362,6 +362,21 @@ TEST(App, SignalsQuitThroughTheQuitHooksAndReportedFailuresSetTheStatus) {
         EXPECT_EQ(CountOf("A.OnApplicationQuit"), 1);
         EXPECT_LT(IndexOf("A.OnApplicationQuit"), IndexOf("A.OnDestroy"));
         EXPECT_EQ(::signal(signal, SIG_DFL), SIG_DFL) << "the handler is gone after the run";
+    }
+    {
+        // A reader that went away (a launcher's log pipe) does not end the run: SIGPIPE is ignored,
+        // the write reports EPIPE, and the run goes on to its last frame.
+        Journal().clear();
+        auto module = std::make_unique<Interrupter>();
+        module->signal = SIGPIPE;
+        EngineModules::Register(std::move(module));
+        std::string err;
+        EXPECT_EQ(RunApp({"--headless", "--scene", "tests/Hooks", "--fixed-dt", "0.02", "--frames", "5"}, &err), 0)
+            << err;
+        EngineModules::Unregister("interrupter");
+        EXPECT_EQ(CountOf("A.Update"), 5);
+        EXPECT_EQ(CountOf("A.OnApplicationQuit"), 1);
+        EXPECT_EQ(::signal(SIGPIPE, SIG_DFL), SIG_DFL) << "the default is back after the run";
     }
     auto module = std::make_unique<Interrupter>();
     module->fail = true;

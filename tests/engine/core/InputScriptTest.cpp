@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,23 @@ TEST_F(InputScriptTest, LoadNamesAMissingFileAndRefusesADirectory) {
     const auto folder = InputScript::Load(std::filesystem::temp_directory_path());
     ASSERT_FALSE(folder);
     EXPECT_NE(folder.error.find("is a directory"), std::string::npos) << folder.error;
+
+    // A FIFO is refused without waiting for a writer, a file far larger than any recording unread.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gs-input-kinds";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    std::ofstream(dir / "huge") << "{}";
+    std::filesystem::resize_file(dir / "huge", InputScript::kMaxFileBytes + 1);  // sparse: nothing written
+    ::alarm(30);  // a blocking open would hang: end the test program instead of the whole run
+    const auto fifo = InputScript::Load(dir / "fifo");
+    ::alarm(0);
+    ASSERT_FALSE(fifo);
+    EXPECT_NE(fifo.error.find("is a FIFO, not a regular file"), std::string::npos) << fifo.error;
+    const auto huge = InputScript::Load(dir / "huge");
+    ASSERT_FALSE(huge);
+    EXPECT_NE(huge.error.find("more than any real one"), std::string::npos) << huge.error;
+    std::filesystem::remove_all(dir);
 }
 
 // Positions at the ends of the float range write as text that reads back (found by the fuzzer:

@@ -1,9 +1,12 @@
 #include "engine/nav/NavMesh.h"
 
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Fnv1a.h"
+#include "engine/core/Log.h"
 #include "engine/nav/Crowd.h"
 #include "engine/nav/NavMeshCache.h"
 
@@ -192,6 +197,65 @@ TEST(NavMeshCache, ABakeIsKeptOnDiskAndABadFileIsBakedAgain) {
         EXPECT_EQ(path, freshPath);
         NavMeshCache::ClearMemory();
         EXPECT_TRUE(NavMeshCache::Find(key, &ignored)) << "the bake wrote the file again";
+    }
+
+    // Crafted tiles whose file checksum is fixed up: the checksum passes, the tile check does not,
+    // so Detour never reads them (it trusts every count and index in a tile).
+    constexpr size_t kFileHeader = 40, kChecksumAt = 24;
+    auto fixUp = [](std::string s) {
+        engine::Fnv1a h;
+        h.Bytes(reinterpret_cast<const unsigned char*>(s.data()) + kFileHeader, s.size() - kFileHeader);
+        std::memcpy(s.data() + kChecksumAt, &h.value, sizeof h.value);
+        return s;
+    };
+    auto poke32 = [&](std::string s, size_t tileOffset, int32_t v) {
+        std::memcpy(s.data() + kFileHeader + tileOffset, &v, sizeof v);
+        return fixUp(s);
+    };
+    int32_t vertCount = 0, bvNodes = 0, polyCount = 0;
+    std::memcpy(&polyCount, whole.data() + kFileHeader + 24, 4);
+    std::memcpy(&vertCount, whole.data() + kFileHeader + 28, 4);
+    std::memcpy(&bvNodes, whole.data() + kFileHeader + 48, 4);
+    const size_t polys = ((sizeof(dtMeshHeader) + 3) & ~size_t{3}) + ((12 * size_t(vertCount) + 3) & ~size_t{3});
+    const size_t bvTree = whole.size() - kFileHeader - ((sizeof(dtBVNode) * size_t(bvNodes) + 3) & ~size_t{3});
+    ASSERT_GT(bvNodes, 0);
+    struct Crafted {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const Crafted crafted[] = {
+        {"another magic", poke32(whole, 0, 0x12345678), "magic"},
+        {"more polygons than the data holds", poke32(whole, 24, polyCount + 1), "differs"},
+        {"a vertex count past the data", poke32(whole, 28, vertCount + 1000), "bytes, the data holds"},
+        {"a polygon naming a vertex out of range",
+         [&] {
+             std::string s = whole;
+             const uint16_t bad = 0xfff0;
+             std::memcpy(s.data() + kFileHeader + polys + offsetof(dtPoly, verts), &bad, 2);
+             return fixUp(s);
+         }(),
+         "names a vertex out of range"},
+        {"a tree escape past the end", poke32(whole, bvTree + offsetof(dtBVNode, i), -(bvNodes + 5)),
+         "bounding-volume tree"},
+    };
+    for (const Crafted& c : crafted) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        NavMeshCache::ClearMemory();
+        engine::CaptureSink log;
+        engine::Log::AddSink(&log);
+        NavMeshCache::Entry ignored;
+        EXPECT_FALSE(NavMeshCache::Find(key, &ignored));
+        engine::Log::RemoveSink(&log);
+        EXPECT_TRUE(log.Contains("is not a usable tile", engine::LogLevel::Warning));
+        EXPECT_TRUE(log.Contains(c.why)) << (log.Lines().empty() ? "" : log.Lines().back().text);
+        NavMeshCache::ClearMemory();
+        const auto again = BakeArena();
+        ASSERT_TRUE(again);
+        std::vector<Vector3> path;
+        again->CalculatePath({-6, 0, -6}, {-6, 0, 6}, &path);
+        EXPECT_EQ(path, freshPath);
     }
     NavMeshCache::ClearMemory();
     unsetenv("GATESLING_CACHE_DIR");

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -79,7 +81,21 @@ TEST_F(AnalyticsTest, AnUnwritableFileIsAnErrorNamingItAndTheEventStillReachesTh
     std::ofstream(dir / "analytics") << "a file where the folder should be";
     AnalyticsReporter().ReportEvent("level_start", {{"level_number", int32_t{1}}});
     EXPECT_TRUE(log->Contains(
-        "AnalyticsEventFile: cannot open " + (dir / "analytics" / "events.jsonl").string(), LogLevel::Error));
+        "AnalyticsEventFile: cannot open " + (dir / "analytics" / "events.jsonl").string() + ": Not a directory",
+        LogLevel::Error));
+    EXPECT_TRUE(log->Contains("AnalyticsReporter: level_start {level_number: 1}"));
+}
+
+// A FIFO at the event file used to block the first event (at start) until some process read it.
+TEST_F(AnalyticsTest, AFifoAtTheEventFileIsRefusedWithoutWaiting) {
+    std::filesystem::create_directories(dir / "analytics");
+    const std::filesystem::path file = dir / "analytics" / "events.jsonl";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    ::alarm(30);  // a blocking open would hang: end the test program instead of the whole run
+    AnalyticsReporter().ReportEvent("level_start", {{"level_number", int32_t{1}}});
+    ::alarm(0);
+    EXPECT_TRUE(log->Contains("AnalyticsEventFile: " + file.string() + " is a FIFO, not a regular file",
+                              LogLevel::Error));
     EXPECT_TRUE(log->Contains("AnalyticsReporter: level_start {level_number: 1}"));
 }
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "UiTestScene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiModule.h"
 
 namespace engine {
 namespace {
@@ -17,6 +22,34 @@ using test::UiTestScene;
 Rgba8 Probe(const Bitmap& b, Vector2 canvasPoint) {
     const Vector2 px = canvasPoint * 0.5f;
     return b.At(static_cast<int>(px.x), b.height() - 1 - static_cast<int>(px.y));
+}
+
+// Each sprite that replaced another (hot reload makes a new one per save) used to leave its GPU
+// texture behind for good: textures are freed with their sprites, and the new one is drawn.
+TEST(CanvasPixels, AReplacedSpriteFreesItsTexture) {
+    UiTestScene s(/*withRender=*/true);
+    auto* render = EngineModules::Get<RenderModule>();
+    if (!render || !render->hasGraphics()) GTEST_SKIP() << "no GL context (offscreen driver unavailable)";
+    auto* ui = EngineModules::Get<UiModule>();
+    ASSERT_NE(ui, nullptr);
+    GameObject* icon = s.Widget("icon", {540, 960}, {400, 400});
+    auto* image = icon->GetComponent<Image>();
+    auto make = [](Rgba8 colour) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->bitmap = Bitmap(16, 16, colour);
+        return AssetRef<Sprite>("sprites/icon.json", sprite);
+    };
+    image->sprite = make({255, 0, 0, 255});
+    s.harness->Step(2);
+    const int before = ui->textureCount();
+    for (int i = 0; i < 20; ++i) {
+        image->sprite = make({0, static_cast<uint8_t>(10 * i), 255, 255});
+        s.harness->Step(1);
+    }
+    EXPECT_EQ(ui->textureCount(), before);
+    const Rgba8 shown = Probe(Screenshot::Capture(540, 960), {540, 960});
+    EXPECT_LT(shown.r, 40);
+    EXPECT_GT(shown.b, 200) << "the last sprite is drawn";
 }
 
 TEST(CanvasPixels, BarFillGreyscaleImageAndLabelAreDrawn) {

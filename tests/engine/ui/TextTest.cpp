@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/Sprite.h"
@@ -70,6 +75,64 @@ TEST_F(FontTest, WrapsAndAlignsLines) {
     float right = -1e9f;
     for (const auto& v : one.vertices()) right = std::max(right, v.position.x);
     EXPECT_GT(right, 190);  // one line ending at the right edge (overflowing to the left)
+}
+
+// Damaged copies of the default font: each is refused before the rasteriser reads it (an empty
+// or truncated file used to crash every start) with a message naming the file and the fault.
+TEST(FontCheck, AnEmptyTruncatedOrInconsistentFontIsRefusedAndNamed) {
+    std::ifstream in(Text::kDefaultFont, std::ios::binary);
+    if (!in) GTEST_SKIP() << "default font unavailable";
+    const std::string font{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto u32 = [](const std::string& d, size_t at) {
+        return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 |
+               uint32_t(uint8_t(d[at + 2])) << 8 | uint8_t(d[at + 3]);
+    };
+    const size_t base = font.compare(0, 4, "ttcf") == 0 ? u32(font, 12) : 0;
+    // The directory entry of a table: its offset in the file.
+    auto entry = [&](const char* tag) -> size_t {
+        const size_t count = (uint8_t(font[base + 4]) << 8) | uint8_t(font[base + 5]);
+        for (size_t i = 0; i < count; ++i)
+            if (font.compare(base + 12 + 16 * i, 4, tag) == 0) return base + 12 + 16 * i;
+        ADD_FAILURE() << "no " << tag;
+        return 0;
+    };
+    auto poke16 = [](std::string d, size_t at, uint16_t v) {
+        d[at] = char(v >> 8);
+        d[at + 1] = char(v & 0xff);
+        return d;
+    };
+    const size_t glyf = u32(font, entry("glyf") + 8), maxp = u32(font, entry("maxp") + 8);
+    std::string longTable = font;
+    for (int i = 0; i < 4; ++i) longTable[entry("cmap") + 12 + i] = char(0x7f);
+    // The first glyph with an outline: its contour count raised so the points run past its data.
+    size_t outline = glyf;
+    while (font[outline] == 0 && font[outline + 1] == 0) outline += 2;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"empty", "", "the file is empty or too short to be a font"},
+        {"11 bytes", font.substr(0, 11), "the file is empty or too short to be a font"},
+        {"the first 4 KB", font.substr(0, 4096), "runs past the end of the file"},
+        {"half of it", font.substr(0, font.size() / 2), "runs past the end of the file"},
+        {"not a font", std::string(64, 'x'), "not a TrueType font"},
+        {"a table longer than the file", longTable, "the 'cmap' table runs past the end of the file"},
+        {"more glyphs than locations", poke16(font, maxp + 4, 0xffff), "cut short"},
+        {"a glyph's contours past its data", poke16(font, outline, 0x7fff), "run past its data"},
+    };
+    const std::string dir = ::testing::TempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + "/gs-font-" + std::to_string(&c - cases) + ".ttc";
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        std::string error;
+        EXPECT_EQ(FontAtlas::Load(path, &error), nullptr);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        std::remove(path.c_str());
+    }
 }
 
 TEST(Assets, MissingSpriteAndFontShowPlaceholdersAndReportOnce) {

@@ -2,6 +2,7 @@
 // saves written by the game's writer and on files the game's reader refuses.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/services/SaveService.h"
@@ -189,12 +191,70 @@ TEST_F(SaveToolTest, FilesTheReaderRefusesAreInvalidWithTheReason) {
             << c.name << ": left as it was";
     }
     EXPECT_EQ(Tool("check " + Path("missing")).status, 1);
+    // Not a file: said at once (a FIFO used to block the tool until some process wrote to it).
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder");
+    for (const auto& [name, kind] : {std::pair{"fifo", "a FIFO"}, std::pair{"folder", "a directory"}}) {
+        const ToolRun r = Tool("check " + Path(name));
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.err.find(Path(name) + " is " + kind + ", not a regular file"), std::string::npos) << r.err;
+    }
 
     // The reader stops at the message end: an older, longer stream's tail does not matter.
     std::vector<uint8_t> withTail = good;
     withTail.insert(withTail.end(), {1, 2, 3, 4, 5});
     WriteBytes(withTail, "tail");
     EXPECT_EQ(Tool("check " + Path("tail")).status, 0);
+}
+
+// The tool writes beside a running game: it never touches the game's own "FILE.tmp" (a file the
+// game is writing, or a link planted under that name), writes its own temporary file exclusively
+// under a unique name, and leaves nothing behind.
+TEST_F(SaveToolTest, WritesNeverTouchTheGamesTemporaryFileOrFollowALink) {
+    const fs::path victim = dir / "victim";
+    std::ofstream(victim) << "keep";
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a planted link" : "the game's temporary file");
+        WriteBytes(PlayedSave());
+        fs::remove(dir / "gs.tmp");
+        if (link)
+            fs::create_symlink(victim, dir / "gs.tmp");
+        else
+            std::ofstream(dir / "gs.tmp") << "the game is writing this";
+        const ToolRun r = Tool("set " + Path() + " levelSaves.level=9");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadBack()->levelSaves->level, 9);
+        EXPECT_EQ(Slurp(victim), "keep");
+        if (link)
+            EXPECT_TRUE(fs::is_symlink(dir / "gs.tmp"));
+        else
+            EXPECT_EQ(Slurp(dir / "gs.tmp"), "the game is writing this");
+        EXPECT_FALSE(fs::is_symlink(dir / "gs"));
+    }
+    int left = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        left += e.path().filename().string().find(".save-") != std::string::npos;
+    EXPECT_EQ(left, 0) << "no temporary file is left";
+}
+
+TEST_F(SaveToolTest, NewKeepsAnExistingFileUnlessForcedAndFailuresSayWhy) {
+    WriteBytes(PlayedSave());
+    const std::string before = Slurp(dir / "gs");
+    ToolRun r = Tool("new " + Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(Path() + ": already exists; not replaced (add --force to replace it)"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Slurp(dir / "gs"), before);
+    r = Tool("new " + Path() + " --force");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadBack()->levelSaves->level, 0);
+
+    // A directory in the way: the message gives the system's reason, not "Success".
+    fs::create_directories(dir / "folder" / "inside");
+    r = Tool("new " + Path("folder") + " --force");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(Path("folder") + ": cannot be replaced: Is a directory"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Success"), std::string::npos) << r.err;
 }
 
 TEST_F(SaveToolTest, BadUsageIsStatusTwoAndChangesNothing) {
