@@ -41,11 +41,12 @@ TEST(HotReloadNotice, ManyBadFilesStayAFewLinesAndTapsPassThrough) {
         engine::test::UiTestScene s;
         s.Widget("under", {540, 960}, {1080, 1920}, nullptr, "under");
         engine::GameObject::Create("notice")->AddComponent<HotReloadNotice>();
-        // 200 px below the top edge: on the first lines of the bad-file list.
-        ASSERT_TRUE(s.harness->SetInputText(R"({"frame": 2, "pointer": "move", "x": 270, "y": 760}
-{"frame": 3, "pointer": "down", "x": 270, "y": 760}
-{"frame": 4, "pointer": "up", "x": 270, "y": 760})"));
-        s.harness->Step(6);
+        // 200 px below the top edge: on the first lines of the bad-file list, once the widget has
+        // been on screen long enough to take a tap.
+        ASSERT_TRUE(s.harness->SetInputText(R"({"frame": 40, "pointer": "move", "x": 270, "y": 760}
+{"frame": 41, "pointer": "down", "x": 270, "y": 760}
+{"frame": 42, "pointer": "up", "x": 270, "y": 760})"));
+        s.harness->Step(44);
         EXPECT_EQ(s.Count<engine::ecs::UiClickEvent>(), 1) << "the tap reached the game";
     }
     engine::AssetWatcher::Instance().ClearStatus();
