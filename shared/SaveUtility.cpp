@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/core/DataSync.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -93,6 +94,7 @@ void SaveUtility::WriteFile(std::string_view name, std::span<const uint8_t> byte
         engine::Log::Warning("SaveUtility: the save folder " + GetFolder() + " had gone; created it again");
         WriteOnce(path, bytes);
     }
+    engine::DataSync::Flush();  // the browser keeps the file only once it reaches the page's store
 }
 
 void SaveUtility::WriteOnce(const std::string& path, std::span<const uint8_t> bytes) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Compat.h"
+
 namespace Client {
 
 namespace {

@@ -1,7 +1,5 @@
 #include "engine/app/App.h"
 
-#include <signal.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/app/Host.h"
 #include "engine/app/Options.h"
 #include "engine/core/Input.h"
 #include "engine/core/InputRecorder.h"
@@ -41,34 +40,6 @@ constexpr double kMaxRealFrameTime = 0.25;  // a stall (debugger, swap) does not
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-// SIGINT / SIGTERM: the handler only records the signal; the frame loop turns it into a quit, so
-// the quit hooks run as for a closed window. SA_RESETHAND: a second signal is not caught again.
-volatile sig_atomic_t g_signal = 0;
-
-void OnSignal(int signal) { g_signal = signal; }
-
-class SignalQuit {
-public:
-    SignalQuit() {
-        g_signal = 0;
-        struct sigaction action {};
-        action.sa_handler = OnSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        sigaction(SIGINT, &action, &_oldInt);
-        sigaction(SIGTERM, &action, &_oldTerm);
-    }
-    ~SignalQuit() {
-        sigaction(SIGINT, &_oldInt, nullptr);
-        sigaction(SIGTERM, &_oldTerm, nullptr);
-    }
-    SignalQuit(const SignalQuit&) = delete;
-    SignalQuit& operator=(const SignalQuit&) = delete;
-
-private:
-    struct sigaction _oldInt {}, _oldTerm {};
-};
 
 bool Unset(const char* variable) {
     const char* value = std::getenv(variable);
@@ -295,11 +266,7 @@ void App::Frame() {
     if (_input->recorder) _input->recorder->BeginFrame(Time::FrameCount(), Time::UnscaledTimeSinceStart());
     const PlatformEvents events = _platform->PollEvents();
     if (_input->script) _input->script->Feed(Time::FrameCount(), Time::UnscaledTimeSinceStart());
-    for (bool focus : events.focus) {
-        if (focus == _hasFocus) continue;
-        _hasFocus = focus;
-        SceneRuntime::BroadcastFocus(focus);
-    }
+    for (bool focus : events.focus) ChangeFocus(focus);
     if (events.quitRequested) _quit = true;
     for (EngineModule* m : EngineModules::All()) m->BeginFrame();
 
@@ -349,12 +316,20 @@ void App::Frame() {
     const int fps = Time::TargetFrameRate();
     // Headless runs on the real clock keep the rate too: without a display to pace them they would
     // spin through hundreds of thousands of frames a second.
-    if (fps > 0 && !Time::IsVirtualClock() && _platform->WantsFrameCap()) {
+    if (fps > 0 && !Time::IsVirtualClock() && _platform->WantsFrameCap() && !host::PacesFrames()) {
         const double until = frameStart + 1.0 / fps;
         const double left = until - Now();
         if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
     }
 }
+
+void App::ChangeFocus(bool focus) {
+    if (!_started || focus == _hasFocus) return;
+    _hasFocus = focus;
+    SceneRuntime::BroadcastFocus(focus);
+}
+
+void App::RestartFrameClock() { _lastFrameStart = Now(); }
 
 void App::Stop() {
     if (!_started) return;
@@ -381,24 +356,29 @@ int App::Run(int argc, const char* const* argv) {
         std::fputs(Options::HelpText(argc > 0 ? argv[0] : "gatesling").c_str(), stdout);
         return 0;
     }
-    const SignalQuit signals;  // before the platform: the window layer then keeps these handlers
-    std::string error;
-    if (!Start(_settings, error)) {
-        Log::Error("App: " + error);
-        const int status = _startFailureStatus;
-        Stop();
-        return status;
-    }
-    while (!_quit && (_settings.frames <= 0 || _framesRun < _settings.frames)) {
-        if (g_signal != 0) {
-            const char* name = g_signal == SIGINT ? "SIGINT" : "SIGTERM";
-            Log::Info(std::string("App: ") + name + " received; quitting");
-            break;
-        }
-        Frame();
-    }
-    Stop();
-    return _failureStatus;
+    host::Install();
+    bool started = false;
+    return host::Run({
+        .start =
+            [this, &started] {
+                std::string error;
+                started = Start(_settings, error);
+                if (!started) Log::Error("App: " + error);
+                return started;
+            },
+        .frame =
+            [this] {
+                if (_quit || (_settings.frames > 0 && _framesRun >= _settings.frames)) return false;
+                Frame();
+                return true;
+            },
+        .stop =
+            [this, &started] {
+                const int startStatus = _startFailureStatus;
+                Stop();
+                return started ? _failureStatus : startStatus;
+            },
+    });
 }
 
 }  // namespace engine

@@ -97,6 +97,14 @@ public:
     void Frame();  // one frame, steps 1-8
     void Stop();   // quit hooks, modules, unload
     bool quitRequested() const { return _quit; }
+    // A focus change (false: lost). Frames pass on the platform's ones; the host calls it between
+    // frames when the page is hidden, so the focus-loss hooks (the save) run at once: a hidden
+    // page may never run another frame. A change to the focus the app already has does nothing.
+    void ChangeFocus(bool focus);
+    bool hasFocus() const { return _hasFocus; }
+    // The next frame measures its time from now: a pause of the host (a hidden page, which runs no
+    // frames) does not become game time.
+    void RestartFrameClock();
     // Replaces the scripted input (frames counted from the run's start).
     void SetInputScript(InputScript script);
 

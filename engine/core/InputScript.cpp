@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/Compat.h"
+
 namespace engine {
 namespace {
 

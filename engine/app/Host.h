@@ -1,0 +1,36 @@
+// What differs between the system the game runs on: a desktop process, or a web page (the
+// WebAssembly build). Code that must behave differently asks here instead of testing the
+// compiler target itself; HostNative.cpp and web/HostWeb.cpp implement it.
+#pragma once
+
+#include <functional>
+
+namespace engine::host {
+
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kBrowser = true;
+#else
+inline constexpr bool kBrowser = false;
+#endif
+
+// The run of the app, as the host drives it: `start` once (false: the run ends at once), then
+// `frame` again and again until it returns false, then `stop`, whose value is the exit status.
+struct RunSteps {
+    std::function<bool()> start;
+    std::function<bool()> frame;
+    std::function<int()> stop;
+};
+// Desktop: a plain loop, in which SIGINT and SIGTERM end the run like a closed window; returns
+// the status. Browser: one frame per animation frame of the page (the browser paces them), and
+// this call does not return to its caller (the page keeps the program alive after main).
+int Run(RunSteps steps);
+
+// Whether the host itself paces frames (the app's frame-rate cap then never sleeps).
+bool PacesFrames();
+
+// Installs what the host provides to the engine: in the browser, opening links in a new tab,
+// network reachability from the page, and the page's lifecycle (hidden, shown, closed) turned
+// into focus changes and saves. Nothing on the desktop.
+void Install();
+
+}  // namespace engine::host

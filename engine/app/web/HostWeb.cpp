@@ -1,0 +1,104 @@
+// The browser's host (Host.h): the page drives the frames, links open in a new tab, reachability
+// is the page's online flag, and the page's lifecycle reaches the game.
+//
+// The persistent data directory is an IndexedDB store mounted by web/pre.js (loaded with the
+// program) before main runs; DataSync::Flush asks that script to copy the directory out to it.
+// When the page is hidden (tab switched, window minimised, page closed: visibilitychange to
+// hidden, pagehide) the script calls gatesling_page_hidden at once, inside the event: the app
+// loses focus there and then, so the focus-loss save is written and flushed before the page may
+// be frozen or closed, not in a next frame that a hidden page may never run.
+#include <emscripten.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include <string>
+#include <utility>
+
+#include "engine/app/App.h"
+#include "engine/app/Host.h"
+#include "engine/core/DataSync.h"
+#include "engine/core/Log.h"
+#include "engine/core/Url.h"
+
+namespace engine::host {
+
+namespace {
+
+RunSteps* g_steps = nullptr;
+
+void RunFrame() {
+    if (g_steps->frame()) return;
+    emscripten_cancel_main_loop();
+    const int status = g_steps->stop();
+    Log::Info("App: the run ended with status " + std::to_string(status));
+    EM_ASM({ if (Module.onGameExit) Module.onGameExit($0); }, status);
+}
+
+}  // namespace
+
+int Run(RunSteps steps) {
+    g_steps = new RunSteps(std::move(steps));  // lives as long as the page
+    if (!g_steps->start()) {
+        const int status = g_steps->stop();
+        EM_ASM({ if (Module.onGameExit) Module.onGameExit($0); }, status);
+        return status;
+    }
+    // 0 frames a second: every animation frame of the page. `true`: main does not return, so what
+    // it holds on its stack (the App) stays alive for the frames.
+    emscripten_set_main_loop(RunFrame, 0, true);
+    return 0;
+}
+
+bool PacesFrames() { return true; }
+
+void Install() {
+    Url::SetOpener([](const std::string& url) {
+        const int opened = EM_ASM_INT(
+            {
+                if (typeof window === 'undefined') return 0;
+                return window.open(UTF8ToString($0), '_blank', 'noopener') !== undefined ? 1 : 0;
+            },
+            url.c_str());
+        if (opened == 0) Log::Warning("Url: the page could not open \"" + url + "\"");
+        return opened != 0;
+    });
+    SetNetworkReachableProbe([] {
+        return EM_ASM_INT({ return (typeof navigator === 'undefined' || navigator.onLine) ? 1 : 0; }) != 0;
+    });
+    DataSync::SetFlusher([] { EM_ASM({ if (Module.gsSyncData) Module.gsSyncData(); }); });
+}
+
+}  // namespace engine::host
+
+extern "C" {
+
+// The browser's C library has no inotify: asset watching (hot reload) finds it unavailable.
+int inotify_init1(int) {
+    errno = ENOSYS;
+    return -1;
+}
+int inotify_add_watch(int, const char*, uint32_t) {
+    errno = ENOSYS;
+    return -1;
+}
+int inotify_rm_watch(int, int) {
+    errno = ENOSYS;
+    return -1;
+}
+
+// The page was hidden (visible = 0) or shown again (1). Called by web/pre.js from the event.
+EMSCRIPTEN_KEEPALIVE void gatesling_page_visibility(int visible) {
+    engine::App* app = engine::App::Current();
+    if (app == nullptr) return;
+    if (visible != 0) {
+        app->RestartFrameClock();  // the hidden time is no game time
+        engine::Log::Info("App: the page is visible");
+        app->ChangeFocus(true);
+    } else {
+        engine::Log::Info("App: the page is hidden");
+        app->ChangeFocus(false);
+    }
+}
+
+}  // extern "C"
