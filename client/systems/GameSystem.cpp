@@ -268,13 +268,14 @@ void GameSystem::InitUi() {
 
 void GameSystem::AnalyticsLevelStart() {
     // Log lines that scripted runs and the web page's tests wait on.
-    engine::Log::Info("GameSystem: the lobby is shown (level " + std::to_string(_levelSaves->level) + ")");
+    engine::Log::Info("GameSystem: the lobby is shown (level " +
+                      std::to_string(LevelSavesExtension::GetLevelForText(*_levelSaves)) + ")");
     _analytics->ReportEvent("level_start", {{"level_number", _levelSaves->level}});
 }
 
 void GameSystem::AnalyticsLevelFinish(bool isWin, float time) {
-    engine::Log::Info("GameSystem: level " + std::to_string(_levelSaves->level) + " ended: " +
-                      (isWin ? "win" : "fail"));
+    engine::Log::Info("GameSystem: level " + std::to_string(LevelSavesExtension::GetLevelForText(*_levelSaves)) +
+                      " ended: " + (isWin ? "win" : "fail"));
     _analytics->ReportEvent("level_finish", {{"level_number", _levelSaves->level},
                                              {"result", std::string(isWin ? "win" : "lose")},
                                              {"time", time}});

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -357,14 +358,15 @@ int App::Run(int argc, const char* const* argv) {
         return 0;
     }
     host::Install();
-    bool started = false;
+    // Shared, not on this stack: in the browser the frames run after Run and main have returned.
+    auto started = std::make_shared<bool>(false);
     return host::Run({
         .start =
-            [this, &started] {
+            [this, started] {
                 std::string error;
-                started = Start(_settings, error);
-                if (!started) Log::Error("App: " + error);
-                return started;
+                *started = Start(_settings, error);
+                if (!*started) Log::Error("App: " + error);
+                return *started;
             },
         .frame =
             [this] {
@@ -373,10 +375,10 @@ int App::Run(int argc, const char* const* argv) {
                 return true;
             },
         .stop =
-            [this, &started] {
+            [this, started] {
                 const int startStatus = _startFailureStatus;
                 Stop();
-                return started ? _failureStatus : startStatus;
+                return *started ? _failureStatus : startStatus;
             },
     });
 }

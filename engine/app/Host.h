@@ -21,8 +21,9 @@ struct RunSteps {
     std::function<int()> stop;
 };
 // Desktop: a plain loop, in which SIGINT and SIGTERM end the run like a closed window; returns
-// the status. Browser: one frame per animation frame of the page (the browser paces them), and
-// this call does not return to its caller (the page keeps the program alive after main).
+// the status. Browser: one frame per animation frame of the page (the browser paces them); the
+// call returns 0 at once after `start` and the frames run after main has returned (the page
+// keeps the program alive), so whatever the steps use must outlive main: the App is a static.
 int Run(RunSteps steps);
 
 // Whether the host itself paces frames (the app's frame-rate cap then never sleeps).

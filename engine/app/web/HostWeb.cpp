@@ -44,9 +44,10 @@ int Run(RunSteps steps) {
         EM_ASM({ if (Module.onGameExit) Module.onGameExit($0); }, status);
         return status;
     }
-    // 0 frames a second: every animation frame of the page. `true`: main does not return, so what
-    // it holds on its stack (the App) stays alive for the frames.
-    emscripten_set_main_loop(RunFrame, 0, true);
+    // 0 frames a second: every animation frame of the page. Not simulating an endless loop: that
+    // unwinds the stack with a JavaScript exception, which runs the destructors on the way (the
+    // App's among them); main returns instead, and the runtime stays for the frames.
+    emscripten_set_main_loop(RunFrame, 0, false);
     return 0;
 }
 
