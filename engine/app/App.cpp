@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
 
@@ -330,7 +330,9 @@ void App::ChangeFocus(bool focus) {
     SceneRuntime::BroadcastFocus(focus);
 }
 
-void App::RestartFrameClock() { _lastFrameStart = Now(); }
+void App::RestartFrameClock() {
+    _lastFrameStart = Now();
+}
 
 void App::Stop() {
     if (!_started) return;

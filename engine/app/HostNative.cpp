@@ -13,7 +13,9 @@ namespace {
 // the quit hooks run as for a closed window. SA_RESETHAND: a second signal is not caught again.
 volatile sig_atomic_t g_signal = 0;
 
-void OnSignal(int signal) { g_signal = signal; }
+void OnSignal(int signal) {
+    g_signal = signal;
+}
 
 class SignalQuit {
 public:
@@ -34,7 +36,8 @@ public:
     SignalQuit& operator=(const SignalQuit&) = delete;
 
 private:
-    struct sigaction _oldInt {}, _oldTerm {};
+    struct sigaction _oldInt {
+    }, _oldTerm{};
 };
 
 }  // namespace
@@ -54,7 +57,9 @@ int Run(RunSteps steps) {
     return steps.stop();
 }
 
-bool PacesFrames() { return false; }
+bool PacesFrames() {
+    return false;
+}
 
 void Install() {}
 

@@ -1,7 +1,5 @@
 #include "engine/core/Compat.h"
 
-#ifdef GATESLING_COMPAT_FLOAT_CHARCONV
-
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -46,10 +44,15 @@ std::to_chars_result FloatToChars(char* first, char* last, double value, bool is
         std::string fixed = sign;
         if (exponent >= 0) {
             const size_t whole = static_cast<size_t>(exponent) + 1;
-            if (mantissa.size() <= whole)
-                fixed += mantissa + std::string(whole - mantissa.size(), '0');
-            else
+            if (mantissa.size() <= whole) {
+                // A whole number: the standard form spells its exact value, not the shortest
+                // digits padded with zeros (the lengths are the same).
+                char exact[400];
+                std::snprintf(exact, sizeof exact, "%.0f", std::fabs(value));
+                fixed += exact;
+            } else {
                 fixed += mantissa.substr(0, whole) + "." + mantissa.substr(whole);
+            }
         } else {
             fixed += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;
         }
@@ -79,5 +82,3 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, doubl
 }
 
 }  // namespace engine::compat
-
-#endif

@@ -33,15 +33,16 @@ requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
 }  // namespace std
 #endif
 
-#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
-#define GATESLING_COMPAT_FLOAT_CHARCONV 1
 namespace engine::compat {
-// Shortest text that reads back as exactly `value`, in the form std::to_chars(first, last, value)
-// gives: fixed or scientific, whichever is shorter (fixed on a tie).
+// Shortest text that reads back as exactly `value` (as a float when `isFloat`), in the form
+// std::to_chars(first, last, value) gives: fixed or scientific, whichever is shorter (fixed on a
+// tie). Built everywhere, so it is tested against the real std::to_chars.
 std::to_chars_result FloatToChars(char* first, char* last, double value, bool isFloat);
 // std::from_chars(first, last, value) for the general format: no leading blanks or '+'.
 std::from_chars_result FloatFromChars(const char* first, const char* last, double& value, bool isFloat);
 }  // namespace engine::compat
+
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
 namespace std {
 inline to_chars_result to_chars(char* first, char* last, double value) {
     return engine::compat::FloatToChars(first, last, value, false);

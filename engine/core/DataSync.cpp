@@ -14,6 +14,8 @@ void Flush() {
     if (Flusher()) Flusher()();
 }
 
-void SetFlusher(std::function<void()> flusher) { Flusher() = std::move(flusher); }
+void SetFlusher(std::function<void()> flusher) {
+    Flusher() = std::move(flusher);
+}
 
 }  // namespace engine::DataSync

@@ -13,8 +13,12 @@ const char* ShaderHeader() {
            "precision highp sampler2D;\n"
            "precision highp sampler2DShadow;\n";
 }
-const char* GlslVersion() { return "#version 300 es"; }
-const char* ContextName() { return "OpenGL ES 3.0"; }
+const char* GlslVersion() {
+    return "#version 300 es";
+}
+const char* ContextName() {
+    return "OpenGL ES 3.0";
+}
 
 void RequestContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -22,13 +26,21 @@ void RequestContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
 }
 
-bool CheckContext(std::string*) { return true; }  // the context request fails without WebGL 2
+bool CheckContext(std::string*) {
+    return true;
+}  // the context request fails without WebGL 2
 
 #else
 
-const char* ShaderHeader() { return "#version 330 core\n"; }
-const char* GlslVersion() { return "#version 330 core"; }
-const char* ContextName() { return "OpenGL 3.3 core"; }
+const char* ShaderHeader() {
+    return "#version 330 core\n";
+}
+const char* GlslVersion() {
+    return "#version 330 core";
+}
+const char* ContextName() {
+    return "OpenGL 3.3 core";
+}
 
 void RequestContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

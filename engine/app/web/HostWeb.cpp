@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdint>
-
 #include <string>
 #include <utility>
 
@@ -32,7 +31,11 @@ void RunFrame() {
     emscripten_cancel_main_loop();
     const int status = g_steps->stop();
     Log::Info("App: the run ended with status " + std::to_string(status));
-    EM_ASM({ if (Module.onGameExit) Module.onGameExit($0); }, status);
+    EM_ASM(
+        {
+            if (Module.onGameExit) Module.onGameExit($0);
+        },
+        status);
 }
 
 }  // namespace
@@ -41,7 +44,11 @@ int Run(RunSteps steps) {
     g_steps = new RunSteps(std::move(steps));  // lives as long as the page
     if (!g_steps->start()) {
         const int status = g_steps->stop();
-        EM_ASM({ if (Module.onGameExit) Module.onGameExit($0); }, status);
+        EM_ASM(
+            {
+                if (Module.onGameExit) Module.onGameExit($0);
+            },
+            status);
         return status;
     }
     // 0 frames a second: every animation frame of the page. Not simulating an endless loop: that
@@ -51,23 +58,29 @@ int Run(RunSteps steps) {
     return 0;
 }
 
-bool PacesFrames() { return true; }
+bool PacesFrames() {
+    return true;
+}
 
 void Install() {
     Url::SetOpener([](const std::string& url) {
         const int opened = EM_ASM_INT(
             {
-                if (typeof window === 'undefined') return 0;
-                return window.open(UTF8ToString($0), '_blank', 'noopener') !== undefined ? 1 : 0;
+                if (typeof window == = 'undefined') return 0;
+                return window.open(UTF8ToString($0), '_blank', 'noopener') != = undefined ? 1 : 0;
             },
             url.c_str());
         if (opened == 0) Log::Warning("Url: the page could not open \"" + url + "\"");
         return opened != 0;
     });
     SetNetworkReachableProbe([] {
-        return EM_ASM_INT({ return (typeof navigator === 'undefined' || navigator.onLine) ? 1 : 0; }) != 0;
+        return EM_ASM_INT({ return (typeof navigator == = 'undefined' || navigator.onLine) ? 1 : 0; }) != 0;
     });
-    DataSync::SetFlusher([] { EM_ASM({ if (Module.gsSyncData) Module.gsSyncData(); }); });
+    DataSync::SetFlusher([] {
+        EM_ASM({
+            if (Module.gsSyncData) Module.gsSyncData();
+        });
+    });
 }
 
 }  // namespace engine::host
