@@ -11,6 +11,8 @@ set(_web ${GATESLING_WEB_PREFIX})
 # C++ exceptions as WebAssembly exceptions, for every object file and the link.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# engine/core/Compat.h uses the experimental coroutine header on purpose where <coroutine> is missing.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Header-only libraries (glm, nlohmann, stb) are linked into the prefix's include folder.
 include_directories(SYSTEM ${_web}/include)
 

@@ -85,6 +85,8 @@ void GameSystem::RunLobby(Game& game) {
 
 void GameSystem::RunBattle(Game& game) {
     if (game.subState == 0) {
+        engine::Log::Info("GameSystem: level " + std::to_string(LevelSavesExtension::GetLevelForText(*_levelSaves)) +
+                          " started");
         SlingshotShow();
         game.slingshotEntity =
             _world->Pack(SlingshotExtension::CreateSlingshot(*_world, *_sceneData, *_config));

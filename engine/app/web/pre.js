@@ -4,7 +4,7 @@
 // Saves: the data directory ($XDG_DATA_HOME/gatesling = /persistent/gatesling) lives in the
 // page origin's IndexedDB (IDBFS). It is read in before main runs (a run dependency holds main
 // back until then) and written out by Module.gsSyncData, which the game calls after every file
-// it writes. Each origin has its own IndexedDB, so each origin keeps its own saves.
+// it writes: at once in one IndexedDB transaction, then by a full sync. Each origin has its own IndexedDB, so each origin keeps its own saves.
 // Lifecycle: visibilitychange and pagehide tell the game at once (gatesling_page_visibility); the
 // game saves on the focus loss and the save is synced out inside the same event. The Web Audio
 // context is suspended while the page is hidden.
@@ -37,19 +37,57 @@
 
   Module.gsSyncsDone = 0;
   Module.gsSyncsPending = 0;
+
+  // Puts every file and folder of the data directory into the store in one transaction, begun
+  // before this returns. FS.syncfs first reads the store (a callback later) and only then writes:
+  // on pagehide that later may never come. A transaction begun inside the event is one the
+  // browser completes. Null when the store is not open.
+  var storeNow = function () {
+    var db = IDBFS.dbs[dataRoot];
+    if (!db) return null;
+    var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    IDBFS.getLocalSet({ mountpoint: dataRoot }, function (error, local) {
+      if (error) { transaction.abort(); return; }
+      Object.keys(local.entries).forEach(function (path) {
+        IDBFS.loadLocalEntry(path, function (e, entry) { if (!e) store.put(entry, path); });
+      });
+    });
+    // Sent off now rather than when this task ends: a page being closed has no later.
+    if (transaction.commit) transaction.commit();
+    return transaction;
+  };
+
+  var finished = function (error) {
+    Module.gsSyncsPending--;
+    if (error) {
+      err('gatesling: the data could not be written to IndexedDB: ' + error);
+      return;
+    }
+    Module.gsSyncsDone++;
+    if (Module.onDataSynced) Module.onDataSynced();
+  };
+
   Module.gsSyncData = function () {
     if (!useStore || !Module.gsDataReady) return;
-    // Started at once, even while another sync runs: on pagehide there is no later.
     Module.gsSyncsPending++;
-    FS.syncfs(false, function (error) {
-      Module.gsSyncsPending--;
-      if (error) {
-        err('gatesling: the data could not be written to IndexedDB: ' + error);
-        return;
-      }
-      Module.gsSyncsDone++;
-      if (Module.onDataSynced) Module.onDataSynced();
-    });
+    var transaction = storeNow();
+    if (!transaction) { FS.syncfs(false, finished); return; }
+    transaction.oncomplete = function () {
+      // Then a full sync, which also drops from the store the files deleted here.
+      FS.syncfs(false, finished);
+    };
+    transaction.onabort = function () { finished(transaction.error || 'aborted'); };
+  };
+
+  // Links open in a new tab ('noopener': the page learns nothing of it, not even whether it opened).
+  Module.gsOpenUrl = function (url) {
+    if (typeof window === 'undefined') return 0;
+    window.open(url, '_blank', 'noopener');
+    return 1;
+  };
+  Module.gsOnline = function () {
+    return (typeof navigator === 'undefined' || navigator.onLine !== false) ? 1 : 0;
   };
 
   if (typeof document !== 'undefined' && typeof window !== 'undefined') {
