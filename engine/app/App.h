@@ -15,7 +15,8 @@
 //   8. End of frame: deferred destroys [SceneRuntime::FlushDestroys], the requested scene
 //      replacement [SceneManager::ProcessPendingLoad], [module EndFrame], Time::EndFrame, and the
 //      frame-rate cap (Time::TargetFrameRate), which sleeps in windowed play
-//      (Platform::WantsFrameCap) and never under --fixed-dt.
+//      (Platform::WantsFrameCap), never under --fixed-dt, and never where the host paces the frames
+//      itself (host::PacesFrames: the browser).
 // The run ends after --frames N frames, on a platform quit (window closed), on SIGINT or SIGTERM,
 // or on App::Quit(); then OnApplicationQuit is sent, modules shut down, every scene is unloaded.
 // So an interrupted run still passes the quit hooks (the game saves there). A second signal while
