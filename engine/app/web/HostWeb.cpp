@@ -67,6 +67,9 @@ int Run(RunSteps steps) {
     // App's among them); main returns instead, and the runtime stays for the frames.
     g_looping = true;
     emscripten_set_main_loop(RunFrame, 0, false);
+    // Without a page (Node.js: scripted runs) nothing is shown: frames follow each other at once.
+    if (EM_ASM_INT({ return Module.gsHasPage(); }) == 0)
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 1);
     return 0;
 }
 

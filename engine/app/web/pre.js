@@ -86,6 +86,9 @@
     window.open(url, '_blank', 'noopener');
     return 1;
   };
+  Module.gsHasPage = function () {
+    return typeof document !== 'undefined' ? 1 : 0;
+  };
   Module.gsOnline = function () {
     return (typeof navigator === 'undefined' || navigator.onLine !== false) ? 1 : 0;
   };
