@@ -34,4 +34,9 @@ bool PacesFrames();
 // into focus changes and saves. Nothing on the desktop.
 void Install();
 
+// Tells the host where the game is ("lobby", "battle", "win", "fail") and at which level, as the
+// player sees it. The browser keeps it in Module.gsState and Module.gsLevel for the page and its
+// tests; the desktop has no use for it.
+void ReportGameState(const char* state, int level);
+
 }  // namespace engine::host

@@ -63,4 +63,6 @@ bool PacesFrames() {
 
 void Install() {}
 
+void ReportGameState(const char*, int) {}
+
 }  // namespace engine::host

@@ -92,6 +92,15 @@ void Install() {
     });
 }
 
+void ReportGameState(const char* state, int level) {
+    EM_ASM(
+        {
+            Module.gsState = UTF8ToString($0);
+            Module.gsLevel = $1;
+        },
+        state, level);
+}
+
 }  // namespace engine::host
 
 extern "C" {
