@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     Client::InstallAutoplay();  // first: the bot's input reaches Input before the UI reads it
     Client::InstallGame();
-    engine::App app;
+    // Static: in the browser the frames run after main has returned (engine/app/Host.h).
+    static engine::App app;
     return app.Run(argc, argv);
 }

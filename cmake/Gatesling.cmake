@@ -38,9 +38,16 @@ endfunction()
 # repository root, so headers are included as "engine/ecs/World.h".
 # Shared, not static: component and asset types register themselves from static initialisers in
 # their .cpp files, and a static archive would silently drop every object file nothing references.
+# The web build has no shared libraries: there each library is static and the game links all of
+# them whole (gatesling_link_whole).
 function(gatesling_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
-  add_library(gatesling_${name} SHARED ${ARG_SOURCES})
+  if(EMSCRIPTEN)
+    add_library(gatesling_${name} STATIC ${ARG_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY GATESLING_LIBRARIES gatesling_${name})
+  else()
+    add_library(gatesling_${name} SHARED ${ARG_SOURCES})
+  endif()
   add_library(gs::${name} ALIAS gatesling_${name})
   target_include_directories(gatesling_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(gatesling_${name} PRIVATE ${GATESLING_WARNINGS})
@@ -76,4 +83,16 @@ function(gatesling_benchmark name)
   add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001 --benchmark_filter=.
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(${name}.smoke PROPERTIES LABELS bench)
+endfunction()
+
+# gatesling_link_whole(TARGET): links every library made by gatesling_library into TARGET with all
+# of its object files (static builds: the web). Call after every module has been added.
+function(gatesling_link_whole target)
+  get_property(libs GLOBAL PROPERTY GATESLING_LIBRARIES)
+  set(files)
+  foreach(lib ${libs})
+    list(APPEND files $<TARGET_FILE:${lib}>)
+  endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
+  target_link_libraries(${target} PRIVATE ${libs})
 endfunction()

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Compat.h"
 #include "shared/Nrbf.h"
 
 namespace Vortell::Nrbf {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Compat.h"
 #include "shared/Nrbf.h"
 
 namespace Vortell::Nrbf {

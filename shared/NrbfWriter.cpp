@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Compat.h"
 #include "shared/Nrbf.h"
 
 namespace Vortell::Nrbf {

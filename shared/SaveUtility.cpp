@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/DataSync.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/RegularFile.h"
@@ -126,6 +127,7 @@ void SaveUtility::WriteChecked(std::string_view name, std::span<const uint8_t> b
         engine::Log::Warning("SaveUtility: the save folder " + GetFolder() + " had gone; created it again");
         WriteOnce(path, bytes);
     }
+    engine::DataSync::Flush();  // the browser keeps the file only once it reaches the page's store
 }
 
 void SaveUtility::MoveAside(const std::string& path) {

@@ -12,7 +12,9 @@
 //   flushed and fsynced, then renamed over the target. The temporary file is created afresh
 //   (a stale one is removed first, then O_CREAT|O_EXCL|O_NOFOLLOW), so a link planted under that
 //   name is never followed. A failure (missing folder, full disk, no permission) removes the
-//   temporary file and throws SaveError; the caller logs it and play goes on.
+//   temporary file and throws SaveError; the caller logs it and play goes on. A written file is
+//   then flushed to the durable store where the data directory needs that (engine/core/DataSync.h:
+//   the browser's IndexedDB).
 // - Load never throws and never crashes on bad content: no file gives nullptr silently. Content
 //   that is not a save (malformed stream, root of another type, larger than kMaxFileSize) deletes
 //   the file. A file that cannot be opened or read (permission, I/O error, no file descriptors

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/app/App.h"
+#include "engine/app/Host.h"
 #include "engine/app/Options.h"
 #include "engine/scene/AssetWatcher.h"
 #include "engine/scene/GameObject.h"
@@ -72,7 +73,7 @@ HotReloadMode& Mode() {
 }  // namespace
 
 void InstallHotReload() {
-    engine::Options::Register({"hot-reload", "on|off", "on with a window, off headless",
+    engine::Options::Register({"hot-reload", "on|off", "on with a window, off headless and in the browser",
                                "apply changes to files under assets/ while the game runs",
                                [](std::string_view value) -> std::optional<std::string> {
                                    if (value == "on") {
@@ -87,7 +88,8 @@ void InstallHotReload() {
     engine::RegisterAssetWatchModule([] {
         const engine::App* app = engine::App::Current();
         const bool on = Mode() == HotReloadMode::On ||
-                        (Mode() == HotReloadMode::Auto && app != nullptr && !app->settings().headless);
+                        (Mode() == HotReloadMode::Auto && app != nullptr && !app->settings().headless &&
+                         !engine::host::kBrowser);  // the page's assets are a read-only package
         if (on) {
             engine::GameObject* host = engine::GameObject::Create("HotReloadNotice");
             engine::DontDestroyOnLoad(*host);

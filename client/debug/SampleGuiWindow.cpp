@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/ui/ImGuiLayer.h"
+#include "engine/core/Compat.h"
 
 namespace Client {
 

@@ -19,6 +19,7 @@
 #include "client/systems/PlayerSavesExtension.h"
 #include "client/systems/SlingshotExtension.h"
 #include "client/view/HitFeedback.h"
+#include "engine/app/Host.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -85,6 +86,9 @@ void GameSystem::RunLobby(Game& game) {
 
 void GameSystem::RunBattle(Game& game) {
     if (game.subState == 0) {
+        engine::Log::Info("GameSystem: level " +
+                          std::to_string(LevelSavesExtension::GetLevelForText(*_levelSaves)) + " started");
+        engine::host::ReportGameState("battle", LevelSavesExtension::GetLevelForText(*_levelSaves));
         SlingshotShow();
         game.slingshotEntity =
             _world->Pack(SlingshotExtension::CreateSlingshot(*_world, *_sceneData, *_config));
@@ -267,10 +271,18 @@ void GameSystem::InitUi() {
 }
 
 void GameSystem::AnalyticsLevelStart() {
+    // Log lines that scripted runs and the web page's tests wait on.
+    engine::Log::Info("GameSystem: the lobby is shown (level " +
+                      std::to_string(LevelSavesExtension::GetLevelForText(*_levelSaves)) + ")");
+    engine::host::ReportGameState("lobby", LevelSavesExtension::GetLevelForText(*_levelSaves));
     _analytics->ReportEvent("level_start", {{"level_number", _levelSaves->level}});
 }
 
 void GameSystem::AnalyticsLevelFinish(bool isWin, float time) {
+    engine::Log::Info("GameSystem: level " +
+                      std::to_string(LevelSavesExtension::GetLevelForText(*_levelSaves)) +
+                      " ended: " + (isWin ? "win" : "fail"));
+    engine::host::ReportGameState(isWin ? "win" : "fail", LevelSavesExtension::GetLevelForText(*_levelSaves));
     _analytics->ReportEvent("level_finish", {{"level_number", _levelSaves->level},
                                              {"result", std::string(isWin ? "win" : "lose")},
                                              {"time", time}});

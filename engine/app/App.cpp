@@ -1,17 +1,17 @@
 #include "engine/app/App.h"
 
-#include <signal.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <iterator>
 #include <thread>
 
+#include "engine/app/Host.h"
 #include "engine/app/Options.h"
 #include "engine/core/Input.h"
 #include "engine/core/InputRecorder.h"
@@ -44,50 +44,6 @@ constexpr int kSuspendedPollMs = 50;         // how often a suspended app looks 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-// SIGINT / SIGTERM / SIGHUP (a closed terminal): the handler only records the signal; the frame
-// loop turns it into a quit, so the quit hooks run (and the game saves) as for a closed window.
-// SA_RESETHAND: a second signal is not caught again. SIGPIPE (a log pipe whose reader went away) is
-// ignored for the run: the failing write reports EPIPE where it happens instead of ending the process.
-volatile sig_atomic_t g_signal = 0;
-
-void OnSignal(int signal) { g_signal = signal; }
-
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-const char* SignalName(int signal) {
-    switch (signal) {
-        case SIGINT: return "SIGINT";
-        case SIGTERM: return "SIGTERM";
-        case SIGHUP: return "SIGHUP";
-        default: return "a signal";
-    }
-}
-
-class SignalQuit {
-public:
-    SignalQuit() {
-        g_signal = 0;
-        struct sigaction action {};
-        action.sa_handler = OnSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &action, &_old[i]);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, &_oldPipe);
-    }
-    ~SignalQuit() {
-        for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &_old[i], nullptr);
-        sigaction(SIGPIPE, &_oldPipe, nullptr);
-    }
-    SignalQuit(const SignalQuit&) = delete;
-    SignalQuit& operator=(const SignalQuit&) = delete;
-
-private:
-    struct sigaction _old[std::size(kQuitSignals)] {}, _oldPipe {};
-};
 
 bool Unset(const char* variable) {
     const char* value = std::getenv(variable);
@@ -388,7 +344,7 @@ void App::Frame() {
     const int fps = Time::TargetFrameRate();
     // Headless runs on the real clock keep the rate too: without a display to pace them they would
     // spin through hundreds of thousands of frames a second.
-    if (fps > 0 && !Time::IsVirtualClock() && _platform->WantsFrameCap()) {
+    if (fps > 0 && !Time::IsVirtualClock() && _platform->WantsFrameCap() && !host::PacesFrames()) {
         const double until = frameStart + 1.0 / fps;
         const double left = until - Now();
         if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
@@ -396,11 +352,7 @@ void App::Frame() {
 }
 
 void App::ApplyPlatformEvents(const PlatformEvents& events) {
-    for (bool focus : events.focus) {
-        if (focus == _hasFocus) continue;
-        _hasFocus = focus;
-        SceneRuntime::BroadcastFocus(focus);
-    }
+    for (bool focus : events.focus) ChangeFocus(focus);
     for (bool visible : events.visible) SetSuspended(!visible);
     if (events.quitRequested) _quit = true;
 }
@@ -411,7 +363,17 @@ void App::SuspendedFrame() {
     Input::BeginFrame();
     ApplyPlatformEvents(_platform->PollEvents());
     ++_framesRun;
-    if (!Time::IsVirtualClock()) std::this_thread::sleep_for(std::chrono::milliseconds(kSuspendedPollMs));
+    if (!Time::IsVirtualClock() && !host::PacesFrames()) std::this_thread::sleep_for(std::chrono::milliseconds(kSuspendedPollMs));
+    _lastFrameStart = Now();
+}
+
+void App::ChangeFocus(bool focus) {
+    if (!_started || focus == _hasFocus) return;
+    _hasFocus = focus;
+    SceneRuntime::BroadcastFocus(focus);
+}
+
+void App::RestartFrameClock() {
     _lastFrameStart = Now();
 }
 
@@ -440,23 +402,30 @@ int App::Run(int argc, const char* const* argv) {
         std::fputs(Options::HelpText(argc > 0 ? argv[0] : "gatesling").c_str(), stdout);
         return 0;
     }
-    const SignalQuit signals;  // before the platform: the window layer then keeps these handlers
-    std::string error;
-    if (!Start(_settings, error)) {
-        Log::Error("App: " + error);
-        const int status = _startFailureStatus;
-        Stop();
-        return status;
-    }
-    while (!_quit && (_settings.frames <= 0 || _framesRun < _settings.frames)) {
-        if (g_signal != 0) {
-            Log::Info(std::string("App: ") + SignalName(g_signal) + " received; quitting");
-            break;
-        }
-        Frame();
-    }
-    Stop();
-    return _failureStatus;
+    host::Install();
+    // Shared, not on this stack: in the browser the frames run after Run and main have returned.
+    auto started = std::make_shared<bool>(false);
+    return host::Run({
+        .start =
+            [this, started] {
+                std::string error;
+                *started = Start(_settings, error);
+                if (!*started) Log::Error("App: " + error);
+                return *started;
+            },
+        .frame =
+            [this] {
+                if (_quit || (_settings.frames > 0 && _framesRun >= _settings.frames)) return false;
+                Frame();
+                return true;
+            },
+        .stop =
+            [this, started] {
+                const int startStatus = _startFailureStatus;
+                Stop();
+                return *started ? _failureStatus : startStatus;
+            },
+    });
 }
 
 }  // namespace engine

@@ -15,11 +15,12 @@
 //   8. End of frame: deferred destroys [SceneRuntime::FlushDestroys], the requested scene
 //      replacement [SceneManager::ProcessPendingLoad], [module EndFrame], Time::EndFrame, and the
 //      frame-rate cap (Time::TargetFrameRate), which sleeps in windowed play
-//      (Platform::WantsFrameCap) and never under --fixed-dt.
+//      (Platform::WantsFrameCap), never under --fixed-dt, and never where the host paces the frames
+//      itself (host::PacesFrames: the browser).
 // The run ends after --frames N frames, on a platform quit (window closed), on SIGINT, SIGTERM or
 // SIGHUP (closed terminal), or on App::Quit() (SIGPIPE is ignored during the run: a failed write
 // reports EPIPE where it happens); then OnApplicationQuit is sent, modules shut down, every scene
-// is unloaded.
+// is unloaded. Signals are the desktop host's (HostNative.cpp); the browser has none.
 // So an interrupted run still passes the quit hooks (the game saves there). A second signal while
 // quitting ends the process at once.
 //
@@ -110,6 +111,14 @@ public:
     void Frame();  // one frame, steps 1-8 (while suspended: only the platform's events)
     void Stop();   // quit hooks, modules, unload
     bool quitRequested() const { return _quit; }
+    // A focus change (false: lost). Frames pass on the platform's ones; the host calls it between
+    // frames when the page is hidden, so the focus-loss hooks (the save) run at once: a hidden
+    // page may never run another frame. A change to the focus the app already has does nothing.
+    void ChangeFocus(bool focus);
+    bool hasFocus() const { return _hasFocus; }
+    // The next frame measures its time from now: a pause of the host (a hidden page, which runs no
+    // frames) does not become game time.
+    void RestartFrameClock();
     // Replaces the scripted input (frames counted from the run's start).
     void SetInputScript(InputScript script);
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/core/RegularFile.h"
+#include "engine/core/Compat.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,9 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/core/Url.h"
 
@@ -13,10 +15,16 @@ std::optional<bool>& Override() {
     return value;
 }
 
+std::function<bool()>& Probe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
 }  // namespace
 
 bool IsNetworkReachable() {
     if (Override()) return *Override();
+    if (Probe()) return Probe()();
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool reachable = false;
@@ -30,6 +38,10 @@ bool IsNetworkReachable() {
 
 void SetNetworkReachableOverride(std::optional<bool> reachable) {
     Override() = reachable;
+}
+
+void SetNetworkReachableProbe(std::function<bool()> probe) {
+    Probe() = std::move(probe);
 }
 
 }  // namespace engine

@@ -32,5 +32,8 @@ bool IsNetworkReachable();
 // Makes IsNetworkReachable return a fixed answer (tests, simulated offline runs); nullopt restores
 // the interface check.
 void SetNetworkReachableOverride(std::optional<bool> reachable);
+// Replaces how reachability is found out when no override is set (the browser asks the page);
+// an empty function restores the network interfaces check.
+void SetNetworkReachableProbe(std::function<bool()> probe);
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 namespace engine::shaders {
 
-const char* const kSurfaceVertex = R"(#version 330 core
+const char* const kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -59,7 +59,7 @@ vec3 applyFog(vec3 c) {
 )";
 }  // namespace
 
-const std::string kLitSource = std::string(R"(#version 330 core
+const std::string kLitSource = std::string(R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -102,7 +102,7 @@ void main() {
 )";
 const char* const kLitFragment = kLitSource.c_str();
 
-const std::string kUnlitSource = std::string(R"(#version 330 core
+const std::string kUnlitSource = std::string(R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -116,18 +116,18 @@ void main() {
 )";
 const char* const kUnlitFragment = kUnlitSource.c_str();
 
-const char* const kShadowVertex = R"(#version 330 core
+const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in mat4 iModel;
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * (iModel * vec4(aPos, 1.0)); }  // two matrix-vector products, not a matrix product
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
+const char* const kShadowFragment = R"(
 void main() {}
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
+const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
@@ -136,7 +136,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
+const char* const kSkyFragment = R"(
 in vec2 vNdc;
 out vec4 fragColor;
 uniform mat4 uInvViewProj;
@@ -154,7 +154,7 @@ void main() {
 }
 )";
 
-const char* const kEffectVertex = R"(#version 330 core
+const char* const kEffectVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -170,7 +170,7 @@ void main() {
 }
 )";
 
-const char* const kEffectFragment = R"(#version 330 core
+const char* const kEffectFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;

@@ -1,6 +1,6 @@
 #include "engine/render/Renderer3D.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -96,7 +96,8 @@ bool Renderer3D::Init(std::string* error) {
     glGenFramebuffers(1, &_shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,6 +1,6 @@
 #include "engine/render/Screenshot.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "engine/core/Log.h"
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/Host.h"
 #include "engine/app/Platform.h"
 
 union SDL_Event;
@@ -27,7 +28,7 @@ public:
     void Present() override;
     void Shutdown() override;
     bool IsHeadless() const override { return false; }
-    bool NeedsDisplay() const override { return true; }
+    bool NeedsDisplay() const override { return !host::kBrowser; }  // the page is the display
 
     using EventHook = std::function<void(const SDL_Event&)>;
     static void AddEventHook(EventHook hook);

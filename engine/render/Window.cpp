@@ -1,7 +1,7 @@
 #include "engine/render/Window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <cstdlib>
 
@@ -21,9 +21,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         if (error) *error = std::string("SDL video init failed: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    gl::RequestContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -40,17 +38,14 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     }
     w->_context = SDL_GL_CreateContext(w->_window);
     if (!w->_context) {
-        if (error) *error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        if (error) *error = std::string("cannot create an ") + gl::ContextName() + " context: " + SDL_GetError();
         SDL_DestroyWindow(w->_window);
         w->_window = nullptr;
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->_window, w->_context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    if (epoxy_gl_version() < 33) {
-        if (error) *error = "OpenGL 3.3 is not available";
-        return nullptr;
-    }
+    if (!gl::CheckContext(error)) return nullptr;
     g_current = w.get();
     return w;
 }

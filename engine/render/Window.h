@@ -1,4 +1,4 @@
-// The SDL window and its OpenGL 3.3 core context (functions loaded through libepoxy).
+// The SDL window and its GL context: OpenGL 3.3 core, or OpenGL ES 3.0 in the browser (engine/render/Gl.h).
 //
 // Decisions:
 // - Offscreen rendering uses SDL's "offscreen" video driver, which gives a real GL context through

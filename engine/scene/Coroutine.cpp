@@ -93,13 +93,16 @@ bool WaitOver(const detail::CoroutineTask& t) {
 
 // ---- promise -----------------------------------------------------------------------------------------
 
-std::coroutine_handle<> Coroutine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Coroutine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
-    if (p.parent) {
-        if (p.task != nullptr) p.task->current = Handle::from_address(p.parent.address());
-        return p.parent;
-    }
-    return std::noop_coroutine();
+    if (!p.parent) return;  // a root routine: the scheduler sees it done
+    if (p.task != nullptr) p.task->current = Handle::from_address(p.parent.address());
+    // Finished inside the parent's co_await: the parent's await_suspend goes on by itself.
+    if (p.startingInline) return;
+    // Finished after a wait (resumed by the scheduler): the parent goes on from here. Its co_await
+    // ends by destroying this frame, so nothing of it is touched after the call.
+    std::coroutine_handle<> parent = p.parent;
+    parent.resume();
 }
 
 void Coroutine::promise_type::unhandled_exception() {
@@ -153,12 +156,16 @@ Coroutine::~Coroutine() {
     if (_handle) _handle.destroy();
 }
 
-std::coroutine_handle<> Coroutine::await_suspend(std::coroutine_handle<promise_type> awaiting) {
+bool Coroutine::await_suspend(std::coroutine_handle<promise_type> awaiting) {
     promise_type& child = _handle.promise();
     child.task = awaiting.promise().task;
     child.parent = awaiting;
     if (child.task != nullptr) child.task->current = _handle;
-    return _handle;  // start the nested routine right away
+    child.startingInline = true;  // start the nested routine right away
+    _handle.resume();
+    if (_handle.done()) return false;
+    child.startingInline = false;
+    return true;
 }
 
 // ---- scheduler ---------------------------------------------------------------------------------------

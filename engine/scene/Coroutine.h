@@ -19,9 +19,10 @@
 // that for routines started through that behaviour.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
+
+#include "engine/core/Compat.h"
 
 namespace engine {
 
@@ -54,12 +55,16 @@ public:
     struct promise_type {
         detail::CoroutineTask* task = nullptr;  // set when started or awaited
         std::coroutine_handle<> parent;         // routine awaiting this one, if nested
+        bool startingInline = false;            // being run by the parent's co_await, not the scheduler
 
         Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
+        // Awaiters hand over control by plain calls, never by returning a handle to resume: that
+        // needs guaranteed tail calls, which some targets (WebAssembly without the tail-call
+        // feature) lack.
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(Handle h) noexcept;
+            void await_suspend(Handle h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -84,7 +89,9 @@ public:
 
     // Awaiting a Coroutine from another one runs it as a nested routine.
     bool await_ready() const noexcept { return !_handle || _handle.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> awaiting);
+    // Runs the nested routine up to its first wait; false (the awaiting routine goes on at once)
+    // when it finished without waiting.
+    bool await_suspend(std::coroutine_handle<promise_type> awaiting);
     void await_resume() const noexcept {}
 
     // Gives up ownership of the frame (used by the scheduler).

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Compat.h"
+
 namespace engine::sdk {
 namespace {
 

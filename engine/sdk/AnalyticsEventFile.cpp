@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/RegularFile.h"
 #include "engine/core/Paths.h"

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <type_traits>
 
+#include "engine/core/Compat.h"
+
 namespace engine::sdk {
 
 std::string_view TypeName(const AnalyticsValue& value) {

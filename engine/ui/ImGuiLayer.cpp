@@ -12,6 +12,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/render/Gl.h"
 #include "engine/render/SdlPlatform.h"
 
 namespace engine {
@@ -79,7 +80,7 @@ bool ImGuiLayer::Init(SDL_Window* window, void* glContext, int screenWidth, int 
     ApplyScale(ScreenScale(screenWidth, screenHeight));
     if (window) {
         if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
-            !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+            !ImGui_ImplOpenGL3_Init(gl::GlslVersion())) {
             ImGui::DestroyContext();
             return false;
         }
@@ -96,7 +97,7 @@ bool ImGuiLayer::Init(SDL_Window* window, void* glContext, int screenWidth, int 
         _graphics = true;
     } else if (glContext) {
         // An offscreen GL context (headless screenshots): draw the GUI with GL, without SDL events.
-        if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        if (!ImGui_ImplOpenGL3_Init(gl::GlslVersion())) {
             ImGui::DestroyContext();
             return false;
         }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/core/DataSync.h"
 #include "engine/core/Log.h"
 #include "shared/SaveUtility.h"
 #include "tests/shared/TempDataDir.h"
@@ -242,8 +243,13 @@ TEST_F(SaveUtilityTest, TheTemporaryFileNeverFollowsALink) {
 }
 
 TEST_F(SaveUtilityTest, AFailedWriteKeepsThePreviousSave) {
+    // Each completed write is flushed to the durable store once, with the file already in place;
+    // a failed one is not.
+    std::vector<std::vector<uint8_t>> flushed;
+    engine::DataSync::SetFlusher([&] { flushed.push_back(ReadRaw()); });
     SaveUtility::Save(Probe{7, "old"}, "gs");
     const std::vector<uint8_t> before = ReadRaw();
+    EXPECT_EQ(flushed, std::vector<std::vector<uint8_t>>{before});
 
     // A file size limit makes write() fail part-way, as a full disk would.
     rlimit old{};
@@ -261,7 +267,9 @@ TEST_F(SaveUtilityTest, AFailedWriteKeepsThePreviousSave) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, previousHandler);
 
+    engine::DataSync::SetFlusher({});
     EXPECT_TRUE(threw);
+    EXPECT_EQ(flushed.size(), 1u);
     EXPECT_EQ(ReadRaw(), before);
     EXPECT_FALSE(std::filesystem::exists(File("gs.tmp")));
     const auto back = SaveUtility::Load<Probe>("gs");

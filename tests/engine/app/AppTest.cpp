@@ -265,6 +265,32 @@ TEST(App, PlatformFocusAndQuitReachBehaviours) {
     EXPECT_EQ(CountOf("A.OnApplicationQuit"), 1);
 }
 
+TEST(App, AFocusChangeBetweenFramesReachesBehavioursAtOnce) {
+    // The browser's page-hidden event: the focus-loss hooks (the game's save) must run within the
+    // event, as a hidden page may run no further frame.
+    Journal().clear();
+    ScopedLogCapture quiet;
+    App app;
+    AppSettings settings;
+    settings.headless = true;
+    settings.fixedDt = 0.02;
+    settings.scene = "tests/Hooks";
+    std::string error;
+    ASSERT_TRUE(app.Start(settings, error)) << error;
+    app.Frame();
+    app.ChangeFocus(false);
+    EXPECT_EQ(CountOf("A.OnFocusFalse"), 1) << "before any further frame";
+    app.ChangeFocus(false);
+    EXPECT_EQ(CountOf("A.OnFocusFalse"), 1) << "a repeated state is not sent twice";
+    EXPECT_FALSE(app.hasFocus());
+    app.Frame();
+    app.ChangeFocus(true);
+    EXPECT_EQ(CountOf("A.OnFocusTrue"), 1);
+    app.Stop();
+    app.ChangeFocus(false);
+    EXPECT_EQ(CountOf("A.OnFocusFalse"), 1) << "nothing after the run has stopped";
+}
+
 // Start-up failures end the run with the status of their kind and one line naming what and where.
 TEST(App, StartUpFailuresExitWithTheirStatusAndSayWhatAndWhere) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gs_app_failures";

@@ -84,4 +84,22 @@ TEST_F(UrlTest, LaunchReportsWhetherTheProgramStartedAndLeavesNoChild) {
 }
 
 }  // namespace
+TEST_F(UrlTest, AProbeAnswersReachabilityUnlessAnOverrideIsSet) {
+    int asked = 0;
+    SetNetworkReachableProbe([&] {
+        ++asked;
+        return asked % 2 == 1;  // the answer changes between calls: it is asked every time
+    });
+    EXPECT_TRUE(IsNetworkReachable());
+    EXPECT_FALSE(IsNetworkReachable());
+    SetNetworkReachableOverride(true);
+    EXPECT_TRUE(IsNetworkReachable());
+    EXPECT_EQ(asked, 2) << "the override wins without asking";
+    SetNetworkReachableOverride(std::nullopt);
+    SetNetworkReachableProbe({});
+    const bool interfaces = IsNetworkReachable();  // back to the interface check
+    EXPECT_EQ(asked, 2);
+    (void)interfaces;
+}
+
 }  // namespace engine

@@ -30,6 +30,20 @@ struct Waiter : Behaviour {
         co_await Inner();
         events.push_back("outer-after-inner");
     }
+    Coroutine AtOnce() {
+        events.push_back("at-once");
+        co_return;
+    }
+    Coroutine TwoDeep() {
+        co_await Outer();
+        events.push_back("two-deep-after");
+    }
+    Coroutine Chain() {
+        co_await AtOnce();
+        events.push_back("after-at-once");
+        co_await TwoDeep();
+        events.push_back("chain-end");
+    }
     Coroutine Forever() {
         for (;;) {
             ++ticks;
@@ -66,6 +80,25 @@ TEST(Coroutines, NestedRoutineRunsToItsEndBeforeTheCallerContinues) {
     EXPECT_EQ(w->events.size(), 1u);
     h.Step(1);
     EXPECT_EQ(w->events, (std::vector<std::string>{"inner-begin", "inner-end", "outer-after-inner"}));
+}
+
+TEST(Coroutines, NestedRoutinesThatFinishAtOnceOrSeveralLevelsDownHandBackInOrder) {
+    TestHarness h;
+    auto* w = GameObject::Create("W")->AddComponent<Waiter>();
+    w->StartCoroutine(w->Chain());
+    // A nested routine without a wait returns to its caller at once; the two-deep one runs down to
+    // the innermost wait.
+    EXPECT_EQ(w->events, (std::vector<std::string>{"at-once", "after-at-once", "inner-begin"}));
+    h.Step(2);
+    // The innermost wait over, each level goes on in the same frame, innermost first.
+    EXPECT_EQ(w->events, (std::vector<std::string>{"at-once", "after-at-once", "inner-begin", "inner-end",
+                                                   "outer-after-inner", "two-deep-after", "chain-end"}));
+    // Stopping a root whose nested routines wait frees them with it.
+    w->events.clear();
+    w->StartCoroutine(w->TwoDeep());
+    w->StopAllCoroutines();
+    h.Step(3);
+    EXPECT_EQ(w->events, std::vector<std::string>{"inner-begin"});
 }
 
 TEST(Coroutines, StopWhenAskedDeactivatedOrDestroyed) {

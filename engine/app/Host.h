@@ -1,0 +1,43 @@
+// What differs between the system the game runs on: a desktop process, or a web page (the
+// WebAssembly build). Code that must behave differently asks here instead of testing the
+// compiler target itself; HostNative.cpp and web/HostWeb.cpp implement it.
+#pragma once
+
+#include <functional>
+
+namespace engine::host {
+
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kBrowser = true;
+#else
+inline constexpr bool kBrowser = false;
+#endif
+
+// The run of the app, as the host drives it: `start` once (false: the run ends at once), then
+// `frame` again and again until it returns false, then `stop`, whose value is the exit status.
+struct RunSteps {
+    std::function<bool()> start;
+    std::function<bool()> frame;
+    std::function<int()> stop;
+};
+// Desktop: a plain loop, in which SIGINT, SIGTERM and SIGHUP end the run like a closed window (and
+// SIGPIPE is ignored); returns
+// the status. Browser: one frame per animation frame of the page (the browser paces them); the
+// call returns 0 at once after `start` and the frames run after main has returned (the page
+// keeps the program alive), so whatever the steps use must outlive main: the App is a static.
+int Run(RunSteps steps);
+
+// Whether the host itself paces frames (the app's frame-rate cap then never sleeps).
+bool PacesFrames();
+
+// Installs what the host provides to the engine: in the browser, opening links in a new tab,
+// network reachability from the page, and the page's lifecycle (hidden, shown, closed) turned
+// into focus changes and saves. Nothing on the desktop.
+void Install();
+
+// Tells the host where the game is ("lobby", "battle", "win", "fail") and at which level, as the
+// player sees it. The browser keeps it in Module.gsState and Module.gsLevel for the page and its
+// tests; the desktop has no use for it.
+void ReportGameState(const char* state, int level);
+
+}  // namespace engine::host
