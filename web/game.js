@@ -216,6 +216,7 @@
     const suffix = build ? '?v=' + encodeURIComponent(build) : '';
     window.Module = {
       canvas,
+      thisProgram: 'gatesling',
       arguments: args,
       print: (text) => addLog('out', text),
       printErr: (text) => {

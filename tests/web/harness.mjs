@@ -18,9 +18,9 @@ export const buildDir = process.env.GATESLING_WEB_BUILD || path.join(repoRoot, '
 export const LOBBY_TIMEOUT = 120_000;
 
 // --- the server ---------------------------------------------------------------------------------
-export async function startServer(dir = buildDir) {
-  const child = spawn('python3', [path.join(repoRoot, 'scripts', 'serve-web.py'), '--dir', dir, '--port', '0',
-    '--quiet'], { stdio: ['ignore', 'pipe', 'pipe'] });
+export async function startServer(dir = buildDir, port = 0) {
+  const child = spawn('python3', [path.join(repoRoot, 'scripts', 'serve-web.py'), '--dir', dir, '--port',
+    String(port), '--quiet'], { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
   const url = await new Promise((resolve, reject) => {
@@ -34,6 +34,7 @@ export async function startServer(dir = buildDir) {
   });
   return {
     url,
+    port: Number(/:(\d+)\/$/.exec(url)[1]),
     async stop() {
       if (child.exitCode !== null) return;
       child.kill('SIGTERM');
