@@ -240,9 +240,12 @@
         };
         requestAnimationFrame(tick);
       },
+      // The game's own end (the bot's last level, --frames, a refused option): its exit status.
+      onGameExit: (code) => stopped(code),
       onExit: (code) => stopped(code),
+      // main returns 0 while the frames go on; any other status is the end of the run.
       quit: (code, toThrow) => {
-        stopped(code);
+        if (code !== 0) stopped(code);
         throw toThrow;
       },
       onAbort: (what) => fail('The game stopped with an error', String(what || ''), true),

@@ -36,7 +36,7 @@ test('a mouse click and a finger tap on 开始 each start the battle', { timeout
     ['touch tap', PHONE, h.touchTap],
   ]) {
     await t.test(label, async () => {
-      const game = await h.openLobby(server, { ...options, query: '?seed=3&fixed-dt=0.02' });
+      const game = await h.openLobby(server, { ...options, query: '?fixed-dt=0.02' });
       try {
         // A press beside the button (on the scene above it) starts nothing.
         await h.waitFrames(game.page, SETTLE_FRAMES);
@@ -53,21 +53,54 @@ test('a mouse click and a finger tap on 开始 each start the battle', { timeout
   }
 });
 
+// Colours of the battle scene the drag test looks for (assets/scenes/levels, the slingshot prefab):
+// the landing marker's red core, the trajectory preview's pale yellow and the reload bar's yellow
+// under the launch queue. Found by colour anywhere on the screen, not at positions.
+const MARKER_RED = [217, 51, 26];
+const TRAJECTORY_YELLOW = [251, 234, 144];
+const RELOAD_YELLOW = [255, 204, 76];
+
+function aimingShown(img) {
+  const screen = img.width * img.height;
+  const marker = h.findPatch(img, MARKER_RED, 40);
+  const line = h.findPatch(img, TRAJECTORY_YELLOW, 40);
+  return {
+    marker: marker && marker.area > 0.001 * screen ? marker : null,
+    line: line && line.area > 0.001 * screen ? line : null,
+  };
+}
+
 test('a finger drag in the battle aims and fires', { timeout: 300_000 }, async () => {
-  const game = await h.openLobby(server, { ...PHONE, query: '?seed=3&fixed-dt=0.02' });
+  const game = await h.openLobby(server, { ...PHONE, query: '?fixed-dt=0.02' });
   try {
     const page = game.page;
     assert.equal(await startBattle(game, h.touchTap), true, 'the battle starts');
-    await h.waitFrames(page, 60); // the first item is loaded
-    const before = await h.screenshot(page);
-    // Pull from the middle of the screen down and to the side, and hold there.
-    const drag = await h.touchDrag(page, { x: 195, y: 500 }, { x: 235, y: 650 }, { steps: 15, frameGap: 2, hold: 10 });
-    const aiming = await h.screenshot(page);
-    // Aiming turns the camera and draws the trajectory: most of the screen changes.
-    const turned = h.changedFraction(before, aiming);
-    assert.ok(turned > 0.2, `the view turns while aiming (${(turned * 100).toFixed(0)} % of the pixels changed)`);
+    await h.waitFrames(page, 60); // the camera has come to the slingshot and the first item is loaded
+    const idle = await h.screenshot(page);
+    assert.deepEqual(aimingShown(idle), { marker: null, line: null }, 'no aim is shown before the drag');
+
+    // Press in the middle of the screen and pull down; hold.
+    const drag = await h.touchDrag(page, { x: 195, y: 480 }, { x: 195, y: 600 }, { steps: 12, frameGap: 2, hold: 10 });
+    const aim1 = await h.screenshot(page);
+    const shown = aimingShown(aim1);
+    assert.ok(shown.marker && shown.line, 'while the finger is down the trajectory and its landing marker are drawn');
+    // Pull on, to the side: the aim follows the finger.
+    await drag.moveTo({ x: 250, y: 660 }, { steps: 8 });
+    const aim2 = await h.screenshot(page);
+    const moved = h.changedFraction(aim1, aim2);
+    assert.ok(aimingShown(aim2).marker, 'the marker stays while aiming');
+    assert.ok(moved > 0.1, `the view turns with the finger (${(moved * 100).toFixed(0)} % of the pixels changed)`);
+
+    const loaded = h.countNear(aim2, RELOAD_YELLOW);
     await drag.release();
-    await h.waitForLog(page, FIRED_LINE, 30_000);
+    await h.waitFrames(page, 8);
+    const fired = await h.screenshot(page);
+    assert.deepEqual(aimingShown(fired), { marker: null, line: null }, 'the aim is gone after the release');
+    // The launch empties the reload bar, which then fills again.
+    const reloading = h.countNear(fired, RELOAD_YELLOW);
+    assert.ok(reloading < 0.75 * loaded, `the reload bar empties at the launch (${loaded} -> ${reloading} pixels)`);
+    await h.waitFrames(page, 20);
+    assert.ok(h.countNear(await h.screenshot(page), RELOAD_YELLOW) > reloading, 'and fills again');
     assert.deepEqual(await h.errorsOf(game), []);
   } finally {
     await game.close();

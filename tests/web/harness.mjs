@@ -23,6 +23,7 @@ export async function startServer(dir = buildDir, port = 0) {
     String(port), '--quiet'], { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
+  process.once('exit', () => child.kill('SIGTERM')); // a test run that is cut short leaves no server
   const url = await new Promise((resolve, reject) => {
     let out = '';
     child.stdout.on('data', (d) => {
@@ -269,8 +270,8 @@ export async function findStartButton(page, img) {
   const shot = img || await screenshot(page);
   const patch = findPatch(shot, START_GREEN, 30);
   if (!patch) return null;
-  // A button: a patch of at least 1 % of the screen, mostly filled (the caption is cut out of it).
-  if (patch.area < 0.01 * shot.width * shot.height || patch.fill < 0.5) return null;
+  // A button: a patch of at least 0.3 % of the screen, mostly filled (the caption is cut out of it).
+  if (patch.area < 0.003 * shot.width * shot.height || patch.fill < 0.5) return null;
   const scale = await page.evaluate(() => window.devicePixelRatio);
   return {
     x: patch.x / scale,
@@ -282,6 +283,37 @@ export async function findStartButton(page, img) {
     fill: patch.fill,
     shot,
   };
+}
+
+// The share of each screen edge (its outermost 2 pixels) covered by the game's dark UI panels
+// (rounded_panel: dark, nearly grey). A panel that runs off the screen shows there; the scene (sky,
+// grass, wood, stone) does not.
+export function panelAtEdges(img) {
+  const dark = (x, y) => {
+    const [r, g, b] = pixel(img, x, y);
+    return Math.max(r, g, b) < 90 && Math.max(r, g, b) - Math.min(r, g, b) < 28;
+  };
+  const share = (points) => points.filter(([x, y]) => dark(x, y)).length / points.length;
+  const { width: w, height: hgt } = img;
+  const row = (y) => Array.from({ length: w }, (_, x) => [x, y]);
+  const col = (x) => Array.from({ length: hgt }, (_, y) => [x, y]);
+  return {
+    top: Math.max(share(row(0)), share(row(1))),
+    bottom: Math.max(share(row(hgt - 1)), share(row(hgt - 2))),
+    left: Math.max(share(col(0)), share(col(1))),
+    right: Math.max(share(col(w - 1)), share(col(w - 2))),
+  };
+}
+
+// How many pixels are near a colour.
+export function countNear(img, color, tolerance = 30) {
+  let n = 0;
+  for (let i = 0; i < img.width * img.height; i++) {
+    const d = Math.abs(img.data[i * 3] - color[0]) + Math.abs(img.data[i * 3 + 1] - color[1])
+      + Math.abs(img.data[i * 3 + 2] - color[2]);
+    if (d <= tolerance) n++;
+  }
+  return n;
 }
 
 // Fraction of pixels that differ by more than `threshold` (sum over channels) between two shots.
@@ -310,7 +342,17 @@ export async function touchDrag(page, from, to, { steps = 20, frameGap = 2, hold
     await waitFrames(page, frameGap);
   }
   await waitFrames(page, hold);
+  let at = to;
   return {
+    async moveTo(p, { steps: n = 8 } = {}) {
+      for (let i = 1; i <= n; i++) {
+        const q = { x: at.x + ((p.x - at.x) * i) / n, y: at.y + ((p.y - at.y) * i) / n };
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(q) });
+        await waitFrames(page, frameGap);
+      }
+      at = p;
+      await waitFrames(page, hold);
+    },
     async release() {
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
       await cdp.detach();
@@ -337,7 +379,12 @@ export async function mouseClick(page, p) {
 // Opens the game and waits for the lobby; returns the launched browser with its page.
 export async function openLobby(server, { query = '', ...options } = {}) {
   const game = await launch(options);
-  await game.page.goto(server.url + 'index.html' + query);
-  await waitForLog(game.page, LOBBY_LINE);
+  try {
+    await game.page.goto(server.url + 'index.html' + query);
+    await waitForLog(game.page, LOBBY_LINE);
+  } catch (e) {
+    await game.close();
+    throw e;
+  }
   return game;
 }

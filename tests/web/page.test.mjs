@@ -44,6 +44,13 @@ function assertFillsWindow(g, label) {
 
 // The start button is on the screen whole: not cut by an edge of the canvas, not covered by
 // another widget (its green patch would be cut into or broken up).
+function assertNothingCut(shot, label) {
+  const edges = h.panelAtEdges(shot);
+  for (const [edge, share] of Object.entries(edges)) {
+    assert.ok(share < 0.1, `${label}: a panel runs off the ${edge} edge (${(share * 100).toFixed(0)} % of it)`);
+  }
+}
+
 function assertStartButtonWhole(button, [width, height], label) {
   assert.ok(button, `${label}: the start button is drawn`);
   const margin = 2;
@@ -54,7 +61,7 @@ function assertStartButtonWhole(button, [width, height], label) {
 }
 
 test('the lobby draws on a phone at 2x, with no error in the console or the game log', { timeout: 180_000 }, async () => {
-  const game = await h.openLobby(server, { ...PHONE, query: '?seed=1&fixed-dt=0.02' });
+  const game = await h.openLobby(server, { ...PHONE, query: '?fixed-dt=0.02' });
   try {
     await h.waitFrames(game.page, SETTLE_FRAMES);
     const shot = await h.screenshot(game.page);
@@ -80,11 +87,13 @@ test('phone portrait and landscape, and a rotation between them: the canvas foll
     ['landscape 844x390', PHONE_LANDSCAPE, { width: 390, height: 844 }],
   ]) {
     await t.test(label, async () => {
-      const game = await h.openLobby(server, { ...options, query: '?seed=1&fixed-dt=0.02' });
+      const game = await h.openLobby(server, { ...options, query: '?fixed-dt=0.02' });
       try {
         await h.waitFrames(game.page, SETTLE_FRAMES);
         assertFillsWindow(await pageGeometry(game.page), label);
-        assertStartButtonWhole(await h.findStartButton(game.page), [options.viewport.width, options.viewport.height], label);
+        const first = await h.screenshot(game.page);
+        assertStartButtonWhole(await h.findStartButton(game.page, first), [options.viewport.width, options.viewport.height], label);
+        assertNothingCut(first, label);
         await game.page.setViewportSize(turnTo);
         await h.waitFrames(game.page, SETTLE_FRAMES);
         const turned = `${label} turned to ${turnTo.width}x${turnTo.height}`;
@@ -92,6 +101,7 @@ test('phone portrait and landscape, and a rotation between them: the canvas foll
         const shot = await h.screenshot(game.page);
         assert.deepEqual([shot.width, shot.height], [turnTo.width * 2, turnTo.height * 2]);
         assertStartButtonWhole(await h.findStartButton(game.page, shot), [turnTo.width, turnTo.height], turned);
+        assertNothingCut(shot, turned);
         assert.deepEqual(await h.errorsOf(game), []);
       } finally {
         await game.close();
@@ -101,7 +111,7 @@ test('phone portrait and landscape, and a rotation between them: the canvas foll
 });
 
 test('a finger dragging or pinching on the page neither scrolls nor zooms it', { timeout: 180_000 }, async () => {
-  const game = await h.openLobby(server, { ...PHONE, query: '?seed=1&fixed-dt=0.02' });
+  const game = await h.openLobby(server, { ...PHONE, query: '?fixed-dt=0.02' });
   try {
     const page = game.page;
     await h.waitFrames(page, SETTLE_FRAMES);
