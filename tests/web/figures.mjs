@@ -46,7 +46,7 @@ try {
   for (const scale of [1, 2]) {
     const game = await h.launch({ viewport: { width: 390, height: 844 }, deviceScaleFactor: scale, hasTouch: true, isMobile: true });
     try {
-      await loadToLobby(game.page, server.url + 'index.html?seed=1');
+      await loadToLobby(game.page, server.url + 'index.html');
       await h.waitFrames(game.page, 30);
       const lobby = await fps(game.page, 8);
       const button = await h.findStartButton(game.page);
