@@ -47,9 +47,7 @@
     gatesling.message = title + (detail ? '\n' + detail : '');
     messageBox.querySelector('h1').textContent = title;
     messageBox.querySelector('.detail').textContent = detail || '';
-    const tail = withLog
-      ? gatesling.log.filter((l) => l.stream === 'err').slice(-12).map((l) => l.text).join('\n')
-      : '';
+    const tail = withLog ? gatesling.log.slice(-40).map((l) => l.text).join('\n') : '';
     messageBox.querySelector('.log').textContent = tail;
     messageBox.hidden = false;
     loading.classList.add('done');
@@ -209,7 +207,11 @@
     gatesling.exitCode = code;
     gatesling.state = 'stopped';
     if (code === 0) showMessage('The game has ended', 'Reload the page to play again.', true);
-    else showMessage(`The game stopped (status ${code})`, 'What it said:', true);
+    else {
+      // The game's own complaint ("gatesling: unknown option ...") first, then the end of its log.
+      const said = gatesling.log.filter((l) => /^gatesling: |\[(error|fatal)\]/i.test(l.text)).slice(-3);
+      showMessage(`The game stopped (status ${code})`, said.length ? said.map((l) => l.text).join('\n') : 'Its last words:', true);
+    }
   }
 
   function defineModule(args, build) {

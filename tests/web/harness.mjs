@@ -377,9 +377,10 @@ export async function mouseClick(page, p) {
 }
 
 // Opens the game and waits for the lobby; returns the launched browser with its page.
-export async function openLobby(server, { query = '', ...options } = {}) {
+export async function openLobby(server, { query = '', init, ...options } = {}) {
   const game = await launch(options);
   try {
+    if (init) await game.page.addInitScript(init);
     await game.page.goto(server.url + 'index.html' + query);
     await waitForLog(game.page, LOBBY_LINE);
   } catch (e) {

@@ -61,8 +61,19 @@ function assertStartButtonWhole(button, [width, height], label) {
 }
 
 test('the lobby draws on a phone at 2x, with no error in the console or the game log', { timeout: 180_000 }, async () => {
-  const game = await h.openLobby(server, { ...PHONE, query: '?fixed-dt=0.02' });
+  // Every value the loading bar shows, from the page's first moment.
+  const watchBar = () => {
+    window.barValues = [];
+    new MutationObserver(() => {
+      const bar = document.getElementById('loading');
+      if (bar) window.barValues.push(Number(bar.getAttribute('aria-valuenow')));
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-valuenow'] });
+  };
+  const game = await h.openLobby(server, { ...PHONE, query: '?fixed-dt=0.02', init: watchBar });
   try {
+    const bar = await game.page.evaluate(() => window.barValues);
+    assert.ok(bar.some((v) => v > 0 && v < 100), `the loading bar shows the download on its way (${bar.join(' ')})`);
+    assert.equal(bar[bar.length - 1], 100, 'and ends full');
     await h.waitFrames(game.page, SETTLE_FRAMES);
     const shot = await h.screenshot(game.page);
     assert.deepEqual([shot.width, shot.height], [780, 1688]);
