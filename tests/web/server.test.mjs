@@ -80,3 +80,31 @@ test('bad invocations are refused with a message', () => {
     assert.match(run.stderr, message);
   }
 });
+
+// ./play --web builds (here: finds the build of this run up to date) and serves build-web/.
+const repoBuild = path.join(h.repoRoot, 'build-web');
+test('./play --web serves the web build and prints its address', {
+  timeout: 600_000,
+  skip: path.resolve(h.buildDir) !== repoBuild && 'GATESLING_WEB_BUILD names another folder than build-web/',
+}, async () => {
+  const { spawn } = await import('node:child_process');
+  const play = spawn(path.join(h.repoRoot, 'play'), ['--web', '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  try {
+    const url = await new Promise((resolve, reject) => {
+      let out = '';
+      play.stdout.on('data', (d) => {
+        out += d;
+        const m = /serving .* at (http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
+        if (m) resolve(m[1]);
+      });
+      play.on('exit', (code) => reject(new Error(`./play --web exited (${code}):\n${out}`)));
+    });
+    const index = await fetch(url);
+    assert.equal(index.status, 200);
+    assert.match(await index.text(), /<canvas id="canvas"/);
+    const version = await (await fetch(url + 'version.json')).json();
+    assert.match(version.build, /^[0-9a-f]{16}$/);
+  } finally {
+    play.kill('SIGTERM');
+  }
+});
