@@ -130,6 +130,26 @@ void SaveUtility::WriteChecked(std::string_view name, std::span<const uint8_t> b
     engine::DataSync::Flush();  // the browser keeps the file only once it reaches the page's store
 }
 
+namespace {
+
+// rename that never replaces `to`; -1 with errno EEXIST when `to` is there.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE)
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#else
+    // The browser's file system has no renameat2; the game is its only writer, so a look first is
+    // as good as the flag there.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from.c_str(), to.c_str());
+#endif
+}
+
+}  // namespace
+
 void SaveUtility::MoveAside(const std::string& path) {
     // The first free name of "<path>.unreadable", "<path>.unreadable.1", ...: an earlier kept copy
     // is never replaced (RENAME_NOREPLACE).
@@ -137,7 +157,7 @@ void SaveUtility::MoveAside(const std::string& path) {
     int error = 0;
     for (int n = 0; n < kMaxKeptCopies; ++n) {
         const std::string aside = n == 0 ? base : base + "." + std::to_string(n);
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        if (RenameNoReplace(path, aside) == 0) {
             engine::Log::Warning("SaveUtility: the unreadable " + path + " was kept as " + aside);
             return;
         }
