@@ -210,7 +210,6 @@ void MeasureFrames(benchmark::State& state, Game& game, const std::function<void
     long long drawCalls = 0;
     const auto* render = dynamic_cast<const engine::RenderModule*>(engine::EngineModules::Find("render"));
     const auto* ui = dynamic_cast<const engine::UiModule*>(engine::EngineModules::Find("ui"));
-    const long long allocsBefore = bench::AllocationCount();
     long long allocFrames = 0;
     g_physicsSeconds = 0;
     // GS_TRACE_ALLOCATIONS=N prints the call stacks of the first N allocations of measured frames.
@@ -239,7 +238,8 @@ void MeasureFrames(benchmark::State& state, Game& game, const std::function<void
         std::fputs("disable\n", perfControl);
         std::fclose(perfControl);
     }
-    const long long allocs = bench::AllocationCount() - allocsBefore;
+    long long allocs = 0;
+    for (long long a : frameAllocs) allocs += a;
     const double n = double(frames.size());
     double sum = 0;
     for (double f : frames) sum += f;
@@ -389,7 +389,12 @@ void BM_PlayedBattle(benchmark::State& state, std::vector<std::string> saveField
     game.harness->Step(warmup);
     Client::GameService* service = game.Startup()->gameService();
     int inBattle = 0;
-    MeasureFrames(state, game, [&] { inBattle += game.GameState() == kBattle; });
+    // Looked up once: finding the game's objects each frame would allocate.
+    engine::ecs::World& world = game.World();
+    auto& games = world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<Client::Game>>>();
+    MeasureFrames(state, game, [&] {
+        inBattle += games.Count() == 1 && int(world.Get<Client::Game>(games.Entity(0)).state) == kBattle;
+    });
     state.counters["in_battle"] = double(inBattle);
     state.counters["units"] = double(service->teamBTransforms.size());
 }
