@@ -596,9 +596,19 @@ struct PhysicsWorld::Impl {
         for (uint32_t s0 : ShapesOf(o0, t0)) {
             const btTransform w0 = ShapeWorld(s0);
             const btConvexShape* c0 = static_cast<const btConvexShape*>(shapes[s0].shape.get());
+            // Boxes first: shapes whose boxes, grown by the distance kept, do not meet are farther
+            // apart than that distance, and the exact (and costly) distance is not needed.
+            btVector3 min0, max0;
+            c0->getAabb(w0, min0, max0);
+            const btVector3 grow(shapes[s0].keep, shapes[s0].keep, shapes[s0].keep);
+            min0 -= grow;
+            max0 += grow;
             for (uint32_t s1 : ShapesOf(o1, t1)) {
                 if (s0 == s1) continue;
                 const btConvexShape* c1 = static_cast<const btConvexShape*>(shapes[s1].shape.get());
+                btVector3 min1, max1;
+                c1->getAabb(ShapeWorld(s1), min1, max1);
+                if (!TestAabbAgainstAabb2(min0, max0, min1, max1)) continue;
                 const btScalar keep = std::min(shapes[s0].keep, shapes[s1].keep);
                 const btScalar distance = ShapeDistance(s0, w0, c0, s1, c1);
                 if (distance < keep) Observe(int(s0), int(s1), distance, -1, -1);
