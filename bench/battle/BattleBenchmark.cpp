@@ -9,9 +9,17 @@
 // level; the lobby's steady frames, then the battle's frames once its first wave is out (wave points removed
 // so that no more units spawn, door unbreakable).
 //
+// BM_PlayedBattle/L1New, /L18Full: battles the autoplay bot plays from the first scene, as a player
+// would: Level 1 at a new save, Level 18 at full upgrades (units 5, hp 10, damage 10, all six launch
+// items; the save written by gatesling-save, as tools/balance/balance.py writes it). The bot buys
+// nothing, shoots, units spawn from the waves and ragdolls fly; after a warm-up of 600 frames in the
+// battle every iteration is one frame of it. in_battle counts the measured frames the battle was
+// still on.
+//
 // Counters: ms_median and ms_mean per frame, physics_ms (the physics module's fixed step, timed by
 // two marker modules registered around it), physics_share, allocs_per_frame (global operator new)
-// and alloc_frames (frames that allocated at all).
+// alloc_frames (frames that allocated at all), allocs_median (allocations in the median frame) and
+// draw_calls (the 3D renderer's and the UI's, per frame; zero headless, where nothing is drawn).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,11 +27,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/ecs/AllocationCounter.h"
+#include "client/autoplay/AutoplayBot.h"
 #include "client/components/CharacterComponents.h"
 #include "client/components/DeathComponents.h"
 #include "client/components/GameComponents.h"
@@ -49,6 +59,7 @@
 #include "engine/ecs/ui/UiEvents.h"
 #include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/EngineModule.h"
@@ -83,16 +94,55 @@ public:
     }
 };
 
-// One run of the game in a fresh data directory, torn down with the object.
+// The autoplay bot in the player's seat: ticked at the start of every frame, before the UI routes
+// the pointer (registered first, as the game's --autoplay installs it).
+class BotModule final : public engine::EngineModule {
+public:
+    explicit BotModule(Client::AutoplaySettings settings) : _bot(settings) {}
+    std::string_view Name() const override { return "bench.bot"; }
+    void BeginFrame() override { _bot.Tick(); }
+
+private:
+    Client::AutoplayBot _bot;
+};
+
+// gatesling-save, next to this benchmark's binary.
+std::filesystem::path SaveTool() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return self.parent_path() / "gatesling-save";
+}
+
+// One run of the game in a fresh data directory, torn down with the object. `saveFields`: a save
+// prepared before the game starts (record.field=VALUE, gatesling-save's names); `bot`: the
+// autoplay bot plays.
 class Game {
 public:
-    Game() {
+    explicit Game(const std::vector<std::string>& saveFields = {}, bool bot = false) {
         std::string pattern = (std::filesystem::temp_directory_path() / "gs-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         _dataDir = pattern;
+        if (!saveFields.empty()) {
+            const std::filesystem::path save = _dataDir / "VortellSaves" / "gs";
+            std::filesystem::create_directories(save.parent_path());
+            const std::string tool = SaveTool().string();
+            std::string set = "'" + tool + "' set '" + save.string() + "'";
+            for (const std::string& f : saveFields) set += " " + f;
+            const std::string make = "'" + tool + "' new '" + save.string() + "' > /dev/null && " + set + " > /dev/null";
+            if (std::system(make.c_str()) != 0) {
+                std::fprintf(stderr, "bench_battle: could not prepare the save with %s\n", tool.c_str());
+                _saveFailed = true;
+            }
+        }
         engine::Paths::SetPersistentDataPath(_dataDir.string());
         ResetProcess();
         engine::Screen::SetSize(540, 960);
+        if (bot) {
+            Client::AutoplaySettings settings;
+            settings.enabled = true;
+            settings.policy = Client::AutoplayPolicy::None;
+            engine::EngineModules::Register(std::make_unique<BotModule>(settings));
+        }
         engine::EngineModules::Register(std::make_unique<PhysicsClockStart>());
         engine::physics::RegisterPhysicsModule();
         engine::EngineModules::Register(std::make_unique<PhysicsClockStop>());
@@ -141,17 +191,25 @@ public:
         }
     }
 
+    bool saveFailed() const { return _saveFailed; }
+
     std::unique_ptr<engine::TestHarness> harness;
 
 private:
     std::filesystem::path _dataDir;
+    bool _saveFailed = false;
 };
 
 // Runs one frame per benchmark iteration and reports the counters described at the top.
-void MeasureFrames(benchmark::State& state, Game& game) {
+// `afterFrame` runs after each frame's figures are taken.
+void MeasureFrames(benchmark::State& state, Game& game, const std::function<void()>& afterFrame = {}) {
     std::vector<double> frames;
     frames.reserve(4096);
-    const long long allocsBefore = bench::AllocationCount();
+    std::vector<long long> frameAllocs;
+    frameAllocs.reserve(4096);
+    long long drawCalls = 0;
+    const auto* render = dynamic_cast<const engine::RenderModule*>(engine::EngineModules::Find("render"));
+    const auto* ui = dynamic_cast<const engine::UiModule*>(engine::EngineModules::Find("ui"));
     long long allocFrames = 0;
     g_physicsSeconds = 0;
     // GS_TRACE_ALLOCATIONS=N prints the call stacks of the first N allocations of measured frames.
@@ -169,14 +227,19 @@ void MeasureFrames(benchmark::State& state, Game& game) {
         const auto t0 = Clock::now();
         game.harness->Step(1);
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        frameAllocs.push_back(bench::AllocationCount() - a);
         if (bench::AllocationCount() != a) ++allocFrames;
+        if (render) drawCalls += render->stats().drawCalls;
+        if (ui) drawCalls += ui->lastDrawCalls();
+        if (afterFrame) afterFrame();
     }
     bench::TraceAllocations(0);
     if (perfControl) {
         std::fputs("disable\n", perfControl);
         std::fclose(perfControl);
     }
-    const long long allocs = bench::AllocationCount() - allocsBefore;
+    long long allocs = 0;
+    for (long long a : frameAllocs) allocs += a;
     const double n = double(frames.size());
     double sum = 0;
     for (double f : frames) sum += f;
@@ -189,6 +252,9 @@ void MeasureFrames(benchmark::State& state, Game& game) {
     // Measured frames allocate their own record vector entries nowhere: `frames` was reserved.
     state.counters["allocs_per_frame"] = double(allocs) / n;
     state.counters["alloc_frames"] = double(allocFrames);
+    std::sort(frameAllocs.begin(), frameAllocs.end());
+    state.counters["allocs_median"] = double(frameAllocs[frameAllocs.size() / 2]);
+    state.counters["draw_calls"] = double(drawCalls) / n;
 }
 
 // The enemy mix of the last level's waves: soldiers, spearmen and archers in equal numbers.
@@ -253,6 +319,9 @@ BENCHMARK(BM_GeneratedBattle)
     ->Arg(100)
     ->Arg(200)
     ->Arg(400)
+    ->Arg(800)
+    ->Arg(1600)
+    ->Arg(3200)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -295,6 +364,52 @@ void BM_FirstSceneBattle(benchmark::State& state) {
     state.counters["units"] = double(service->teamBTransforms.size());
 }
 BENCHMARK(BM_FirstSceneBattle)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Played battles (see the top): the bot starts from the first scene and plays the save's level.
+void BM_PlayedBattle(benchmark::State& state, std::vector<std::string> saveFields) {
+    Game game(saveFields, true);
+    if (game.saveFailed()) {
+        state.SkipWithError("the save could not be prepared (gatesling-save next to the benchmark)");
+        return;
+    }
+    if (!game.harness->LoadScene(engine::App::FirstSceneFromSettings())) {
+        state.SkipWithError("the first scene does not load");
+        return;
+    }
+    // The bot taps through the first scene and the lobby into the battle.
+    constexpr int kBattle = int(Client::Game::State::Game);
+    for (int i = 0; i < 6000 && !(game.Startup() && game.Startup()->world() && game.GameState() == kBattle); ++i)
+        game.harness->Step(1);
+    if (game.Startup() == nullptr || game.Startup()->world() == nullptr || game.GameState() != kBattle) {
+        state.SkipWithError("the bot never reached the battle");
+        return;
+    }
+    int warmup = 600;
+    if (const char* frames = std::getenv("GS_BENCH_WARMUP")) warmup = std::clamp(std::atoi(frames), 0, 600);
+    game.harness->Step(warmup);
+    Client::GameService* service = game.Startup()->gameService();
+    int inBattle = 0;
+    // Looked up once: finding the game's objects each frame would allocate.
+    engine::ecs::World& world = game.World();
+    auto& games = world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<Client::Game>>>();
+    MeasureFrames(state, game, [&] {
+        inBattle += games.Count() == 1 && int(world.Get<Client::Game>(games.Entity(0)).state) == kBattle;
+    });
+    state.counters["in_battle"] = double(inBattle);
+    state.counters["units"] = double(service->teamBTransforms.size());
+}
+// Level 1 at a new save; Level 18 (levelSaves.level counts levels done) at full upgrades.
+BENCHMARK_CAPTURE(BM_PlayedBattle, L1New, std::vector<std::string>{"netServiceSaves.isGdrpFirstShow=true"})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlayedBattle, L18Full,
+                  std::vector<std::string>{"upgradeSaves.unitsLevel=5", "upgradeSaves.hpLevel=10",
+                                           "upgradeSaves.damageLevel=10", "playerSaves.openUnitsCount=6",
+                                           "levelSaves.level=17", "netServiceSaves.isGdrpFirstShow=true"})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Pooled spawning once the pools are warm: every frame takes arrows, stones and ragdoll bodies
 // from the level's pools, places them, and hands them back a frame later, as the slingshot and

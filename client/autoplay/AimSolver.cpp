@@ -41,14 +41,16 @@ engine::Quaternion AimPose::RotationAt(engine::Vector2 offset) const {
 
 std::optional<engine::Vector3> AimPose::LandingAt(engine::Vector2 offset, float* flightTime) const {
     const engine::Quaternion r = RotationAt(offset);
-    const engine::Vector3 origin = cameraPosition + r * localOrigin;
-    const engine::Vector3 velocity = r * localForward * throwForce;
-    const engine::Vector3 gravity = engine::Physics::gravity();
-    // The preview's points (SlingshotExtension::DrawTrajectory) under the marker's rule.
-    auto pointAt = [&](int i) {
+    struct Flight {
+        engine::Vector3 origin, velocity, gravity;
+    };
+    const Flight flight{cameraPosition + r * localOrigin, r * localForward * throwForce, engine::Physics::gravity()};
+    // The preview's points (SlingshotExtension::DrawTrajectory) under the marker's rule. One
+    // captured reference keeps the std::function below in its own storage: no allocation per call.
+    auto pointAt = [&flight](int i) {
         const float t = static_cast<float>(i) * SlingshotExtension::kTrajectoryTimeStep +
                         SlingshotExtension::kTrajectoryStartOffset;
-        return TrajectoryLine::PointAt(gravity, origin, velocity, t);
+        return TrajectoryLine::PointAt(flight.gravity, flight.origin, flight.velocity, t);
     };
     int segment = 0;
     const std::optional<engine::Vector3> hit = SlingshotExtension::FirstGroundHit(

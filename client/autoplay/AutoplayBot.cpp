@@ -264,7 +264,8 @@ std::optional<Vector3> AutoplayBot::PickTarget(GameStartup& startup, bool units,
                          : camera != nullptr ? camera->position()
                                              : Vector3(0);
 
-    std::vector<Vector3> enemies;
+    std::vector<Vector3>& enemies = _enemies;  // kept between frames: picking allocates nothing
+    enemies.clear();
     for (const auto& ref : service->teamBTransforms)
         if (const engine::Transform* t = ref.get()) enemies.push_back(t->position());
     enemiesOut = !enemies.empty();

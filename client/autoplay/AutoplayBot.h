@@ -141,6 +141,7 @@ private:
 
     // Battle.
     AimSolver _solver;
+    std::vector<engine::Vector3> _enemies;  // PickTarget's scratch
     std::optional<engine::Vector2> _aim;  // solved camera offset for the current target
     float _aimTime = -1;
     bool _aimValid = false;  // the target may be shot at (enemies out, or units)

@@ -36,14 +36,37 @@ engine::Color Lerp(const engine::Color& a, const engine::Color& b, float t) {
 // ---- HitFlash ------------------------------------------------------------------------------------
 void HitFlash::Flash() {
     if (_time < 0) {
-        _parts.clear();
-        for (engine::MeshRenderer* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
-            Part p;
-            p.renderer = r;
-            p.shared = r->sharedMaterial;
+        // A pooled unit flashes again with the same renderers: its parts (and copies) are kept.
+        size_t n = 0;
+        bool same = true;
+        gameObject().ForEachComponentInChildren<engine::MeshRenderer>([&](engine::MeshRenderer& r) {
+            same = same && n < _parts.size() && _parts[n].renderer.get() == &r;
+            ++n;
+        });
+        if (!same || n != _parts.size()) {
+            _parts.clear();
+            gameObject().ForEachComponentInChildren<engine::MeshRenderer>([&](engine::MeshRenderer& r) {
+                _parts.emplace_back();
+                _parts.back().renderer = &r;
+            });
+        }
+        for (Part& p : _parts) {
+            engine::MeshRenderer* r = p.renderer.get();
+            if (r == nullptr) continue;
             p.hadInstance = r->hasInstanceMaterial();
-            p.before = r->effectiveMaterial();
-            _parts.push_back(std::move(p));
+            p.before = r->effectiveMaterial().color;
+            p.swapped = false;
+            if (p.hadInstance || !r->sharedMaterial) {
+                p.source = r->sharedMaterial.shared();
+                continue;
+            }
+            if (!p.flash || p.source != r->sharedMaterial.shared()) {
+                p.source = r->sharedMaterial.shared();
+                p.flash = std::make_shared<engine::Material>(*p.source);
+                p.held = engine::AssetRef<engine::Material>(r->sharedMaterial.path(), p.flash);
+            }
+            std::swap(r->sharedMaterial, p.held);
+            p.swapped = true;
         }
     }
     _time = 0;
@@ -51,24 +74,39 @@ void HitFlash::Flash() {
 }
 
 void HitFlash::Apply(float amount) {
+    const auto lit = [&](const Part& p) { return Lerp(p.before, engine::Color::White(), amount); };
     for (Part& p : _parts) {
         engine::MeshRenderer* r = p.renderer.get();
         if (r == nullptr) continue;
-        if (r->sharedMaterial.get() != p.shared.get()) continue;  // changed meanwhile (death): leave it
-        r->material().color = Lerp(p.before.color, engine::Color::White(), amount);
+        if (p.swapped) {
+            if (r->sharedMaterial.get() == p.flash.get()) p.flash->color = lit(p);
+        } else if (r->sharedMaterial.shared() == p.source) {  // changed meanwhile (death): leave it
+            r->material().color = lit(p);
+        }
     }
 }
 
 void HitFlash::Restore() {
     for (Part& p : _parts) {
         engine::MeshRenderer* r = p.renderer.get();
-        if (r == nullptr || r->sharedMaterial.get() != p.shared.get()) continue;
-        if (p.hadInstance)
-            r->SetMaterial(p.before);
-        else
-            r->SetSharedMaterial(p.shared);
+        if (r == nullptr) continue;
+        if (p.swapped) {
+            if (r->sharedMaterial.get() == p.flash.get()) {
+                std::swap(r->sharedMaterial, p.held);
+            } else {
+                // Given another material meanwhile (death): it keeps that one; the copy's ref went
+                // with the swap, so the next flash makes a new copy.
+                p.held = {};
+                p.flash.reset();
+            }
+            p.swapped = false;
+        } else if (r->sharedMaterial.shared() == p.source) {
+            if (p.hadInstance)
+                r->material().color = p.before;
+            else
+                r->SetSharedMaterial(r->sharedMaterial);  // drops the copy material() made
+        }
     }
-    _parts.clear();
     _time = -1;
 }
 

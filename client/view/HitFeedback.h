@@ -42,11 +42,18 @@ public:
     void Reflect(V&) {}
 
 private:
+    // One mesh renderer of the unit. A renderer drawing a shared material shows `flash`, a copy
+    // made once per shared material, in its place while the flash runs (swapped in and out, so a
+    // flash allocates nothing once the unit has flashed before); one with its own material has
+    // that material's colour lit up and put back.
     struct Part {
         engine::Ref<engine::MeshRenderer> renderer;
-        engine::AssetRef<engine::Material> shared;  // what it had before the flash
-        engine::Material before;                    // its colours before the flash
+        std::shared_ptr<const engine::Material> source;  // its shared material when the flash began
+        std::shared_ptr<engine::Material> flash;          // copy of `source` (or null)
+        engine::AssetRef<engine::Material> held;          // flash's ref; `source`'s while swapped
+        engine::Color before;                             // its colour before the flash
         bool hadInstance = false;
+        bool swapped = false;  // the renderer shows `flash` in place of `source`
     };
     void Apply(float amount);
     void Restore();

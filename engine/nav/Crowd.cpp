@@ -3,7 +3,11 @@
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <new>
+#include <stdexcept>
 #include <limits>
 
 #include "engine/nav/NavMesh.h"
@@ -35,20 +39,80 @@ dtCrowdAgentParams ToDetour(const CrowdAgentParams& p, bool steering) {
     return d;
 }
 
-}  // namespace
-
-Crowd::Crowd(const NavMesh& mesh, int maxAgents, float maxAgentRadius) : _mesh(mesh) {
-    _crowd = dtAllocCrowd();
-    _crowd->init(maxAgents, maxAgentRadius, mesh.detourMesh());
+dtCrowd* MakeDetourCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius) {
+    dtCrowd* crowd = dtAllocCrowd();
+    if (!crowd) throw std::bad_alloc();
+    if (!crowd->init(capacity, maxAgentRadius, mesh.detourMesh())) {
+        dtFreeCrowd(crowd);
+        throw std::bad_alloc();
+    }
     // Low-cost avoidance sampling: enough for soldiers walking past each other.
-    dtObstacleAvoidanceParams ap = *_crowd->getObstacleAvoidanceParams(0);
+    dtObstacleAvoidanceParams ap = *crowd->getObstacleAvoidanceParams(0);
     ap.velBias = 0.5f;
     ap.adaptiveDivs = 5;
     ap.adaptiveRings = 2;
     ap.adaptiveDepth = 1;
-    _crowd->setObstacleAvoidanceParams(0, &ap);
-    _slots.resize(size_t(std::max(0, maxAgents)));
+    crowd->setObstacleAvoidanceParams(0, &ap);
+    return crowd;
+}
+
+}  // namespace
+
+Crowd::Crowd(const NavMesh& mesh, int initialCapacity, float maxAgentRadius)
+    : _mesh(mesh), _maxAgentRadius(maxAgentRadius) {
+    const int capacity = std::max(1, initialCapacity);
+    _crowd = MakeDetourCrowd(mesh, capacity, maxAgentRadius);
+    _slots.resize(size_t(capacity));
     _straight.resize(256 * 3);
+}
+
+void Crowd::Grow() {
+    const int old = _crowd->getAgentCount();
+    dtCrowd* grown = MakeDetourCrowd(_mesh, old * 2, _maxAgentRadius);
+    // addAgent takes the first free slot, so adding in handle order keeps every handle; the slots
+    // of removed agents are filled for the moment and freed again below.
+    for (int i = 0; i < old; ++i) {
+        const dtCrowdAgent* a = _crowd->getAgent(i);
+        const float origin[3] = {0, 0, 0};
+        const int idx = grown->addAgent(a->active ? a->npos : origin, &a->params);
+        if (idx != i) {
+            dtFreeCrowd(grown);
+            throw std::logic_error("Crowd::Grow: a handle did not carry over");
+        }
+        if (!a->active) continue;
+        dtCrowdAgent* b = grown->getEditableAgent(i);
+        b->state = a->state;
+        b->partial = a->partial;
+        b->corridor.reset(a->corridor.getFirstPoly(), a->corridor.getPos());
+        b->corridor.setCorridor(a->corridor.getTarget(), a->corridor.getPath(), a->corridor.getPathCount());
+        b->topologyOptTime = a->topologyOptTime;
+        b->desiredSpeed = a->desiredSpeed;
+        for (int k = 0; k < 3; ++k) {
+            b->npos[k] = a->npos[k];
+            b->disp[k] = a->disp[k];
+            b->dvel[k] = a->dvel[k];
+            b->nvel[k] = a->nvel[k];
+            b->vel[k] = a->vel[k];
+            b->targetPos[k] = a->targetPos[k];
+        }
+        b->ncorners = a->ncorners;
+        std::copy(std::begin(a->cornerVerts), std::end(a->cornerVerts), std::begin(b->cornerVerts));
+        std::copy(std::begin(a->cornerFlags), std::end(a->cornerFlags), std::begin(b->cornerFlags));
+        std::copy(std::begin(a->cornerPolys), std::end(a->cornerPolys), std::begin(b->cornerPolys));
+        b->targetRef = a->targetRef;
+        b->targetReplan = a->targetReplan;
+        b->targetReplanTime = a->targetReplanTime;
+        b->targetState = a->targetState;
+        // A search still queued or under way belonged to the old crowd's path queue: ask again.
+        if (a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+            a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+            b->targetState = DT_CROWDAGENT_TARGET_REQUESTING;
+    }
+    for (int i = 0; i < old; ++i)
+        if (!_crowd->getAgent(i)->active) grown->removeAgent(i);
+    dtFreeCrowd(_crowd);
+    _crowd = grown;
+    _slots.resize(size_t(old) * 2);
 }
 
 Crowd::~Crowd() {
@@ -66,8 +130,12 @@ int Crowd::Add(const Vector3& position, const CrowdAgentParams& params) {
     NavMeshHit hit;
     if (!_mesh.SamplePosition(position, 2.0f, &hit)) return -1;
     const dtCrowdAgentParams p = ToDetour(params, false);
-    const int idx = _crowd->addAgent(&hit.position.x, &p);
-    if (idx < 0) return -1;
+    int idx = _crowd->addAgent(&hit.position.x, &p);
+    if (idx < 0) {
+        Grow();
+        idx = _crowd->addAgent(&hit.position.x, &p);
+        if (idx < 0) return -1;
+    }
     const dtCrowdAgent* a = _crowd->getAgent(idx);
     if (a->state == DT_CROWDAGENT_STATE_INVALID) {
         _crowd->removeAgent(idx);
@@ -210,6 +278,10 @@ int Crowd::activeCount() const {
     int n = 0;
     for (int i = 0; i < _crowd->getAgentCount(); ++i) n += _crowd->getAgent(i)->active;
     return n;
+}
+
+int Crowd::capacity() const {
+    return _crowd->getAgentCount();
 }
 
 }  // namespace engine::nav

@@ -1,5 +1,7 @@
 // Crowd: many agents steered over one NavMesh by DetourCrowd: path following, local avoidance,
 // separation. Agents are small integer handles; a handle of a removed agent reads as invalid.
+// The crowd starts with room for `initialCapacity` agents and doubles its room whenever an agent
+// finds none: handles, positions, velocities, paths and destinations carry over unchanged.
 #pragma once
 
 #include <memory>
@@ -23,12 +25,12 @@ struct CrowdAgentParams {
 
 class Crowd {
 public:
-    Crowd(const NavMesh& mesh, int maxAgents, float maxAgentRadius);
+    Crowd(const NavMesh& mesh, int initialCapacity, float maxAgentRadius);
     ~Crowd();
     Crowd(const Crowd&) = delete;
     Crowd& operator=(const Crowd&) = delete;
 
-    // -1 when the position is not within reach of the navmesh or the crowd is full.
+    // -1 when the position is not within reach of the navmesh.
     int Add(const Vector3& position, const CrowdAgentParams& params);
     void Remove(int agent);
     bool IsValid(int agent) const;
@@ -54,12 +56,16 @@ public:
     float RemainingDistance(int agent) const;
 
     int activeCount() const;
+    int capacity() const;  // agents the crowd has room for before it grows again
 
 private:
     // Turns avoidance sampling on or off as the agent starts or stops walking to a destination.
     void SyncSteering(int agent);
+    // Moves every agent into a crowd with twice the room (same handles, same state).
+    void Grow();
 
     const NavMesh& _mesh;
+    float _maxAgentRadius;
     dtCrowd* _crowd = nullptr;
     struct Slot {
         bool hasTarget = false;

@@ -1,6 +1,7 @@
 #include "engine/nav/NavModule.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -154,7 +155,8 @@ bool NavModule::BakeScene(Scene& scene) {
                    std::to_string(colliders) + " static colliders); its agents are not on the navmesh");
         return false;
     }
-    _crowd = std::make_unique<Crowd>(*_mesh, kMaxAgents, std::max(1.0f, _settings.agentRadius));
+    const int room = int(std::bit_ceil(std::max({size_t(kInitialAgents), agentsInScene, _agents.size()})));
+    _crowd = std::make_unique<Crowd>(*_mesh, room, std::max(1.0f, _settings.agentRadius));
     Log::Info("NavModule: baked scene " + SceneLabel(scene) + ": " + std::to_string(_mesh->polygonCount()) +
               " polygons from " + std::to_string(colliders) + " static colliders");
     for (NavMeshAgent* a : _agents) Place(*a, a->transform().position(), true);
@@ -220,10 +222,8 @@ bool NavModule::Place(NavMeshAgent& agent, const Vector3& point, bool warnOnFail
     const int handle = _crowd->Add(point, agent.Params());
     if (handle < 0) {
         if (warnOnFailure) {
-            const std::string why = _crowd->activeCount() >= kMaxAgents
-                                        ? "the crowd is full (" + std::to_string(kMaxAgents) + " agents)"
-                                        : "no navmesh point within " + std::to_string(int(kPlaceDistance)) +
-                                              " m of " + Format(point);
+            const std::string why =
+                "no navmesh point within " + std::to_string(int(kPlaceDistance)) + " m of " + Format(point);
             Log::Warning(
                 "NavMeshAgent on '" + agent.name() + "': " + why + "; the agent is not on the navmesh",
                 agent.name());

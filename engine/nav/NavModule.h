@@ -35,7 +35,8 @@ public:
     static constexpr std::string_view kName = "nav";
     static constexpr const char* kSettingsAsset = "physics/navmesh.json";
     static constexpr float kPlaceDistance = 2.0f;  // metres: reach of placing and warping (Crowd's)
-    static constexpr int kMaxAgents = 512;         // crowd capacity
+    // The crowd starts with room for the scene's agents (at least this many) and grows on demand.
+    static constexpr int kInitialAgents = 64;
 
     NavModule();
     ~NavModule() override;

@@ -22,6 +22,7 @@ constexpr int kKindTrigger = 2;
 // A point counts as touching within this distance; Bullet keeps points up to its breaking
 // threshold (about 2 cm) which is what holds a touching pair together until it really parts.
 constexpr btScalar kTouchDistance = btScalar(0.005);
+constexpr float kBroadphaseMargin = 0.5f;  // metres (see Impl())
 
 btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -271,6 +272,13 @@ struct PhysicsWorld::Impl {
         // Ragdoll chains stretch visibly at landing with the default 10 iterations; from about 15 on
         // a thrown ragdoll's joints part no further than with more.
         world.getSolverInfo().m_numIterations = 15;
+        // A moved body's broadphase box is re-fitted, and searched for new pairs, only once it
+        // leaves the box it had grown by this margin. Unit capsules are static bodies moved every
+        // frame, so at Bullet's 0.05 m nearly every unit was re-fitted every frame: measured with
+        // 1600 units crowding a gate, 0.5 m cut the physics step from 6.4 to 2.1 ms (0.2 m: 3.4;
+        // 1.0 m: no better). Pairs form a little earlier and last a little longer; contacts are
+        // still found by the narrowphase alone. The setting is Bullet's, for every world.
+        gDbvtMargin = btScalar(kBroadphaseMargin);
     }
 
     ~Impl() {
@@ -594,9 +602,19 @@ struct PhysicsWorld::Impl {
         for (uint32_t s0 : ShapesOf(o0, t0)) {
             const btTransform w0 = ShapeWorld(s0);
             const btConvexShape* c0 = static_cast<const btConvexShape*>(shapes[s0].shape.get());
+            // Boxes first: shapes whose boxes, grown by the distance kept, do not meet are farther
+            // apart than that distance, and the exact (and costly) distance is not needed.
+            btVector3 min0, max0;
+            c0->getAabb(w0, min0, max0);
+            const btVector3 grow(shapes[s0].keep, shapes[s0].keep, shapes[s0].keep);
+            min0 -= grow;
+            max0 += grow;
             for (uint32_t s1 : ShapesOf(o1, t1)) {
                 if (s0 == s1) continue;
                 const btConvexShape* c1 = static_cast<const btConvexShape*>(shapes[s1].shape.get());
+                btVector3 min1, max1;
+                c1->getAabb(ShapeWorld(s1), min1, max1);
+                if (!TestAabbAgainstAabb2(min0, max0, min1, max1)) continue;
                 const btScalar keep = std::min(shapes[s0].keep, shapes[s1].keep);
                 const btScalar distance = ShapeDistance(s0, w0, c0, s1, c1);
                 if (distance < keep) Observe(int(s0), int(s1), distance, -1, -1);

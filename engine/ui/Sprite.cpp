@@ -73,8 +73,9 @@ std::shared_ptr<Sprite> Sprite::FromJson(const nlohmann::json& j, LoadContext& c
         LoadContext::Scope scope(ctx, "file");
         if (!f->is_string()) ctx.Fail("an image path (string)");
         std::string error;
-        sprite->bitmap = Bitmap::Load((Paths::AssetsRoot() / f->get<std::string>()).string(), &error);
-        if (sprite->bitmap.empty()) ctx.Fail("a readable PNG (" + error + ")");
+        Bitmap image = Bitmap::Load((Paths::AssetsRoot() / f->get<std::string>()).string(), &error);
+        if (image.empty()) ctx.Fail("a readable PNG (" + error + ")");
+        sprite->SetBitmap(std::move(image));
         return sprite;
     }
     Vector2 size(128, 128);
@@ -84,7 +85,6 @@ std::shared_ptr<Sprite> Sprite::FromJson(const nlohmann::json& j, LoadContext& c
         if (size.x < 1 || size.y < 1 || size.x > 2048 || size.y > 2048)
             ctx.Fail("a size between 1 and 2048 pixels");
     }
-    sprite->bitmap = Bitmap(static_cast<int>(size.x), static_cast<int>(size.y));
     std::vector<std::pair<ShapeLayer, std::string>> layers;
     if (auto l = j.find("layers"); l != j.end()) {
         LoadContext::Scope scope(ctx, "layers");
@@ -103,10 +103,7 @@ std::shared_ptr<Sprite> Sprite::FromJson(const nlohmann::json& j, LoadContext& c
     } else {
         ctx.Fail("\"file\", \"shape\" or \"layers\"");
     }
-    for (auto& [layer, shape] : layers) {
-        layer.shape = shape;
-        DrawShape(sprite->bitmap, layer);
-    }
+    sprite->SetLayers(static_cast<int>(size.x), static_cast<int>(size.y), std::move(layers));
     return sprite;
 }
 
@@ -127,10 +124,38 @@ std::vector<const Sprite*> Sprite::TakeRetired() {
     return out;
 }
 
+const Bitmap& Sprite::bitmap() const {
+    if (!_pending.empty()) {
+        _bitmap = Bitmap(_width, _height);
+        for (auto& [layer, shape] : _pending) {
+            layer.shape = shape;
+            DrawShape(_bitmap, layer);
+        }
+        _pending.clear();
+        _pending.shrink_to_fit();
+    }
+    return _bitmap;
+}
+
+void Sprite::SetBitmap(Bitmap bitmap) {
+    _pending.clear();
+    _bitmap = std::move(bitmap);
+    _width = _bitmap.width();
+    _height = _bitmap.height();
+}
+
+void Sprite::SetLayers(int width, int height, std::vector<std::pair<ShapeLayer, std::string>> layers) {
+    _bitmap = Bitmap();
+    _width = width;
+    _height = height;
+    _pending = std::move(layers);
+    if (_pending.empty()) _bitmap = Bitmap(width, height);
+}
+
 std::shared_ptr<const Sprite> Sprite::Placeholder() {
     static const std::shared_ptr<const Sprite> p = [] {
         auto s = std::make_shared<Sprite>();
-        s->bitmap = Bitmap::Placeholder(16);
+        s->SetBitmap(Bitmap::Placeholder(16));
         s->name = "<missing sprite>";
         s->placeholder = true;
         return s;

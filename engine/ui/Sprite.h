@@ -16,26 +16,36 @@
 // "sliced": corners keep their size while the middle stretches).
 //
 // A missing or malformed sprite file logs one error naming it and shows the magenta checker.
+// Shapes are checked when the file loads but drawn when the pixels are first asked for (a texture
+// upload): a headless run, which draws nothing, never spends time on them.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Bitmap.h"
 #include "engine/scene/Reflection.h"
+#include "engine/ui/SpriteShapes.h"
 
 namespace engine {
 
 class Sprite {
 public:
-    Bitmap bitmap;
     Vector4 border{0, 0, 0, 0};  // 9-slice margins in pixels: left, bottom, right, top
     std::string name;            // asset path
     bool placeholder = false;    // stands in for a sprite that could not be loaded
 
-    int width() const { return bitmap.width(); }
-    int height() const { return bitmap.height(); }
+    int width() const { return _width; }  // known without drawing
+    int height() const { return _height; }
+    // The pixels; a procedural sprite's layers are drawn on the first call (main thread).
+    const Bitmap& bitmap() const;
+    void SetBitmap(Bitmap bitmap);
+    // A procedural sprite: `layers` (each with its shape's name) drawn in order over a transparent
+    // width x height bitmap when the pixels are first needed.
+    void SetLayers(int width, int height, std::vector<std::pair<ShapeLayer, std::string>> layers);
+    bool drawn() const { return _pending.empty(); }  // no layers waiting to be drawn
 
     Sprite() = default;
     Sprite(const Sprite&) = default;
@@ -50,6 +60,12 @@ public:
     static std::shared_ptr<const Sprite> Placeholder();
     // Registers the "sprite" asset kind (idempotent).
     static void RegisterAssetKind();
+
+private:
+    mutable Bitmap _bitmap;
+    mutable std::vector<std::pair<ShapeLayer, std::string>> _pending;  // layers not drawn yet
+    int _width = 0;
+    int _height = 0;
 };
 
 // Loads a sprite by path, never failing: logs one error per path and run and returns the

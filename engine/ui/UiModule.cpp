@@ -70,13 +70,14 @@ float ReadFreshWidgetSeconds() {
 const Sprite* SoftDisc() {
     static const std::shared_ptr<Sprite> disc = [] {
         auto s = std::make_shared<Sprite>();
-        s->bitmap = Bitmap(64, 64);
+        Bitmap pixels(64, 64);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
                 const float d = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f) / 32.0f;
                 const float a = math::Clamp01(1.0f - d);
-                s->bitmap.Set(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(a * a * 255))});
+                pixels.Set(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(a * a * 255))});
             }
+        s->SetBitmap(std::move(pixels));
         s->name = "<soft disc>";
         return s;
     }();

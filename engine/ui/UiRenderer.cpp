@@ -120,7 +120,7 @@ Texture* UiRenderer::TextureFor(const void* key, const std::unordered_map<const 
     }
     if (!slot) {
         slot = std::make_unique<Texture>();
-        slot->Upload(static_cast<const Sprite*>(key)->bitmap, true);
+        slot->Upload(static_cast<const Sprite*>(key)->bitmap(), true);
     }
     return slot.get();
 }

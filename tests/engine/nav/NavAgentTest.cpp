@@ -10,8 +10,10 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavModule.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine {
 
@@ -238,6 +240,35 @@ TEST(NavAgent, DisablingLeavesTheCrowdAndEnablingRejoinsAtTheNearestPoint) {
     go.transform().SetPosition({-2, 0, -6});
     h.Step();
     EXPECT_LT(glm::length(go.transform().position() - Vector3(-2, 0, -6)), 0.2f);
+}
+
+// No ceiling on the crowd: 2,000 units on one floor all get agents and all walk where they are sent.
+TEST(NavAgent, TwoThousandAgentsAllJoinTheCrowdAndWalk) {
+    nav::RegisterNavModule();
+    TestHarness h;
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({110, 1, 110});
+    nav::NavModule& module = nav::NavModule::Instance();
+    ASSERT_TRUE(module.BakeScene(SceneManager::ActiveScene()));
+    constexpr int kAgents = 2000;
+    std::vector<NavMeshAgent*> agents;
+    std::vector<Vector3> starts;
+    for (int i = 0; i < kAgents; ++i) {
+        GameObject* go = GameObject::Create("Unit" + std::to_string(i));
+        go->transform().SetPosition({-50.0f + float(i % 50) * 2.0f, 0, -50.0f + float(i / 50) * 2.0f});
+        auto* agent = go->AddComponent<NavMeshAgent>();
+        ASSERT_TRUE(agent->isOnNavMesh()) << "unit " << i;
+        starts.push_back(go->transform().position());
+        ASSERT_TRUE(agent->SetDestination(starts.back() + Vector3(0, 0, 3)));
+        agents.push_back(agent);
+    }
+    EXPECT_EQ(module.crowd()->activeCount(), kAgents);
+    EXPECT_GE(module.crowd()->capacity(), kAgents);
+    h.StepSeconds(3.0);
+    int walked = 0;
+    for (int i = 0; i < kAgents; ++i) walked += agents[size_t(i)]->transform().position().z - starts[size_t(i)].z > 2.0f;
+    EXPECT_EQ(walked, kAgents);
 }
 
 }  // namespace

@@ -119,6 +119,52 @@ TEST(NavMesh, AgentReachesAGoalAroundAnObstacleAsItsRemainingDistanceFalls) {
     EXPECT_FALSE(crowd.SetDestination(agent, goal));
 }
 
+// A crowd that runs out of room grows without the agents noticing: the same agents in a crowd that
+// never had to grow walk exactly the same steps, handles stay, and a freed slot is taken first.
+TEST(NavMesh, ACrowdGrowsOnDemandAndItsAgentsWalkOnUnchanged) {
+    auto mesh = BakeArena();
+    ASSERT_TRUE(mesh);
+    Crowd small(*mesh, 2, 1.0f);
+    Crowd roomy(*mesh, 64, 1.0f);
+    auto add = [&](const Vector3& at, const Vector3& goal) {
+        const int a = small.Add(at, CrowdAgentParams{});
+        const int b = roomy.Add(at, CrowdAgentParams{});
+        EXPECT_EQ(a, b);
+        EXPECT_TRUE(small.SetDestination(a, goal));
+        EXPECT_TRUE(roomy.SetDestination(b, goal));
+        return a;
+    };
+    auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            small.Update(0.02f);
+            roomy.Update(0.02f);
+        }
+    };
+    std::vector<int> handles;
+    handles.push_back(add({-6, 0, -5}, {-5, 0, 5}));
+    handles.push_back(add({-4, 0, -5}, {-3, 0, 6}));
+    step(1);  // a path request still queued when the crowd grows is asked for again
+    handles.push_back(add({-8, 0, -6}, {-7, 0, 5}));
+    ASSERT_EQ(small.capacity(), 4);
+    step(40);
+    small.Remove(handles[1]);
+    roomy.Remove(handles[1]);
+    EXPECT_EQ(add({-2, 0, -6}, {4, 0, 4}), handles[1]) << "the freed slot is taken first";
+    for (int i = 0; i < 6; ++i) handles.push_back(add({-9.0f + float(i) * 1.5f, 0, -8}, {-4, 0, 8}));
+    EXPECT_EQ(small.capacity(), 16);
+    EXPECT_EQ(small.activeCount(), 9);
+    for (int frames : {1, 30, 300}) {
+        step(frames);
+        for (int h : handles) {
+            ASSERT_TRUE(small.IsValid(h));
+            EXPECT_EQ(small.Position(h), roomy.Position(h)) << "agent " << h << " after " << frames;
+            EXPECT_EQ(small.Velocity(h), roomy.Velocity(h)) << "agent " << h;
+            EXPECT_EQ(small.RemainingDistance(h), roomy.RemainingDistance(h)) << "agent " << h;
+        }
+    }
+    EXPECT_GT(glm::length(small.Position(handles[0]) - Vector3(-6, 0, -5)), 10.0f) << "walked on after growing";
+}
+
 TEST(NavMesh, BakeFailuresSayWhy) {
     NavMeshInput onlyObstacles;
     onlyObstacles.AddBox(Matrix4(1.0f), {0, 0, 0}, {5, 1, 5}, false);

@@ -36,7 +36,7 @@ TEST(CanvasPixels, AReplacedSpriteFreesItsTexture) {
     auto* image = icon->GetComponent<Image>();
     auto make = [](Rgba8 colour) {
         auto sprite = std::make_shared<Sprite>();
-        sprite->bitmap = Bitmap(16, 16, colour);
+        sprite->SetBitmap(Bitmap(16, 16, colour));
         return AssetRef<Sprite>("sprites/icon.json", sprite);
     };
     image->sprite = make({255, 0, 0, 255});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteShapes.h"
 
 namespace engine {
@@ -52,6 +53,44 @@ TEST(SpriteShapes, NewShapesAreKnownAndDrawSomething) {
         EXPECT_GT(b.At(32, 32).a, 200) << name << " covers its centre";
     }
     EXPECT_FALSE(IsKnownShape("boulder"));
+}
+
+// A procedural sprite knows its size when it loads but draws its layers only when its pixels are
+// first asked for; then they are what drawing the layers in order gives, and they stay.
+TEST(SpriteShapes, ASpriteDrawsItsLayersOnFirstUse) {
+    const AssetRef<Sprite> coin = LoadSpriteOrPlaceholder("sprites/coin.json");
+    ASSERT_TRUE(coin && !coin->placeholder);
+    EXPECT_EQ(coin->width(), 128);
+    EXPECT_EQ(coin->height(), 128);
+    EXPECT_FALSE(coin->drawn()) << "loading draws nothing";
+    EXPECT_EQ(coin->bitmap().width(), 128);
+    EXPECT_TRUE(coin->drawn());
+
+    ShapeLayer disc;
+    disc.shape = "circle";
+    disc.color = Color{1, 0, 0, 1};
+    ShapeLayer star;
+    star.shape = "star";
+    star.scale = 0.5f;
+    star.outline = 2;
+    Bitmap expected(40, 30);
+    DrawShape(expected, disc);
+    DrawShape(expected, star);
+    Sprite sprite;
+    sprite.SetLayers(40, 30, {{disc, "circle"}, {star, "star"}});
+    EXPECT_EQ(sprite.width(), 40);
+    EXPECT_FALSE(sprite.drawn());
+    const Bitmap& first = sprite.bitmap();
+    ASSERT_EQ(first.width(), 40);
+    ASSERT_EQ(first.height(), 30);
+    int differing = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const Rgba8 a = first.At(x, y), b = expected.At(x, y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(&sprite.bitmap(), &first) << "drawn once";
 }
 
 }  // namespace
