@@ -41,13 +41,13 @@ self.addEventListener('install', (event) => {
 
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
+    // Old versions of the shell, and builds other than the one that last ran (when one did).
     const keep = new Set([SHELL_CACHE, STATE_CACHE]);
     const current = await currentBuild();
     if (current) keep.add(BUILD_PREFIX + current);
     for (const name of await caches.keys()) {
-      if (name.startsWith('gatesling-') && !keep.has(name) && !name.startsWith(BUILD_PREFIX)) {
-        await caches.delete(name);
-      }
+      const isBuild = name.startsWith(BUILD_PREFIX);
+      if (name.startsWith('gatesling-') && !keep.has(name) && (!isBuild || current)) await caches.delete(name);
     }
     await self.clients.claim();
   })());

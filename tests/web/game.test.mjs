@@ -13,11 +13,13 @@ let server;
 before(async () => { server = await h.startServer(); });
 after(async () => { await server.stop(); });
 
-// The battle has started when the start button has gone (the lobby screen is closed).
+// The battle has started when the game says so (Module.gsState, set by the game for its host) and
+// the start button has gone from the screen.
 async function waitForBattle(page, frames = 90) {
   for (let i = 0; i < frames; i += 5) {
     await h.waitFrames(page, 5);
-    if (!(await h.findStartButton(page))) return true;
+    const state = await page.evaluate(() => window.Module.gsState);
+    if (state === 'battle' && !(await h.findStartButton(page))) return true;
   }
   return false;
 }

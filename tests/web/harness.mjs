@@ -37,7 +37,7 @@ export async function startServer(dir = buildDir, port = 0) {
     url,
     port: Number(/:(\d+)\/$/.exec(url)[1]),
     async stop() {
-      if (child.exitCode !== null) return;
+      if (child.exitCode !== null || child.signalCode !== null) return; // stopped already
       child.kill('SIGTERM');
       await once(child, 'exit');
     },

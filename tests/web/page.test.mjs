@@ -267,6 +267,20 @@ test('after one visit the game starts offline, and a new build is picked up when
     await h.waitForLog(page, h.LOBBY_LINE);
     assert.equal(await (await waitForKeptBuild(page)).jsonValue(), stamp);
     await page.waitForFunction(async (old) => !(await caches.has('gatesling-build-' + old)), first, { timeout: 30_000 });
+
+    // A new service worker (another page version) takes over and keeps the build that runs.
+    fs.appendFileSync(path.join(dir, 'sw.js'), '\n// another version of the page\n');
+    await page.reload(); // the browser looks for a new worker at each visit
+    await h.waitForLog(page, h.LOBBY_LINE);
+    await page.waitForFunction(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      return reg.active && !reg.installing && !reg.waiting
+        && (await (await fetch(reg.active.scriptURL, { cache: 'no-store' })).text()).includes('another version');
+    }, null, { timeout: 60_000, polling: 250 });
+    await own.stop();
+    await page.reload();
+    await h.waitForLog(page, h.LOBBY_LINE);
+    assert.equal(await page.evaluate(() => window.gatesling.build), stamp, 'offline again, under the new worker');
     // Problems of the offline reload (failed fetches of version.json) are the browser's own notes.
     assert.deepEqual((await h.errorsOf(game)).filter((e) => !/Failed to load resource|ERR_CONNECTION_REFUSED/.test(e)), []);
   } finally {
