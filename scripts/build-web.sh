@@ -36,4 +36,6 @@ for f in gatesling.js gatesling.wasm gatesling.data; do
   cp "$work/cmake/bin/$f" "$out/$f"
 done
 [[ -d "$root/web" ]] && cp -r "$root/web/." "$out/"
+# The build id the page and its service worker compare, so a folder put on any host carries it.
+python3 "$root/scripts/web-stamp.py" "$out" >/dev/null
 echo "build-web: $out"
