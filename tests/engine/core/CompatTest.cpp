@@ -67,7 +67,9 @@ TEST(Compat, FloatToCharsMatchesTheStandardLibrary) {
         const auto fbits = static_cast<uint32_t>(bits >> 32);
         float f = 0;
         std::memcpy(&f, &fbits, sizeof f);
-        if (std::isfinite(f)) ASSERT_EQ(Filled(f), Std(f)) << "bits " << fbits;
+        if (std::isfinite(f)) {
+            ASSERT_EQ(Filled(f), Std(f)) << "bits " << fbits;
+        }
     }
 
     char small[3];
@@ -86,7 +88,9 @@ TEST(Compat, FloatFromCharsMatchesTheStandardLibrary) {
         const auto have = engine::compat::FloatFromChars(text, end, got, false);
         EXPECT_EQ(have.ec, want.ec) << '"' << text << '"';
         EXPECT_EQ(have.ptr - text, want.ptr - text) << '"' << text << '"';
-        if (want.ec == std::errc()) EXPECT_EQ(got, expected) << '"' << text << '"';
+        if (want.ec == std::errc()) {
+            EXPECT_EQ(got, expected) << '"' << text << '"';
+        }
     }
     const char* text = "0.1";
     double viaFloat = 0;

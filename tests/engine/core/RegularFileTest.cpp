@@ -60,7 +60,9 @@ TEST_F(RegularFileTest, OnlyRegularFilesWithinTheLimitAreRead) {
             EXPECT_EQ(error, path.string() + c.message);
             EXPECT_TRUE(bytes.empty());
         }
-        if (c.result == RegularFile::ReadResult::Ok) EXPECT_EQ(bytes, "{}");
+        if (c.result == RegularFile::ReadResult::Ok) {
+            EXPECT_EQ(bytes, "{}");
+        }
     }
 }
 
