@@ -3,6 +3,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import * as h from './harness.mjs';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 const DESKTOP = { viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 };
@@ -128,6 +132,39 @@ test('?autoplay=1 wins level 1, and its save is read back after a reload', { tim
     await page.goto(server.url + 'index.html?fixed-dt=0.02');
     const lobby = await h.waitForLog(page, h.LOBBY_LINE);
     assert.match(lobby, /level_number: 1\}/, 'the reloaded game starts at level 2');
+    assert.deepEqual(await h.errorsOf(game), []);
+  } finally {
+    await game.close();
+  }
+});
+
+// A change the game holds only in memory (the debug key 9 adds 100 coins; the next save point is far
+// off) survives a reload: the page's pagehide makes the game lose focus inside the event, and the
+// focus-loss save reaches IndexedDB before the page goes. The coins are read from the save file the
+// next page loads, with the native save tool.
+test('coins held only in memory survive a reload through the focus-loss save', { timeout: 300_000 }, async () => {
+  const saveTool = path.join(h.repoRoot, 'build', 'bin', 'gatesling-save');
+  assert.ok(fs.existsSync(saveTool), `${saveTool} is built (./test builds the native tools first)`);
+  const coinsIn = async (page) => {
+    const bytes = await page.evaluate(() => Array.from(FS.readFile('/persistent/gatesling/VortellSaves/gs')));
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'gatesling-save-')), 'gs');
+    fs.writeFileSync(file, Buffer.from(bytes));
+    const dump = JSON.parse(execFileSync(saveTool, ['dump', file]).toString());
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+    return dump.root.fields.moneyService.value.fields._amount.value;
+  };
+  const game = await h.openLobby(server, { ...DESKTOP, query: '?fixed-dt=0.02' });
+  try {
+    const page = game.page;
+    await page.waitForFunction(() => window.Module.gsSyncsDone > 0 && window.Module.gsSyncsPending === 0, null,
+      { timeout: 30_000, polling: 100 });
+    const before = await coinsIn(page);
+    await page.keyboard.press('9');
+    await h.waitFrames(page, 10);
+    assert.equal(await coinsIn(page), before, 'the key changes the coins in memory only');
+    await page.reload();
+    await h.waitForLog(page, h.LOBBY_LINE);
+    assert.equal(await coinsIn(page), before + 100, 'the reloaded game has the coins');
     assert.deepEqual(await h.errorsOf(game), []);
   } finally {
     await game.close();
