@@ -285,6 +285,14 @@ def run_campaigns(args, jobs):
     for s in skills:
         if s not in SKILLS:
             raise SystemExit(f"balance: no skill \"{s}\" (skills: {', '.join(SKILLS)})")
+    check = None
+    if args.campaign_check:
+        level, _, want = args.campaign_check.partition(":")
+        if not level.isdigit() or want not in ("first-try", "lost"):
+            raise SystemExit(f"balance: --campaign-check wants LEVEL:first-try or LEVEL:lost, not "
+                             f"\"{args.campaign_check}\"")
+        check = (int(level), want)
+        args.campaign_until = check[0]
     workdir = tempfile.mkdtemp(prefix="gatesling-campaign-")
     plan = [(skill, seed) for skill in reversed(skills) for seed in range(1, args.seeds + 1)]
     runs, errors = [], []
@@ -296,12 +304,25 @@ def run_campaigns(args, jobs):
             for i, future in enumerate(concurrent.futures.as_completed(futures), 1):
                 r = future.result()
                 (errors if "error" in r else runs).append(r)
-                progress(i, len(plan), started)
+                if not check:
+                    progress(i, len(plan), started)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
     elapsed = time.monotonic() - started
     for e in errors:
         print(f"balance: {e['error']}", file=sys.stderr)
+    if check:
+        level, want = check
+        lost_by = []
+        for run in sorted(runs, key=lambda r: (r["skill"], r["seed"])):
+            tries = campaign_levels(run).get(level, [])
+            results = " ".join(t["result"] for t in tries) or "not reached"
+            print(f"level {level} at {run['skill']} (seed {run['seed']}): {results}")
+            if not tries or tries[0]["result"] != "win":
+                lost_by.append(run)
+        ok = (not lost_by) if want == "first-try" else bool(lost_by)
+        print(f"level {level}: {'as expected' if ok else 'expected ' + want}")
+        return 0 if ok and not errors else 1
     if args.save_runs:
         with open(args.save_runs, "w") as f:
             json.dump({"campaign": runs, "elapsed": elapsed}, f)
@@ -512,6 +533,9 @@ def main():
     ap.add_argument("--campaign", action="store_true", help="play campaigns from a new save instead (see above)")
     ap.add_argument("--skills", default=",".join(SKILLS), help="campaign skills: " + ",".join(SKILLS))
     ap.add_argument("--campaign-until", type=int, default=20, help="a campaign ends once it has won this level")
+    ap.add_argument("--campaign-check", metavar="LEVEL:first-try|lost",
+                    help="only play campaigns up to LEVEL and check that every seed wins it first try, or that "
+                         "some seed loses it at least once; write nothing")
     ap.add_argument("--campaign-tries", type=int, default=80, help="a campaign ends after this many level results")
     args = ap.parse_args()
 
