@@ -199,9 +199,10 @@ def horseman(mannequin, mount):
     return unit
 
 
-# The boss of the boss levels' last wave: a horseman a quarter bigger, with four times the health
-# and twice the damage, so that one unit is a fight of its own, and slower, so that it takes long
-# enough to reach the gate to be shot at. The level-group popup marks these levels with the skull.
+# The boss of the boss levels' last wave: a horseman a quarter bigger, with four times a soldier's
+# health and three times the damage, so that one unit is a fight of its own (with more health the
+# boss levels outlasted 150 s at casual skill), and slower than a horseman, so that it stays in
+# range long enough to be shot at. The level-group popup marks these levels with the skull.
 WARLORD_SCALE = 1.25
 
 
@@ -210,7 +211,7 @@ def warlord(unit):
     unit["transform"] = {"scale": [WARLORD_SCALE] * 3}
     for c in unit["components"]:
         if c["type"] == "CharacterView":
-            c.update({"health": 720, "damage": 28})
+            c.update({"health": 400, "damage": 30})
         elif c["type"] == "NavMeshAgent":
             c["speed"] = 2.6
     return unit

@@ -592,8 +592,8 @@ LEVEL_WAVES = [
     # 4: a second lane on the right flank, and the spearman (more health, longer reach) on it.
     [("C", 3, S, 2), ("C", 9, S, 2), ("C", 9, S, 2), ("R", 10, P, 1), ("R", 9, P, 3)],
     # 5 (boss): the left flank this time, and the first boss: after the escort, the warlord, a big
-    # horseman with four times a soldier's health, rides down the middle alone.
-    [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, S, 3), ("L", 10, P, 2), ("L", 9, S, 2), ("C", 16, BOSS, 1)],
+    # horseman with four times a soldier's health and three times the damage, rides down the middle.
+    [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, S, 3), ("L", 10, P, 2), ("L", 9, S, 2), ("C", 10, BOSS, 1)],
     # 6: archers. They stop short and shoot, so they are not where the swordsmen are: a second
     # target to pick.
     [("C", 3, S, 2), ("C", 8, A, 2), ("C", 8, S, 3), ("C", 8, A, 2), ("R", 8, P, 2), ("R", 9, P, 3)],
@@ -604,7 +604,7 @@ LEVEL_WAVES = [
     [("C", 3, P, 3), ("C", 9, S, 3), ("L", 6, S, 3), ("L", 9, A, 2), ("R", 9, S, 3), ("R", 9, P, 3)],
     # 9 (boss): the end of the meadow: all three lanes, then the warlord with a bard beside it.
     [("C", 3, S, 3), ("C", 8, P, 3), ("C", 8, A, 3), ("L", 6, S, 2), ("L", 9, P, 3), ("R", 10, A, 2),
-     ("R", 10, S, 2), ("C", 12, BOSS, 1), ("C", 0.5, B, 1)],
+     ("R", 10, S, 2), ("C", 8, BOSS, 1), ("C", 0.5, B, 1)],
     # 10: the desert opens with horsemen as ordinary enemies: fast, tough, and first at the gate.
     [("C", 3, H, 1), ("C", 9, S, 4), ("C", 9, H, 2), ("C", 9, S, 4), ("R", 6, P, 3), ("R", 9, S, 4),
      ("R", 9, P, 3)],
@@ -619,7 +619,7 @@ LEVEL_WAVES = [
      ("R", 9, A, 4), ("R", 9, P, 4)],
     # 14 (boss): two warlords at the end.
     [("C", 3, P, 4), ("C", 8, S, 4), ("C", 8, A, 3), ("L", 6, H, 2), ("L", 9, S, 5), ("R", 9, P, 4),
-     ("R", 9, A, 3), ("C", 12, BOSS, 2)],
+     ("R", 9, A, 3), ("C", 8, BOSS, 2)],
     # 15: a horse charge on every lane.
     [("C", 3, H, 2), ("C", 9, S, 5), ("C", 9, H, 3), ("C", 9, S, 4), ("L", 8, H, 2), ("L", 9, P, 4),
      ("R", 12, H, 2), ("R", 9, A, 3), ("R", 9, S, 3)],
@@ -631,7 +631,7 @@ LEVEL_WAVES = [
      ("R", 6, H, 2), ("R", 5, S, 4), ("R", 1, B, 1)],
     # 18 (boss): the last level of the round: everything, then three warlords with a bard.
     [("C", 3, S, 5), ("C", 8, P, 5), ("C", 8, A, 4), ("L", 6, H, 3), ("L", 9, S, 4), ("R", 9, P, 4),
-     ("R", 9, A, 4), ("R", 1, B, 2), ("C", 12, BOSS, 3), ("C", 0.5, B, 1)],
+     ("R", 9, A, 4), ("R", 1, B, 2), ("C", 8, BOSS, 3), ("C", 0.5, B, 1)],
 ]
 BOSS_LEVELS = {4, 8, 13, 17}  # indices; the level-group popup puts the skull on these cells
 ENEMY_KINDS = [S, P, A, B, H, BOSS]
