@@ -79,9 +79,9 @@ const char* const kUpgradeWidgets[3] = {"upgrade.units", "upgrade.hp", "upgrade.
 // --record (pointer timings) and --autoplay-log-shots beside it (where shots came down); the README's
 // "Bot skill" section gives the figures they stand for.
 std::optional<AutoplaySkill> AutoplaySkill::FromName(std::string_view name) {
-    if (name == "expert") return AutoplaySkill{"expert", 0, 0, 0, 0};
-    if (name == "casual") return AutoplaySkill{"casual", 2.0f, 0.7f, 0.4f, 0.12f};
-    if (name == "novice") return AutoplaySkill{"novice", 4.0f, 1.5f, 0.8f, 0.30f};
+    if (name == "expert") return AutoplaySkill{"expert", 0, 0, 0, 0, true};
+    if (name == "casual") return AutoplaySkill{"casual", 2.0f, 0.7f, 0.4f, 0.12f, false};
+    if (name == "novice") return AutoplaySkill{"novice", 4.0f, 1.5f, 0.8f, 0.30f, false};
     return std::nullopt;
 }
 
@@ -307,7 +307,7 @@ std::optional<Vector3> AutoplayBot::PickTarget(GameStartup& startup, bool units,
             ++n;
         }
     Vector3 target = sum / static_cast<float>(n);
-    if (units) {
+    if (units && _settings.skill.rally) {
         std::optional<Vector3> rally;
         auto consider = [&](const EnemyWavePoint* point) {
             if (point == nullptr) return;

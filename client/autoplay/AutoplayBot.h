@@ -36,6 +36,10 @@
 //   soldiers wait behind the volley).
 // - The bot aims where the group is, not where it will be: leading it by the flight time did not
 //   win more battles (13 of 30 against 16 of 30 on levels 5-14), and a person aims the same way.
+// - Skill (AutoplaySkill) stands for a person's mistakes: the aimed point is moved by a normal
+//   landing error drawn at each press, a new target waits for the reaction time, a ready shot for
+//   the hesitation, and some shots go to the group farthest from the gate. Only the expert throws
+//   soldiers to the rally point: a person throws them at the enemies.
 // - A battle longer than kMaxBattleSeconds of game time ends the run with result=timeout: an idle
 //   player on a level nobody can lose would otherwise play forever.
 #pragma once
@@ -75,6 +79,7 @@ struct AutoplaySkill {
     float reaction = 0;       // seconds before a new target (a wave out, a group nearer) is aimed at
     float hesitation = 0;     // seconds held after the shot is ready, before letting go
     float wrongGroup = 0;     // chance that a shot goes to another group than the nearest
+    bool rally = true;        // soldiers go in front of the nearest wave point (else at the nearest group)
 
     static std::optional<AutoplaySkill> FromName(std::string_view name);
 };

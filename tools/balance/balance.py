@@ -272,6 +272,7 @@ def write_campaign_plot(path, tables, skills):
     axes[1].axhline(3, color="gray", linestyle=":")
     axes[2].set_ylabel("battle length (s)\nmedian of all tries")
     axes[2].set_xlabel("level (19 on: the second round)")
+    axes[2].set_xticks(sorted({lv for t in tables.values() for lv in t}))
     for ax in axes:
         ax.grid(alpha=0.3)
         ax.legend(loc="best", ncol=3, fontsize="small")

@@ -199,10 +199,11 @@ def horseman(mannequin, mount):
     return unit
 
 
-# The boss of the boss levels' last wave: a horseman a quarter bigger, with four times a soldier's
-# health and three times the damage, so that one unit is a fight of its own (with more health the
-# boss levels outlasted 150 s at casual skill), and slower than a horseman, so that it stays in
-# range long enough to be shot at. The level-group popup marks these levels with the skull.
+# The boss of the boss levels' last wave: a horseman a quarter bigger, with three times a soldier's
+# health and twice the damage, so that one unit is a fight of its own, and slower than a horseman,
+# so that it stays in range long enough to be shot at. Measured with the campaign report: at 400
+# health and 30 damage a casual player won level 5 first try on 2 seeds of 5 and needed 7 tries on
+# average for level 9; at 720 to 1100 health the boss levels outlasted 150 s. The level-group popup marks these levels with the skull.
 WARLORD_SCALE = 1.25
 
 
@@ -211,7 +212,7 @@ def warlord(unit):
     unit["transform"] = {"scale": [WARLORD_SCALE] * 3}
     for c in unit["components"]:
         if c["type"] == "CharacterView":
-            c.update({"health": 400, "damage": 30})
+            c.update({"health": 300, "damage": 20})
         elif c["type"] == "NavMeshAgent":
             c["speed"] = 2.6
     return unit
