@@ -75,6 +75,16 @@ const char* const kUpgradeWidgets[3] = {"upgrade.units", "upgrade.hp", "upgrade.
 
 }  // namespace
 
+// The skills. Expert is the perfect bot. Casual and novice are set from hand play at 540x960 with
+// --record (pointer timings) and --autoplay-log-shots beside it (where shots came down); the README's
+// "Bot skill" section gives the figures they stand for.
+std::optional<AutoplaySkill> AutoplaySkill::FromName(std::string_view name) {
+    if (name == "expert") return AutoplaySkill{"expert", 0, 0, 0, 0, true};
+    if (name == "casual") return AutoplaySkill{"casual", 2.0f, 0.7f, 0.4f, 0.12f, false};
+    if (name == "novice") return AutoplaySkill{"novice", 4.0f, 1.5f, 0.8f, 0.30f, false};
+    return std::nullopt;
+}
+
 std::optional<AutoplayPolicy> AutoplaySettings::PolicyFromName(std::string_view name) {
     if (name == "cheapest") return AutoplayPolicy::Cheapest;
     if (name == "units") return AutoplayPolicy::Units;
@@ -179,6 +189,10 @@ void AutoplayBot::Tick() {
         _releaseTime = -1;
         _lastPurchaseLevelSum = -1;
         _refusedTaps = 0;
+        _seenTarget.reset();
+        _seenEnemies = false;
+        _reactUntil = -1;
+        _readySince = -1;
     }
     engine::ecs::World* world = startup->world();
     if (world == nullptr) return;
@@ -254,7 +268,8 @@ void AutoplayBot::Lobby(engine::ecs::World& world, GameStartup& startup) {
 
 // ---- battle ----------------------------------------------------------------------------------
 
-std::optional<Vector3> AutoplayBot::PickTarget(GameStartup& startup, bool units, bool& enemiesOut) {
+std::optional<Vector3> AutoplayBot::PickTarget(GameStartup& startup, bool units, bool& enemiesOut,
+                                               bool wrongGroup) {
     const SceneData* scene = startup.sceneData.get();
     GameService* service = startup.gameService();
     if (scene == nullptr || service == nullptr) return std::nullopt;
@@ -282,7 +297,9 @@ std::optional<Vector3> AutoplayBot::PickTarget(GameStartup& startup, bool units,
     }
     const Vector3* leader = &enemies.front();
     for (const Vector3& e : enemies)
-        if (HorizontalDistance(e, gate) < HorizontalDistance(*leader, gate)) leader = &e;
+        if (wrongGroup ? HorizontalDistance(e, gate) > HorizontalDistance(*leader, gate)
+                       : HorizontalDistance(e, gate) < HorizontalDistance(*leader, gate))
+            leader = &e;
     Vector3 sum(0);
     int n = 0;
     for (const Vector3& e : enemies)
@@ -291,7 +308,7 @@ std::optional<Vector3> AutoplayBot::PickTarget(GameStartup& startup, bool units,
             ++n;
         }
     Vector3 target = sum / static_cast<float>(n);
-    if (units) {
+    if (units && _settings.skill.rally) {
         std::optional<Vector3> rally;
         auto consider = [&](const EnemyWavePoint* point) {
             if (point == nullptr) return;
@@ -330,6 +347,11 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
         _level.battleStart = now;
         _level.coinsAtStart = Money();
         if (SaveService* s = Save(); s != nullptr && s->levelSaves) _level.level = s->levelSaves->level + 1;
+        if (SaveService* s = Save(); s != nullptr && s->upgradeSaves) {
+            const UpgradeSaves& u = *s->upgradeSaves;
+            _level.upgradesAtStart = std::to_string(u.unitsLevel) + "/" + std::to_string(u.hpLevel) + "/" +
+                                     std::to_string(u.damageLevel);
+        }
     }
     if (now - _level.battleStart > kMaxBattleSeconds) {
         ReleasePointer();
@@ -364,8 +386,19 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
             units = item->type == PlayerLockItemConfig::Type::Unit;
     }
     bool enemiesOut = false;
-    const std::optional<Vector3> target = PickTarget(startup, units, enemiesOut);
+    std::optional<Vector3> target = PickTarget(startup, units, enemiesOut, _held && _shotWrongGroup && !units);
     _aimValid = target.has_value() && (enemiesOut || units);
+    const AutoplaySkill& skill = _settings.skill;
+    if (!_held && skill.reaction > 0 && target) {
+        // A person sees a new target (the first enemies out, the next group once one is down)
+        // a moment before aiming at it.
+        const bool fresh = !_seenTarget || HorizontalDistance(*_seenTarget, *target) > 2 * kGroupRadius ||
+                           (enemiesOut && !_seenEnemies);
+        if (fresh) _reactUntil = now + skill.reaction;
+        _seenTarget = *target;
+        _seenEnemies = enemiesOut;
+    }
+    if (_held && target) *target += _shotError;
 
     const bool charged = SlingshotExtension::IsCharged(world, e);
     const float cooldown = SlingshotExtension::GetCooldown(world, e);
@@ -386,7 +419,23 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
     if (!_held) {
         if (_releaseTime >= 0 && now - _releaseTime < 0.1f) return;
         if (!charged && cooldown > kPressBeforeCharged) return;
-        if (!_aimValid || !solve()) return;
+        if (!_aimValid || now < _reactUntil) return;
+        _readySince = -1;
+        _shotError = Vector3(0);
+        _shotWrongGroup = false;
+        if (skill.landingSpread > 0) {
+            std::normal_distribution<float> spread(0.0f, skill.landingSpread);
+            _shotError.x = spread(_random);
+            _shotError.z = spread(_random);
+        }
+        if (skill.wrongGroup > 0 && !units)
+            _shotWrongGroup = std::uniform_real_distribution<float>(0.0f, 1.0f)(_random) < skill.wrongGroup;
+        if (_shotWrongGroup || skill.landingSpread > 0) {
+            target = PickTarget(startup, units, enemiesOut, _shotWrongGroup);
+            if (!target) return;
+            *target += _shotError;
+        }
+        if (!solve()) return;
         const Vector2 remaining = *_aim - control.offset;
         const Vector2 drag(remaining.y / degreesPerPixel, -remaining.x / degreesPerPixel);
         Tap(PressPoint(drag), false);
@@ -415,8 +464,12 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
     bool stretchedLongEnough = true;
     if (world.Has<SlingshotControllA>(e))
         stretchedLongEnough = world.Get<SlingshotControllA>(e).stateTime >= view->stretchedStateDurationMin;
-    if (charged && loaded && settled && stretchedLongEnough && _aimValid &&
-        !world.Has<SlingshotReloadEvent>(e)) {
+    const bool ready = charged && loaded && settled && stretchedLongEnough && _aimValid &&
+                       !world.Has<SlingshotReloadEvent>(e);
+    if (!ready) return;
+    if (_readySince < 0) _readySince = now;
+    if (now - _readySince >= skill.hesitation) {
+        _readySince = -1;
         ReleasePointer();
         _releaseTime = now;
         ++_level.shots;
@@ -476,7 +529,9 @@ void AutoplayBot::Result(engine::ecs::World& world, GameStartup& startup, Game& 
         return;
     }
     if (Now() < _nextTapTime) return;
-    const bool last = _settings.levels > 0 && _levelsDone + 1 >= _settings.levels;
+    const bool last = (_settings.levels > 0 && _levelsDone + 1 >= _settings.levels) ||
+                      (_settings.untilLevel > 0 && game.state == Game::State::Win &&
+                       _level.level >= _settings.untilLevel);
     if (!last && TapWidget(game.state == Game::State::Win ? "win.next" : "fail.restart") != TapResult::Tapped)
         return;
     Report(_level);
@@ -488,10 +543,12 @@ void AutoplayBot::Report(Level& level) {
     ++_levelsDone;
     char line[256];
     std::snprintf(line, sizeof line,
-                  "Autoplay.Level level=%d result=%s seconds=%.2f door=%s shots=%d coins=%d policy=%s",
+                  "Autoplay.Level level=%d result=%s seconds=%.2f door=%s shots=%d coins=%d policy=%s "
+                  "skill=%s held=%d upgrades=%s at=%.2f",
                   level.level, level.result.c_str(), level.seconds,
                   level.door.empty() ? "none" : level.door.c_str(), level.shots, Money() - level.coinsAtStart,
-                  AutoplaySettings::PolicyName(_settings.policy));
+                  AutoplaySettings::PolicyName(_settings.policy), _settings.skill.name, level.coinsAtStart,
+                  level.upgradesAtStart.c_str(), Now());
     engine::Log::Info(line);
 }
 

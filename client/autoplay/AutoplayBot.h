@@ -18,7 +18,9 @@
 // - Win screen: waits for the coins to arrive, presses "win.next"; fail screen: "fail.restart".
 // - Adverts: waits until they end; in a window it presses the advert's close button when allowed.
 // It logs one line per level ("Autoplay.Level level=3 result=win seconds=84.20 door=1450/2000
-// shots=31 coins=24") and quits after --autoplay-levels results.
+// shots=31 coins=24 ... held=120 upgrades=1/2/2 at=431.2": coins held and upgrade levels when the
+// battle started, game time since the start) and quits after --autoplay-levels results or once
+// --autoplay-until-level is won.
 //
 // Decisions:
 // - A widget that has only just appeared is not tapped until the UI takes presses on it (0.3 s,
@@ -34,12 +36,17 @@
 //   soldiers wait behind the volley).
 // - The bot aims where the group is, not where it will be: leading it by the flight time did not
 //   win more battles (13 of 30 against 16 of 30 on levels 5-14), and a person aims the same way.
+// - Skill (AutoplaySkill) stands for a person's mistakes: the aimed point is moved by a normal
+//   landing error drawn at each press, a new target waits for the reaction time, a ready shot for
+//   the hesitation, and some shots go to the group farthest from the gate. Only the expert throws
+//   soldiers to the rally point: a person throws them at the enemies.
 // - A battle longer than kMaxBattleSeconds of game time ends the run with result=timeout: an idle
 //   player on a level nobody can lose would otherwise play forever.
 #pragma once
 
 #include <deque>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "client/autoplay/AimSolver.h"
@@ -63,12 +70,29 @@ enum class AutoplayPolicy {
     Idle,      // buys nothing and never shoots: the player who walked away
 };
 
+// How well the bot plays: what separates a person from perfect aim. Expert is the bot with no
+// error at all; casual and novice add a person's mistakes, drawn from the run's seed (the bot's own
+// generator, so the game's random numbers are the same at every skill).
+struct AutoplaySkill {
+    const char* name = "expert";
+    float landingSpread = 0;  // metres: standard deviation of the landing error, on each ground axis
+    float reaction = 0;       // seconds before a new target (a wave out, a group nearer) is aimed at
+    float hesitation = 0;     // seconds held after the shot is ready, before letting go
+    float wrongGroup = 0;     // chance that a shot goes to another group than the nearest
+    bool rally = true;        // soldiers go in front of the nearest wave point (else at the nearest group)
+
+    static std::optional<AutoplaySkill> FromName(std::string_view name);
+};
+
 struct AutoplaySettings {
     bool enabled = false;
     int64_t levels = 0;  // stop after this many level results; 0: play on
+    int64_t untilLevel = 0;  // stop once this level (as shown, counting on past the last) is won; 0: off
     AutoplayPolicy policy = AutoplayPolicy::Cheapest;
     bool windowed = false;  // a person may be watching: close adverts by their button
     bool logShots = false;  // one line per shot: target, marker, predicted landing
+    AutoplaySkill skill;
+    uint32_t seed = 0;  // the run's seed: the skill's mistakes are drawn from it
 
     static std::optional<AutoplayPolicy> PolicyFromName(std::string_view name);
     static const char* PolicyName(AutoplayPolicy policy);
@@ -80,7 +104,8 @@ public:
     static constexpr float kMaxBattleSeconds = 900;  // game time
     static constexpr float kTapGap = 0.25f;          // seconds between two taps in menus
 
-    explicit AutoplayBot(AutoplaySettings settings) : _settings(settings) {}
+    explicit AutoplayBot(AutoplaySettings settings)
+        : _settings(settings), _random(settings.seed ^ 0x5EEDB07u) {}
 
     // Looks at the game and feeds this frame's input. Call once per frame after the platform's
     // events and before the UI routes the pointer.
@@ -100,6 +125,7 @@ private:
         int level = 0;  // as shown to the player (counter + 1)
         float battleStart = -1;
         int32_t coinsAtStart = 0;
+        std::string upgradesAtStart = "0/0/0";  // units/hp/damage levels held when the battle starts
         int shots = 0;
         bool reported = false;
         float resultTime = -1;  // game time the result was first seen
@@ -125,7 +151,9 @@ private:
     void Result(engine::ecs::World& world, GameStartup& startup, Game& game);
     void Report(Level& level);
     bool HandleAdvert();
-    std::optional<engine::Vector3> PickTarget(GameStartup& startup, bool units, bool& enemiesOut);
+    // The group nearest the gate, or with `wrongGroup` the group farthest from it.
+    std::optional<engine::Vector3> PickTarget(GameStartup& startup, bool units, bool& enemiesOut,
+                                              bool wrongGroup = false);
     engine::Vector2 PressPoint(engine::Vector2 drag) const;
     void ReleasePointer();
 
@@ -148,6 +176,15 @@ private:
     float _releaseTime = -1;
     int32_t _lastPurchaseLevelSum = -1;
     int _refusedTaps = 0;
+
+    // Skill: the mistakes of the shot being held, and the target the bot has reacted to.
+    std::mt19937 _random;
+    engine::Vector3 _shotError{0};
+    bool _shotWrongGroup = false;
+    std::optional<engine::Vector3> _seenTarget;  // the target last seen before a press
+    bool _seenEnemies = false;                   // whether that target was an enemy group
+    float _reactUntil = -1;                      // no press before this time
+    float _readySince = -1;                      // when the held shot first was ready to go
 };
 
 }  // namespace Client

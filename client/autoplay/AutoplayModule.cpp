@@ -2,6 +2,7 @@
 // state hash at the end of the run; and the options that switch them on.
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "client/autoplay/Autoplay.h"
@@ -37,10 +38,12 @@ public:
         if (!settings.enabled) return;
         const engine::App* app = engine::App::Current();
         settings.windowed = app != nullptr && !app->settings().headless;
+        // Without --seed the run is not meant to repeat, and neither are the skill's mistakes.
+        settings.seed = app != nullptr && app->settings().seedGiven ? app->settings().seed : std::random_device{}();
         _windowed = settings.windowed;
         _bot = std::make_unique<AutoplayBot>(settings);
         engine::Log::Info(std::string("Autoplay: the bot plays (policy ") +
-                          AutoplaySettings::PolicyName(settings.policy) + ", levels " +
+                          AutoplaySettings::PolicyName(settings.policy) + ", skill " + settings.skill.name + ", levels " +
                           std::to_string(settings.levels) + ")");
     }
 
@@ -86,12 +89,26 @@ void InstallAutoplay() {
         {"autoplay-levels", "N", "0 (play on)", "the bot stops after N level results",
          [&o](std::string_view v) { return engine::Options::ParseInt(v, 0, 1000000, o.bot.levels); }});
     engine::Options::Register(
+        {"autoplay-until-level", "N", "0 (off)",
+         "the bot stops once it has won level N (as the lobby shows it: 19 is the first after a round)",
+         [&o](std::string_view v) { return engine::Options::ParseInt(v, 0, 1000000, o.bot.untilLevel); }});
+    engine::Options::Register(
         {"autoplay-policy", "NAME", "cheapest",
          "the bot's upgrade policy: cheapest, units, none or idle (never shoots)",
          [&o](std::string_view v) -> std::optional<std::string> {
              const std::optional<AutoplayPolicy> p = AutoplaySettings::PolicyFromName(v);
              if (!p) return "expected cheapest, units, none or idle, not \"" + std::string(v) + "\"";
              o.bot.policy = *p;
+             return std::nullopt;
+         }});
+    engine::Options::Register(
+        {"autoplay-skill", "NAME", "expert",
+         "how well the bot aims: expert (no error), casual or novice (landing spread, reaction, hesitation, "
+         "wrong group)",
+         [&o](std::string_view v) -> std::optional<std::string> {
+             const std::optional<AutoplaySkill> s = AutoplaySkill::FromName(v);
+             if (!s) return "expected expert, casual or novice, not \"" + std::string(v) + "\"";
+             o.bot.skill = *s;
              return std::nullopt;
          }});
     engine::Options::Register({"autoplay-log-shots", "", "off",

@@ -15,6 +15,14 @@ not lose.
 
 --check EXPECT (win or fail) plays the selected runs and exits 1 unless every run ends so: the
 test suite uses it ("the bot wins levels 1-6 at the mid save state", "the idle player loses level 1").
+
+--campaign plays as a person would instead: from a new save, one process per skill and seed plays
+the levels in order (buying upgrades by the cheapest-first policy as coins come, retrying a lost
+level, watching no rewarded video) until it has won level --campaign-until (default 20: past the
+first round of 18 levels) or played --campaign-tries results. It writes <out>/campaign.md and
+<out>/campaign.png: per level tries to win, first-try win rate, battle length, door health left,
+coins and upgrades on arrival; per run the total play time and the levels where the player got
+stuck (3 or more tries).
 """
 
 import argparse
@@ -47,6 +55,7 @@ COST = {"full": 3.0, "mid": 2.0, "new": 2.5, "idle": 0.3}  # rough CPU per run a
 SAVE_FIELDS = {"units": "upgradeSaves.unitsLevel", "hp": "upgradeSaves.hpLevel", "damage": "upgradeSaves.damageLevel",
                "open-units": "playerSaves.openUnitsCount"}
 FIXED_DT = 0.02
+SKILLS = ["expert", "casual", "novice"]
 WIN_RATE_STEP = 0.4  # a win-rate difference that counts as a break in the curve
 LINE = re.compile(r"Autoplay\.Level (.*)$")
 LOST = "; it is lost"  # the game's log line for a launched unit that never became a fighter
@@ -87,7 +96,7 @@ def scheme_assets(scheme, workdir):
     return target
 
 
-def play(build, level, state, seed, workdir, assets=None, extra=(), timeout=600):
+def play(build, level, state, seed, workdir, assets=None, extra=(), timeout=600, skill="expert"):
     """One run: returns a dict of the bot's level line (plus wall time), or an error text."""
     data = tempfile.mkdtemp(prefix=f"L{level:02d}-{state}-s{seed}-", dir=workdir)
     save = os.path.join(data, "VortellSaves", "gs")
@@ -104,7 +113,7 @@ def play(build, level, state, seed, workdir, assets=None, extra=(), timeout=600)
         env["GATESLING_ASSETS_DIR"] = assets
     args = [os.path.join(build, "bin", "gatesling"), "--headless", "--fixed-dt", str(FIXED_DT), "--seed", str(seed),
             "--data-dir", data, "--autoplay", "--autoplay-levels", "1", "--autoplay-policy",
-            STATES[state]["policy"], *extra]
+            STATES[state]["policy"], "--autoplay-skill", skill, *extra]
     start = time.monotonic()
     try:
         run = subprocess.run(args, capture_output=True, text=True, env=env, timeout=timeout)
@@ -131,6 +140,205 @@ def play(build, level, state, seed, workdir, assets=None, extra=(), timeout=600)
     return {"error": f"level {level} {state} seed {seed}: no Autoplay.Level line (exit {run.returncode})\n{tail}"}
 
 
+def parse_line(text):
+    fields = dict(kv.split("=", 1) for kv in text.split())
+    door = fields["door"]
+    if "/" in door:
+        cur, mx = door.split("/")
+        door_left = int(cur) / max(int(mx), 1)
+    else:
+        door_left = 0.0
+    return {"level": int(fields["level"]), "result": fields["result"], "seconds": float(fields["seconds"]),
+            "door": door_left, "shots": int(fields["shots"]), "coins": int(fields["coins"]),
+            "held": int(fields.get("held", 0)), "upgrades": fields.get("upgrades", "0/0/0"),
+            "at": float(fields.get("at", 0))}
+
+
+def campaign(build, skill, seed, workdir, until, tries, timeout=1800):
+    """One person's campaign from a new save: the list of level results in order, or an error text."""
+    data = tempfile.mkdtemp(prefix=f"campaign-{skill}-s{seed}-", dir=workdir)
+    save = os.path.join(data, "VortellSaves", "gs")
+    os.makedirs(os.path.dirname(save))
+    tool = os.path.join(build, "bin", "gatesling-save")
+    for args in ([tool, "new", save], [tool, "set", save, "netServiceSaves.isGdrpFirstShow=true"]):
+        made = subprocess.run(args, capture_output=True, text=True)
+        if made.returncode != 0:
+            return {"error": f"{' '.join(args)}: {made.stderr.strip()}"}
+    args = [os.path.join(build, "bin", "gatesling"), "--headless", "--fixed-dt", str(FIXED_DT), "--seed", str(seed),
+            "--data-dir", data, "--autoplay", "--autoplay-levels", str(tries), "--autoplay-until-level", str(until),
+            "--autoplay-policy", "cheapest", "--autoplay-skill", skill]
+    start = time.monotonic()
+    try:
+        run = subprocess.run(args, capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return {"error": f"campaign {skill} seed {seed}: not done within {timeout} s"}
+    shutil.rmtree(data, ignore_errors=True)
+    results = [parse_line(m.group(1)) for m in map(LINE.search, (run.stdout + run.stderr).splitlines()) if m]
+    if not results:
+        tail = "\n".join((run.stderr or run.stdout).splitlines()[-5:])
+        return {"error": f"campaign {skill} seed {seed}: no Autoplay.Level line (exit {run.returncode})\n{tail}"}
+    return {"skill": skill, "seed": seed, "results": results, "wall": time.monotonic() - start}
+
+
+def campaign_levels(run):
+    """Per level of one campaign run: its tries in order."""
+    out = {}
+    for r in run["results"]:
+        out.setdefault(r["level"], []).append(r)
+    return out
+
+
+def campaign_table(runs, skill):
+    """Per level at one skill, over the seeds: the figures of the report."""
+    per_level = {}
+    for run in runs:
+        for level, tries in campaign_levels(run).items():
+            per_level.setdefault(level, []).append(tries)
+    table = {}
+    for level, seeds in sorted(per_level.items()):
+        won = [t for t in seeds if t[-1]["result"] == "win"]
+        wins = [t[-1] for t in won]
+        table[level] = {
+            "reached": len(seeds),
+            "won": len(won),
+            "tries": statistics.mean(len(t) for t in seeds),
+            "max_tries": max(len(t) for t in seeds),
+            "first_try": sum(1 for t in seeds if t[0]["result"] == "win") / len(seeds),
+            "battle_s": statistics.median(r["seconds"] for t in seeds for r in t),
+            "door_won": statistics.median(r["door"] for r in wins) if wins else None,
+            "door_hit": sum(1 for r in wins if r["door"] < 1.0) / len(wins) if wins else None,
+            "held": statistics.median(t[0]["held"] for t in seeds),
+            "upgrades": statistics.median(sum(int(v) for v in t[0]["upgrades"].split("/")) for t in seeds),
+        }
+    return table
+
+
+def write_campaign(out, runs, skills, seeds, until, elapsed, jobs):
+    lines = ["# Campaign report", "",
+             f"A person's campaign: from a new save the autoplay bot plays the levels in order, buys the cheapest "
+             f"upgrade whenever it can, retries a lost level and watches no rewarded video, until it has won level "
+             f"{until} (the levels repeat after 18, so this is past the first round). {seeds} seeds at each skill "
+             f"(`--autoplay-skill`: README, \"Bot skill\"), headless at a fixed {FIXED_DT} s frame: "
+             f"{len(runs)} runs in {elapsed:.0f} s on {jobs} processes. Written by `tools/balance/balance.py "
+             f"--campaign`.", "",
+             "Per level: tries to win (mean and worst over the seeds), first-try win rate, median battle length "
+             "(all tries), door health left in the won battle (median) and how many won battles damaged the door, "
+             "coins held and upgrade levels bought (units + hp + damage) when the first try started.", ""]
+    tables = {skill: campaign_table([r for r in runs if r["skill"] == skill], skill) for skill in skills}
+    lines += ["## Runs", "", "| skill | seed | levels won | tries | play time (min) | stuck (3+ tries) |",
+              "|---|---|---|---|---|---|"]
+    for skill in skills:
+        for run in sorted((r for r in runs if r["skill"] == skill), key=lambda r: r["seed"]):
+            per = campaign_levels(run)
+            won = sum(1 for t in per.values() if t[-1]["result"] == "win")
+            stuck = [f"{lv} ({len(t)})" for lv, t in sorted(per.items()) if len(t) >= 3]
+            play = run["results"][-1]["at"] / 60
+            lines.append(f"| {skill} | {run['seed']} | {won} | {len(run['results'])} | {play:.0f} | "
+                         f"{', '.join(stuck) or 'nowhere'} |")
+    lines.append("")
+    for skill in skills:
+        lines += [f"## {skill}", "",
+                  "| level | reached | tries (mean / worst) | first try | battle (s) | door left | door hit | "
+                  "coins on arrival | upgrades on arrival |", "|---|---|---|---|---|---|---|---|---|"]
+        for level, t in tables[skill].items():
+            door = f"{t['door_won']:.0%}" if t["door_won"] is not None else "-"
+            hit = f"{t['door_hit']:.0%}" if t["door_hit"] is not None else "-"
+            lines.append(f"| {level} | {t['reached']} | {t['tries']:.1f} / {t['max_tries']} | {t['first_try']:.0%} | "
+                         f"{t['battle_s']:.0f} | {door} | {hit} | {t['held']:.0f} | {t['upgrades']:.0f} |")
+        lines.append("")
+    with open(os.path.join(out, "campaign.md"), "w") as f:
+        f.write("\n".join(lines))
+    write_campaign_plot(os.path.join(out, "campaign.png"), tables, skills)
+    return tables
+
+
+def write_campaign_plot(path, tables, skills):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    fig, axes = plt.subplots(3, 1, figsize=(10, 9), sharex=True)
+    colours = {"expert": "tab:green", "casual": "tab:orange", "novice": "tab:red"}
+    marks = {"expert": "^", "casual": "s", "novice": "o"}
+    for skill in skills:
+        t = tables[skill]
+        xs = list(t)
+        style = dict(color=colours[skill], marker=marks[skill], label=skill)
+        axes[0].plot(xs, [100 * t[lv]["first_try"] for lv in xs], **style)
+        axes[1].plot(xs, [t[lv]["tries"] for lv in xs], **style)
+        axes[2].plot(xs, [t[lv]["battle_s"] for lv in xs], **style)
+    axes[0].set_ylabel("first-try wins (%)")
+    axes[0].set_ylim(-5, 105)
+    axes[1].set_ylabel("tries to win (mean)")
+    axes[1].axhline(3, color="gray", linestyle=":")
+    axes[2].set_ylabel("battle length (s)\nmedian of all tries")
+    axes[2].set_xlabel("level (19 on: the second round)")
+    axes[2].set_xticks(sorted({lv for t in tables.values() for lv in t}))
+    for ax in axes:
+        ax.grid(alpha=0.3)
+        ax.legend(loc="best", ncol=3, fontsize="small")
+    fig.suptitle("gatesling campaign: a new save played in order at three skills")
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+
+
+def run_campaigns(args, jobs):
+    skills = args.skills.split(",")
+    for s in skills:
+        if s not in SKILLS:
+            raise SystemExit(f"balance: no skill \"{s}\" (skills: {', '.join(SKILLS)})")
+    check = None
+    if args.campaign_check:
+        level, _, want = args.campaign_check.partition(":")
+        if not level.isdigit() or want not in ("first-try", "lost"):
+            raise SystemExit(f"balance: --campaign-check wants LEVEL:first-try or LEVEL:lost, not "
+                             f"\"{args.campaign_check}\"")
+        check = (int(level), want)
+        args.campaign_until = check[0]
+    workdir = tempfile.mkdtemp(prefix="gatesling-campaign-")
+    plan = [(skill, seed) for skill in reversed(skills) for seed in range(1, args.seeds + 1)]
+    runs, errors = [], []
+    started = time.monotonic()
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            futures = [pool.submit(campaign, args.build, skill, seed, workdir, args.campaign_until,
+                                   args.campaign_tries) for skill, seed in plan]
+            for i, future in enumerate(concurrent.futures.as_completed(futures), 1):
+                r = future.result()
+                (errors if "error" in r else runs).append(r)
+                if not check:
+                    progress(i, len(plan), started)
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+    elapsed = time.monotonic() - started
+    for e in errors:
+        print(f"balance: {e['error']}", file=sys.stderr)
+    if check:
+        level, want = check
+        lost_by = []
+        for run in sorted(runs, key=lambda r: (r["skill"], r["seed"])):
+            tries = campaign_levels(run).get(level, [])
+            results = " ".join(t["result"] for t in tries) or "not reached"
+            print(f"level {level} at {run['skill']} (seed {run['seed']}): {results}")
+            if not tries or tries[0]["result"] != "win":
+                lost_by.append(run)
+        ok = (not lost_by) if want == "first-try" else bool(lost_by)
+        print(f"level {level}: {'as expected' if ok else 'expected ' + want}")
+        return 0 if ok and not errors else 1
+    if args.save_runs:
+        with open(args.save_runs, "w") as f:
+            json.dump({"campaign": runs, "elapsed": elapsed}, f)
+    os.makedirs(args.out, exist_ok=True)
+    tables = write_campaign(args.out, runs, skills, args.seeds, args.campaign_until, elapsed, jobs)
+    for skill in skills:
+        t = tables[skill]
+        stuck = [lv for lv in t if t[lv]["tries"] >= 3]
+        firsts = ", ".join(f"{lv}:{t[lv]['first_try']:.0%}" for lv in t)
+        print(f"{skill}: first-try wins {firsts}; "
+              f"stuck (3+ tries on average) at {stuck or 'no level'}")
+    print(f"{len(runs)} campaigns in {elapsed:.1f} s; wrote {os.path.join(args.out, 'campaign.md')} and campaign.png")
+    return 1 if errors else 0
+
+
 def progress(done, total, started):
     # In a terminal the bar redraws in place; in a log it is a line every tenth of the way.
     if not sys.stderr.isatty() and done != total and done % max(total // 10, 1) != 0:
@@ -143,11 +351,11 @@ def progress(done, total, started):
     sys.stderr.flush()
 
 
-def run_all(build, jobs, plan, workdir, assets=None, quiet=False):
+def run_all(build, jobs, plan, workdir, assets=None, quiet=False, skill="expert"):
     results, errors = [], []
     started = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        futures = [pool.submit(play, build, level, state, seed, workdir, assets) for level, state, seed in plan]
+        futures = [pool.submit(play, build, level, state, seed, workdir, assets, skill=skill) for level, state, seed in plan]
         for i, future in enumerate(concurrent.futures.as_completed(futures), 1):
             r = future.result()
             (errors if "error" in r else results).append(r)
@@ -317,13 +525,25 @@ def main():
     ap.add_argument("--jobs", type=int, default=8, help="parallel processes (at most 8)")
     ap.add_argument("--out", default=os.path.join(ROOT, "docs"), help="folder for balance.md and balance.png")
     ap.add_argument("--scheme", choices=["A", "B"], help="play with this control scheme instead of the shipped one")
-    ap.add_argument("--check", choices=["win", "fail"], help="only check that every run ends so; write nothing")
+    ap.add_argument("--skill", choices=SKILLS, default="expert", help="the bot's skill (expert: perfect aim)")
+    ap.add_argument("--check", choices=["win", "fail", "fail-once"],
+                    help="only check that every run ends so (fail-once: each level is lost on some seed); "
+                         "write nothing")
     ap.add_argument("--save-runs", metavar="FILE", help="also keep every run's result in FILE (JSON)")
     ap.add_argument("--load-runs", metavar="FILE", help="write the report from FILE instead of playing")
+    ap.add_argument("--campaign", action="store_true", help="play campaigns from a new save instead (see above)")
+    ap.add_argument("--skills", default=",".join(SKILLS), help="campaign skills: " + ",".join(SKILLS))
+    ap.add_argument("--campaign-until", type=int, default=20, help="a campaign ends once it has won this level")
+    ap.add_argument("--campaign-check", metavar="LEVEL:first-try|lost",
+                    help="only play campaigns up to LEVEL and check that every seed wins it first try, or that "
+                         "some seed loses it at least once; write nothing")
+    ap.add_argument("--campaign-tries", type=int, default=80, help="a campaign ends after this many level results")
     args = ap.parse_args()
 
     if not args.check:
         debian_python_for_plots()
+    if args.campaign:
+        return run_campaigns(args, max(1, min(args.jobs, 8)))
     levels = parse_levels(args.levels, count)
     states = args.states.split(",")
     for s in states:
@@ -347,7 +567,8 @@ def main():
                 saved = json.load(f)
             results, errors, elapsed, cpu = saved["results"], [], saved["elapsed"], saved["cpu"]
         else:
-            results, errors, elapsed = run_all(args.build, jobs, plan, workdir, assets, quiet=args.check is not None)
+            results, errors, elapsed = run_all(args.build, jobs, plan, workdir, assets, quiet=args.check is not None,
+                                               skill=args.skill)
             usage = resource.getrusage(resource.RUSAGE_CHILDREN)
             cpu = usage.ru_utime + usage.ru_stime
         if args.save_runs:
@@ -358,6 +579,14 @@ def main():
     for e in errors:
         print(f"balance: {e['error']}", file=sys.stderr)
 
+    if args.check == "fail-once":
+        won = [lv for lv in levels if all(r["result"] == "win" for r in results if r["level"] == lv)]
+        for r in sorted(results, key=lambda r: (r["level"], r["seed"])):
+            print(f"level {r['level']} at {r['state']} (seed {r['seed']}, {args.skill}): {r['result']} after "
+                  f"{r['seconds']:.1f} s")
+        for lv in won:
+            print(f"level {lv}: won on every seed at {args.skill} skill, expected a loss on at least one")
+        return 0 if not won and not errors else 1
     if args.check:
         wrong = [r for r in results if r["result"] != args.check]
         for r in sorted(wrong, key=lambda r: (r["level"], r["state"], r["seed"])):

@@ -199,6 +199,25 @@ def horseman(mannequin, mount):
     return unit
 
 
+# The boss of the boss levels' last wave: a horseman a quarter bigger, with three times a soldier's
+# health and twice the damage, so that one unit is a fight of its own, and slower than a horseman,
+# so that it stays in range long enough to be shot at. Measured with the campaign report: at 400
+# health and 30 damage a casual player won level 5 first try on 2 seeds of 5 and needed 7 tries on
+# average for level 9; at 720 to 1100 health the boss levels outlasted 150 s. The level-group popup marks these levels with the skull.
+WARLORD_SCALE = 1.25
+
+
+def warlord(unit):
+    unit["name"] = "Warlord"
+    unit["transform"] = {"scale": [WARLORD_SCALE] * 3}
+    for c in unit["components"]:
+        if c["type"] == "CharacterView":
+            c.update({"health": 300, "damage": 20})
+        elif c["type"] == "NavMeshAgent":
+            c["speed"] = 2.6
+    return unit
+
+
 def character(mannequin, name, controller, attack, reach, health, damage, extra, eye_radius):
     body = copy.deepcopy(mannequin)
     body["name"], body["id"] = "Body", "body"
@@ -292,6 +311,7 @@ def main():
         write("characters/game/%s.json" % row[0], character(mannequin, *row))
     write("characters/game/SoldierRagdoll.json", ragdoll_body(read("characters/MannequinRagdoll.json")))
     write("characters/game/Horseman.json", horseman(mannequin, read("characters/Mount.json")))
+    write("characters/game/Warlord.json", warlord(horseman(mannequin, read("characters/Mount.json"))))
     write(MAT + "BardAllyMark.json", {"color": [1.0, 0.78, 0.18, 1]})
     write(MARKER, ally_marker())
 

@@ -371,7 +371,7 @@ def confetti(name, oid, x, color):
 def level_group_popup(index):
     """One cell per level of a group; the game colours them and shows the boss looks and icons."""
     def cell(i):
-        boss = i % 5 == 4  # cells 4 and 8
+        boss = i % 5 == 4  # cells 4 and 8: levels 5, 9, 14 and 18 (BOSS_LEVELS)
         return ui("Cell%d" % i, at((0, 0.5), (34 + 68 * i, 0), (64, 64)), children=[
             ui("Boss", STRETCH, image("rounded_panel", sliced=True), active=boss),
             ui("Normal", rect((0, 0), (1, 1), (0, 0), (-14, -14)), image("circle"), active=not boss),
@@ -571,20 +571,84 @@ def level_canvas(index):
     ], "children": [top_bar, lobby, game, win, fail, settings, gdrp, debug, coin_flight]}
 
 
-# Enemy wave points: one in the middle of the field, a second on a flank from the fourth level on.
-# Waves, enemies per wave and the tougher templates grow with the level index.
+# Enemy waves, designed level by level against the campaign report (tools/balance/balance.py
+# --campaign: a new save played in order at three bot skills). Lanes are wave points: C in the
+# middle of the field, L and R on the flanks; their places are the ones the aim range is solved for.
+# A wave is (lane, delay, enemy, count): delay is seconds after the lane's previous wave (after the
+# battle start for its first). The game adds to every count by the player's units level
+# (WavePointSharedConfig), so buying soldiers brings bigger waves too.
+LANES = {"C": (0, 32), "L": (-8, 34), "R": (8, 34)}
+S, P, A, B, H, BOSS = "MeleeSoldier", "Spearman", "Archer", "Bard", "Horseman", "Warlord"
+LEVEL_WAVES = [
+    # 1: one swordsman at a time down the middle, a long gap between: the player learns to aim and
+    # let go. Two swordsmen need 20 s and more at the door to break it, and a single hit of the
+    # first volley kills one: a novice who shoots at all wins.
+    [("C", 3, S, 1), ("C", 12, S, 1)],
+    # 2: pairs. A volley spreads over a group, so aiming at the middle of two pays.
+    [("C", 3, S, 1), ("C", 10, S, 2), ("C", 10, S, 2)],
+    # 3: timing. The same swordsmen come twice as fast (6 s apart): the player learns to shoot as
+    # the slingshot reloads rather than wait for the field to clear.
+    [("C", 3, S, 2), ("C", 6, S, 2), ("C", 6, S, 2), ("C", 6, S, 3)],
+    # 4: a second lane on the right flank, and the spearman (more health, longer reach) on it.
+    [("C", 3, S, 2), ("C", 9, S, 2), ("C", 9, S, 2), ("R", 10, P, 1), ("R", 9, P, 3)],
+    # 5 (boss): the left flank this time, and the first boss: after the escort, the warlord, a big
+    # horseman with three times a soldier's health and twice the damage, rides down the middle.
+    [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, S, 3), ("L", 10, P, 1), ("L", 9, S, 2), ("C", 10, BOSS, 1)],
+    # 6: archers. They stop short and shoot, so they are not where the swordsmen are: a second
+    # target to pick.
+    [("C", 3, S, 2), ("C", 8, A, 2), ("C", 8, S, 3), ("C", 8, A, 2), ("R", 8, P, 2), ("R", 9, P, 3)],
+    # 7: the bard. It walks with a group and makes it hit harder; it has little health, so the
+    # player learns to shoot the bard first.
+    [("C", 3, S, 4), ("C", 1, B, 1), ("C", 8, P, 3), ("C", 1, B, 1), ("L", 10, A, 2), ("L", 9, S, 4)],
+    # 8: three lanes at once: the player has to switch sides. Small groups (two spearmen, not three):
+    # with three a casual player won it first try on 2 seeds of 5.
+    [("C", 3, P, 2), ("C", 9, S, 3), ("L", 6, S, 3), ("L", 9, A, 2), ("R", 9, S, 3), ("R", 9, P, 2)],
+    # 9 (boss): the end of the meadow: all three lanes, then the warlord with a bard beside it. As
+    # many enemies as level 8 and no more: with 22 a casual player needed 7 tries on average.
+    [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, A, 2), ("L", 6, S, 2), ("L", 9, P, 2), ("R", 10, A, 2),
+     ("R", 10, S, 1), ("C", 8, BOSS, 1), ("C", 0.5, B, 1)],
+    # 10: the desert opens with horsemen as ordinary enemies: fast, tough, and first at the gate.
+    [("C", 3, H, 1), ("C", 9, S, 4), ("C", 9, H, 2), ("C", 9, S, 4), ("R", 6, P, 3), ("R", 9, S, 4),
+     ("R", 9, P, 3)],
+    # 11: quick waves, 5 s apart on two lanes: a test of reloading and switching.
+    [("C", 3, S, 3), ("C", 5, S, 3), ("C", 5, P, 3), ("C", 5, S, 5), ("L", 5, P, 2), ("L", 5, A, 3),
+     ("L", 5, S, 3)],
+    # 12: archers behind a spear wall, a bard on the flank: what to shoot first.
+    [("C", 3, P, 4), ("C", 1, A, 4), ("C", 9, P, 4), ("C", 1, A, 3), ("R", 8, S, 4), ("R", 1, B, 1),
+     ("R", 9, A, 3)],
+    # 13: three lanes with horsemen on the left and bards in the middle.
+    [("C", 3, S, 5), ("C", 1, B, 1), ("C", 9, P, 4), ("L", 6, H, 2), ("L", 9, S, 4), ("L", 1, B, 1),
+     ("R", 9, A, 4), ("R", 9, P, 4)],
+    # 14 (boss): two warlords at the end.
+    [("C", 3, P, 4), ("C", 8, S, 4), ("C", 8, A, 3), ("L", 6, H, 2), ("L", 9, S, 5), ("R", 9, P, 4),
+     ("R", 9, A, 3), ("C", 8, BOSS, 2)],
+    # 15: a horse charge on every lane.
+    [("C", 3, H, 2), ("C", 9, S, 5), ("C", 9, H, 3), ("C", 9, S, 4), ("L", 8, H, 2), ("L", 9, P, 4),
+     ("R", 12, H, 2), ("R", 9, A, 3), ("R", 9, S, 3)],
+    # 16: a long siege: six waves down the middle.
+    [("C", 3, S, 4), ("C", 8, P, 4), ("C", 8, A, 3), ("C", 8, S, 4), ("C", 8, P, 4), ("C", 8, H, 3),
+     ("L", 10, S, 2), ("L", 10, B, 1), ("R", 14, A, 3), ("R", 10, S, 3)],
+    # 17: heavy waves at short gaps.
+    [("C", 3, P, 5), ("C", 5, S, 5), ("C", 5, H, 3), ("C", 5, A, 4), ("L", 4, S, 4), ("L", 5, P, 5),
+     ("R", 6, H, 2), ("R", 5, S, 4), ("R", 1, B, 1)],
+    # 18 (boss): the last level of the round: everything, then two warlords with a bard (with three,
+    # a casual player won it first try on one seed in five).
+    [("C", 3, S, 4), ("C", 8, P, 5), ("C", 8, A, 4), ("L", 6, H, 3), ("L", 9, S, 5), ("R", 9, P, 4),
+     ("R", 9, A, 4), ("R", 1, B, 2), ("C", 8, BOSS, 2), ("C", 0.5, B, 1)],
+]
+BOSS_LEVELS = {4, 8, 13, 17}  # indices; the level-group popup puts the skull on these cells
+ENEMY_KINDS = [S, P, A, B, H, BOSS]
+
+
 def wave_points(index):
-    roster = ["MeleeSoldier"] + (["Spearman"] if index >= 3 else []) + (["Archer"] if index >= 6 else [])
-    places = [(0, "WavePointCentre")] + ([(-8 if index % 2 == 0 else 8, "WavePointFlank")] if index >= 3 else [])
+    rows = LEVEL_WAVES[index]
     points = []
-    for p, (x, name) in enumerate(places):
-        waves = []
-        for w in range(2 + index // 4):
-            waves.append({"delay": 3.0 if w == 0 else 9.0 + p,
-                          "prefab": "characters/game/%s.json" % roster[(w + p) % len(roster)],
-                          "count": 1 + index // 5 + w // 3})
-        points.append({"name": name, "id": "wavePoint%d" % p,
-                       "transform": {"position": [x, 0, 32 + 2 * p], "rotation": [0, 180, 0]},
+    for lane in [name for name in "CLR" if any(r[0] == name for r in rows)]:
+        x, z = LANES[lane]
+        waves = [{"delay": float(delay), "prefab": "characters/game/%s.json" % kind, "count": count}
+                 for name, delay, kind, count in rows if name == lane]
+        points.append({"name": "WavePoint" + lane, "id": "wavePoint%d" % len(points),
+                       "transform": {"position": [x, 0, z], "rotation": [0, 180, 0]},
                        "components": [{"type": "EnemyWavePoint", "list": waves}]})
     return points
 
@@ -651,7 +715,9 @@ def camera_config():
 GATE_Z, GATE_THICKNESS, GATE_HEIGHT, DOOR_WIDTH, FIELD_HALF_WIDTH = -3.0, 1.0, 3.0, 4.0, 30.0
 # A soldier at the door deals about 10 a second and three fit at its face: the first enemies to
 # arrive need some 10 s to break it, long enough for the player to answer.
-DOOR_HEALTH, DOOR_HEALTH_PER_LEVEL = 300, 25
+# The door gets stronger level by level through both groups (no step down where the desert
+# begins), as the waves grow faster than it.
+DOOR_HEALTH, DOOR_HEALTH_PER_LEVEL = 300, 30
 
 
 def wall():
@@ -927,7 +993,7 @@ def level_scene(index):
             {"type": "GameStartup", "sceneData": "sceneData", "config": "config/Config.json",
              "canvasView": "canvasView", "uiEmitter": "canvas"},
             {"type": "SceneData", "id": "sceneData", "cameraTransform": "cameraRig", "door": "door",
-             "slingshotView": "slingshot", "doorHealth": DOOR_HEALTH + DOOR_HEALTH_PER_LEVEL * local, "coinPartilcesView": "coinFlight",
+             "slingshotView": "slingshot", "doorHealth": DOOR_HEALTH + DOOR_HEALTH_PER_LEVEL * index, "coinPartilcesView": "coinFlight",
              "enemyWavePoints": [point["id"] for point in waves],
              "stoneFx": "stoneFx", "arrowHitFx": "arrowHitFx", "slingshotCreateProjectileFx": "slingshotLoadFx",
              "projectileTrailPrefab": "projectiles/Trail.json",
