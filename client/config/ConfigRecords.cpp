@@ -4,6 +4,7 @@
 
 #include "client/config/CharacterProjectileConfig.h"
 #include "client/config/Config.h"
+#include "client/config/HitFeedbackConfig.h"
 #include "client/config/SceneData.h"
 #include "engine/scene/Reflection.h"
 
@@ -24,6 +25,16 @@ GS_REGISTER_RECORD(LevelGroupConfig);
 GS_REGISTER_RECORD(UpgradePopupConfig);
 GS_REGISTER_RECORD(WavePointSharedConfig);
 GS_REGISTER_RECORD(CharacterProjectileConfig);
+GS_REGISTER_RECORD(HitFeedbackConfig);
+
+const HitFeedbackConfig& HitFeedbackConfig::Get() {
+    static const std::shared_ptr<const HitFeedbackConfig> loaded = [] {
+        std::string error;
+        auto c = engine::Assets::TryLoad<HitFeedbackConfig>("config/HitFeedbackConfig.json", &error);
+        return c ? c : std::make_shared<const HitFeedbackConfig>();
+    }();
+    return *loaded;
+}
 GS_REGISTER_COMPONENT(SceneData);
 
 int LevelGroupConfig::TotalLevels() const {

@@ -3,7 +3,8 @@
 // and reaching it raises HealthZeroEvent, which the death and door steps turn into a death or the
 // door's fall. A unit with a ground AI learns it was hit (Ai.selfHit), whatever health remains.
 // Damage on an entity without Health counts for nothing. A hurt character flashes and a hurt door
-// shakes and cracks (HitFeedback); that is look only.
+// shakes and cracks (HitFeedback); each hurt victim shows one floating number with the frame's
+// sum, so a volley's arrows landing together read as one hit (DamageNumbers). That is look only.
 #pragma once
 
 #include "client/components/CharacterComponents.h"
@@ -22,7 +23,7 @@ public:
     void Run() override;
 
 private:
-    void Feedback(int entity, const Health& health);
+    void Feedback(int entity, const Health& health, int amount);
     engine::ecs::World* _world = nullptr;
     engine::ecs::Filter<engine::ecs::Inc<Damage>>* _filter = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/config/HitFeedbackConfig.h"
+#include "client/view/BattleFeedback.h"
 #include "client/view/CharacterView.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -269,6 +271,8 @@ void HitFeedback::OnCharacterHit(CharacterView& view) {
 
 void HitFeedback::OnDoorHit(engine::Transform& door, float health01) {
     GetOrAdd<DoorDamageView>(door.gameObject()).OnHit(health01);
+    const ShakeConfig& shake = HitFeedbackConfig::Get().doorShake;
+    CameraShake::Kick(shake.amplitude, shake.duration);
     if (engine::ParticleSystem* fx = ImpactFx()) {
         const engine::Vector3 at = door.position() + engine::Vector3(0, 1.5f, 0.2f);
         const float k = DistanceScale(at);
@@ -290,6 +294,8 @@ void HitFeedback::OnCharacterDeath(const CharacterView& view) {
 }
 
 void HitFeedback::OnStoneBurst(const engine::Vector3& position) {
+    const ShakeConfig& shake = HitFeedbackConfig::Get().stoneShake;
+    CameraShake::Kick(shake.amplitude, shake.duration);
     if (engine::ParticleSystem* fx = BurstFx()) {
         const float k = DistanceScale(position);
         fx->startSize = engine::Vector2(0.8f, 1.6f) * k;
