@@ -27,7 +27,7 @@ void DamageSystem::Feedback(int entity, const Health& health, int amount) {
         if (CharacterView* view = _world->Get<Character>(entity).view.get()) {
             HitFeedback::OnCharacterHit(*view);
             if (DamageNumbers* numbers = DamageNumbers::Instance())
-                numbers->Show(view->transform().position() + engine::Vector3(0, 2.8f, 0), amount,
+                numbers->Show(view->transform().position() + engine::Vector3(0, 2.7f, 0), amount,
                               DamageNumbers::Kind::Unit);
         }
     } else if (_world->Has<DoorFeedback>(entity)) {

@@ -81,8 +81,10 @@ void DamageNumbers::Show(const engine::Vector3& position, int amount, Kind kind)
     const auto [end, ec] = std::to_chars(e.digits.data(), e.digits.data() + e.digits.size() - 1, amount);
     *end = '\0';
     e.age = 0;
-    e.start = position;
     e.scale = HitFeedback::DistanceScale(position);
+    // `position` is the number's lowest point: its middle starts half a (popped) digit higher, so
+    // it never covers what lies just below, like the unit's bar.
+    e.start = position + engine::Vector3(0, 0.7f * cfg.height * e.scale, 0);
     e.color = kind == Kind::Door ? cfg.doorColor : cfg.unitColor;
     if (engine::Text* t = e.text.get()) t->text.assign(e.digits.data());
     if (engine::Text* t = e.shadow.get()) t->text.assign(e.digits.data());

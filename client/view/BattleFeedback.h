@@ -31,6 +31,7 @@ public:
 
     // The scene's numbers (created in the active scene on first use).
     static DamageNumbers* Instance();
+    // A number for `amount` rising from `position` (its lowest point); amounts <= 0 show nothing.
     void Show(const engine::Vector3& position, int amount, Kind kind);
 
     int liveCount() const;

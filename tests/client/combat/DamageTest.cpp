@@ -1,6 +1,9 @@
 // Damage and health: blows and arrows of one frame summed into one Damage record, health floored at
 // zero with one HealthZeroEvent, the bar, the aura counting, ranged aim and dropped blows.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "client/components/DeathComponents.h"
 #include "client/components/ProjectileComponents.h"
@@ -9,7 +12,11 @@
 #include "client/systems/CharacterIncreaseDamageBuffSystem.h"
 #include "client/systems/DamageSystem.h"
 #include "client/systems/HealthBarSystem.h"
+#include "client/config/HitFeedbackConfig.h"
+#include "client/view/BattleFeedback.h"
 #include "client/view/HealthBar_InstanceCanvas.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -138,6 +145,62 @@ TEST_F(DamageTest, BarsTurnToLookAtTheCamerasPosition) {
         EXPECT_NEAR(glm::dot(bar.transform().forward(), toEye), 1.0f, 1e-4f) << at.x;
         EXPECT_NEAR(bar.transform().right().y, 0.0f, 1e-4f) << "level: no roll";
     }
+}
+
+// A volley's arrows landing together are one hit to read: each victim shows one number, the sum
+// of its frame; a frame without damage adds none, and a number is gone after its lifetime.
+TEST_F(DamageTest, OneDamageNumberPerVictimAndFrameShowsTheFramesSum) {
+    const int a = Create(*unit, {0, 0, 0}, 0);
+    const int b = Create(*unit, {1, 0, 0}, 1);
+    const int c = Create(*unit, {3, 0, 0}, 1);
+    for (int arrow : {7, 7, 9, 3, 4}) {  // five arrows into b in one frame
+        Damage& d = world.Get<Damage>(b);
+        d.amount += arrow;
+        d.isArrow = true;
+    }
+    Hit(a, c, 10);
+    systems.Run();
+    DamageNumbers* numbers = DamageNumbers::Instance();
+    ASSERT_NE(numbers, nullptr);
+    std::vector<std::string> shown;
+    for (int i = 0; i < numbers->poolSize(); ++i)
+        if (const engine::Text* t = numbers->liveText(i)) shown.push_back(t->text);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"10", "30"}));
+    world.RemoveAll<Damage>();  // the level's one-frame removal
+    systems.Run();
+    EXPECT_EQ(numbers->liveCount(), 2) << "no damage this frame: no new number";
+    engine::Time::BeginFrame(HitFeedbackConfig::Get().damageNumbers.lifetime + 0.01);
+    numbers->Update();
+    EXPECT_EQ(numbers->liveCount(), 0);
+    // More numbers than the pool holds: the oldest are reused, nothing grows.
+    for (int i = 0; i < numbers->poolSize() + 5; ++i) numbers->Show({0, 0, 0}, i + 1, DamageNumbers::Kind::Unit);
+    EXPECT_EQ(numbers->liveCount(), numbers->poolSize());
+}
+
+// The shake moves only the drawn image: applied after the frame's updates and taken off at its
+// end, it gives the next frame's aim exactly the camera pose it had, while the render between
+// saw a moved camera.
+TEST_F(DamageTest, CameraShakeIsUndoneExactlyBeforeTheNextFrame) {
+    engine::GameObject* eye = engine::GameObject::Create("Eye");
+    eye->AddComponent<engine::Camera>();
+    eye->transform().SetPosition({0.3f, 6.1f, -12.7f});
+    eye->transform().LookAt(engine::Vector3(0, 0, 0));
+    const engine::Vector3 pose = eye->transform().localPosition();
+    const engine::Quaternion turn = eye->transform().rotation();
+    CameraShake::Kick(0.1f, 0.3f);
+    int moved = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        engine::Time::BeginFrame(1.0 / 60.0);
+        if (frame == 10) CameraShake::Kick(0.05f, 0.2f);  // a door hit during the burst's shake
+        CameraShake::Apply();
+        if (glm::distance(eye->transform().localPosition(), pose) > 1e-4f) ++moved;
+        EXPECT_EQ(eye->transform().rotation(), turn) << "the shake never turns the camera";
+        CameraShake::Restore();
+        ASSERT_EQ(eye->transform().localPosition(), pose) << "frame " << frame;
+    }
+    EXPECT_GT(moved, 5) << "the image did shake";
+    EXPECT_FALSE(CameraShake::active()) << "a short shake";
 }
 
 TEST_F(DamageTest, AurasCountPerAllyAndRaiseEachBlow) {
