@@ -15,6 +15,24 @@ int UiUpgradePopupSystem::IdOfWidget(std::string_view widgetName) {
     return -1;
 }
 
+std::string UiUpgradePopupSystem::EffectText(int id, const UpgradeSaves& saves, const UpgradeConfig& config) {
+    UpgradeSaves next = saves;
+    switch (id) {
+        case _unitsId:
+            // unitsLevel + 1 items are loaded per launch
+            ++next.unitsLevel;
+            return "士兵 +" + std::to_string(next.unitsLevel - saves.unitsLevel);
+        case _hpId:
+            ++next.hpLevel;
+            return "生命 +" + std::to_string(next.GetHpAdd(config) - saves.GetHpAdd(config));
+        case _damageId:
+            ++next.damageLevel;
+            return "伤害 +" + std::to_string(next.GetDamageAdd(config) - saves.GetDamageAdd(config));
+        default:
+            return {};
+    }
+}
+
 void UiUpgradePopupSystem::Run() {
     for (auto e : *_popupFilter) {
         UiUpgradePopup& popup = _popupFilter->Get1(e);
@@ -104,6 +122,7 @@ void UiUpgradePopupSystem::UpdateButtonsState(UiUpgradePopup& popup) {
         if (slot == nullptr) continue;
         const int32_t level = _upgradeSaves->GetLevelWithId(id);
         slot->SetLevelLabelValue(level + 1);
+        slot->SetEffectLabel(EffectText(id, *_upgradeSaves, _config->upgrade));
         if (id == _unitsId && _upgradePopupConfig->IsUnitsMaxLevel(level)) {
             slot->SetButtonState(UpgradePopupSlot::ButtonState::MaxLevel);
         } else if (id == popup.rewardedButtonId) {

@@ -33,4 +33,8 @@ void UpgradePopupSlot::SetLevelLabelValue(int32_t level) {
     Write(levelLabel, "等级 " + std::to_string(level));
 }
 
+void UpgradePopupSlot::SetEffectLabel(std::string text) {
+    Write(effectLabel, std::move(text));
+}
+
 }  // namespace Client

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -21,6 +22,7 @@ public:
     engine::Ref<engine::GameObject> buttonRewardedAdState;
     engine::Ref<engine::Text> moneyLabel;
     engine::Ref<engine::Text> levelLabel;
+    engine::Ref<engine::Text> effectLabel;  // what the next purchase adds, e.g. "生命 +10"
 
     template <class V>
     void Reflect(V& v) {
@@ -30,12 +32,14 @@ public:
         v("buttonRewardedAdState", buttonRewardedAdState);
         v("moneyLabel", moneyLabel);
         v("levelLabel", levelLabel);
+        v("effectLabel", effectLabel);
     }
 
     void SetButtonState(ButtonState state);
     void SetMoneyLabelValue(int32_t value);
     // Shows "等级 N" for the player-facing level N.
     void SetLevelLabelValue(int32_t level);
+    void SetEffectLabel(std::string text);
 };
 
 }  // namespace Client

@@ -411,7 +411,7 @@ def level_canvas(index):
                                      "grayscaleMaterial": "materials/ui/greyscale.json"}])
         slot_button["children"] = [
             ui("Icon", at((0.5, 1), (0, -92), (80, 80)), image(icon)),
-            label("Name", caption, 46, at((0.5, 0), (0, 85), (240, 56))),
+            label("Effect", caption, 46, at((0.5, 0), (0, 85), (240, 56)), oid="upgradeEffect%d" % i),
             ui("Cost", at((0.5, 0), (0, 35), (240, 56)), oid="upgradeMoney%d" % i, children=[
                 ui("Coin", at((0.5, 0.5), (-50, 0), (48, 48)), image("coin")),
                 label("Value", "50", 44, at((0.5, 0.5), (30, 0), (110, 60)), alignment="middleLeft",
@@ -425,7 +425,8 @@ def level_canvas(index):
                            {"type": "UpgradePopupSlot", "id": "upgradeSlot%d" % i,
                             "buttonObject": "upgradeButton%d" % i, "buttonMoneyState": "upgradeMoney%d" % i,
                             "buttonMaxLevelState": "upgradeMax%d" % i, "buttonRewardedAdState": "upgradeVideo%d" % i,
-                            "moneyLabel": "upgradePrice%d" % i, "levelLabel": "upgradeLevel%d" % i},
+                            "moneyLabel": "upgradePrice%d" % i, "levelLabel": "upgradeLevel%d" % i,
+                            "effectLabel": "upgradeEffect%d" % i},
                            children=[slot_button, maxed,
                                      label("Level", "等级 1", 34, at((0.5, 1), (0, -24), (240, 40)), CREAM,
                                            oid="upgradeLevel%d" % i)]))

@@ -79,6 +79,7 @@ protected:
             slot->buttonRewardedAdState = Child(*button, "Video");
             slot->moneyLabel = Child(*button, "PriceLabel")->AddComponent<engine::Text>();
             slot->levelLabel = Child(*button, "LevelLabel")->AddComponent<engine::Text>();
+            slot->effectLabel = Child(slot->gameObject(), "EffectLabel")->AddComponent<engine::Text>();
             popupView->slots.emplace_back(slot);
         }
     }
@@ -230,6 +231,35 @@ TEST_F(UpgradePopupTest, ABuyTakesTheExactCostOrNothing) {
                       std::to_string(upgrades.GetCostWithId(c.id, config.upgrade)));
         }
     }
+}
+
+// Each card names what its next level adds, from the configured per-level amounts: the gain of one
+// more level, not the bonus already owned, and written again after every purchase.
+TEST_F(UpgradePopupTest, EachCardShowsTheGainOfItsNextLevelFromTheConfiguration) {
+    config.upgrade.hp.multiplier = 7;
+    config.upgrade.damage.multipler = 3;
+    upgrades.unitsLevel = 2;
+    upgrades.hpLevel = 3;
+    upgrades.damageLevel = 4;
+    money.amount(100000);
+    struct Case {
+        const char* widget;
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {{"upgrade.units", 0, "士兵 +1"}, {"upgrade.hp", 1, "生命 +7"}, {"upgrade.damage", 2, "伤害 +3"}};
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        EXPECT_EQ(Slot(c.id).effectLabel->text, c.text);
+        const int32_t before = upgrades.GetLevelWithId(c.id);
+        Slot(c.id).effectLabel->text.clear();
+        Frame(c.widget);
+        ASSERT_EQ(upgrades.GetLevelWithId(c.id), before + 1);
+        EXPECT_EQ(Slot(c.id).effectLabel->text, c.text) << "rewritten after the purchase";
+        EXPECT_EQ(UiUpgradePopupSystem::EffectText(c.id, upgrades, config.upgrade), c.text);
+    }
+    EXPECT_EQ(UiUpgradePopupSystem::EffectText(3, upgrades, config.upgrade), "");
 }
 
 TEST_F(UpgradePopupTest, TheUnitsButtonHidesAtItsCapWhileHpAndDamageGoOn) {
