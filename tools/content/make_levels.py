@@ -129,8 +129,10 @@ def config():
     ]
     # Unit items launch the character templates of tools/content/make_characters.py.
     unit_templates = {"Soldier": "MeleeSoldier", "Spearman": "Spearman", "Archer": "Archer", "Bard": "Bard"}
+    display_names = {"Soldier": "剑士", "ArrowVolley": "箭雨", "Stone": "巨石", "Spearman": "长枪兵",
+                     "Archer": "弓箭手", "Bard": "吟游诗人"}
     for name, kind in items:
-        item = {"$type": "PlayerLockItemConfig", "type": kind}
+        item = {"$type": "PlayerLockItemConfig", "type": kind, "displayName": display_names[name]}
         item.update(item_sprites(name))
         if kind == "Unit":
             item["characterPrefab"] = "characters/game/%s.json" % unit_templates[name]
@@ -499,7 +501,9 @@ def level_canvas(index):
             reward(1, 60),
             ui("UnlockCard", at((0.5, 0.5), (0, -135), (230, 230)), image(id="winBarBg"), children=[
                 ui("Fill", STRETCH, image(imageType="filled", fillMethod="vertical", fillOrigin=0, fillAmount=0,
-                                          id="winBarFill"))])]),
+                                          id="winBarFill")),
+                ui("Name", at((0.5, 0), (0, 0), (230, 46), (0.5, 0)), image("rounded_panel", (0, 0, 0, 0.6), sliced=True),
+                   children=[label("Label", "吟游诗人", 30, color=CREAM, oid="winUnlockLabel")])])]),
         confetti("WinFxLeft", "winFxLeft", -260, [1, 0.8, 0.25, 1]),
         confetti("WinFxRight", "winFxRight", 260, [0.45, 0.8, 1, 1]),
     ], [button("NextButton", at((0.5, 0), (0, 90), (520, 160)), "下一关", widget="win.next", size=80,
@@ -507,7 +511,7 @@ def level_canvas(index):
         components=[{"type": "WinScreen", "rewardsLabel": ["winRewardLabel0", "winRewardLabel1"],
                      "rewardsPoint": ["winRewardPoint0", "winRewardPoint1"], "buttonObject": "winNextButton",
                      "state1": "winState1", "state2": "winState2", "barImage": "winBarFill",
-                     "barBgImage": "winBarBg"}])
+                     "barBgImage": "winBarBg", "unlockLabel": "winUnlockLabel"}])
     fail = modal("FailScreen", "failScreen", "失败", [
         ui("Icon", at((0.5, 0.5), (0, 60), (220, 220)), image("cross", (0.9, 0.3, 0.25, 1))),
         label("Text", "城门被攻破了", 60, at((0.5, 0.5), (0, -130), (700, 90)))],
