@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/services/GameSound.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
@@ -101,7 +102,12 @@ void UiUpgradePopupSystem::UpgradeWidthId(UiUpgradePopup& popup, int id, bool fo
     if (level == nullptr) return;
     const bool paid =
         forFree || _moneyService->TakeIfIsSufices(_upgradeSaves->GetCostWithId(id, _config->upgrade));
-    if (paid) ++*level;
+    if (paid) {
+        ++*level;
+        GameSound::Play(Sfx::Coin);
+        if (UpgradePopup* view = popup.view.get())
+            if (UpgradePopupSlot* slot = view->GetSlot(id)) slot->Pop();
+    }
     UpdateButtonsState(popup);
 }
 

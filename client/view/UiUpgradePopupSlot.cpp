@@ -1,9 +1,11 @@
 #include "client/view/UiUpgradePopupSlot.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "engine/scene/Reflection.h"
+#include "engine/scene/Tween.h"
 
 namespace Client {
 
@@ -35,6 +37,17 @@ void UpgradePopupSlot::SetLevelLabelValue(int32_t level) {
 
 void UpgradePopupSlot::SetEffectLabel(std::string text) {
     Write(effectLabel, std::move(text));
+}
+
+void UpgradePopupSlot::Pop() {
+    engine::Transform& t = transform();
+    if (_pop.isActive()) _pop.Kill();
+    t.SetLocalScale(engine::Vector3(1.0f));
+    _pop = engine::Tweens::Value(
+               0.0f, 1.0f, kPopSeconds,
+               [&t](float k) { t.SetLocalScale(engine::Vector3(1.0f + (kPopScale - 1.0f) * std::sin(k * 3.14159265f))); },
+               engine::Ease::Linear, this)
+               .SetUnscaled();
 }
 
 }  // namespace Client

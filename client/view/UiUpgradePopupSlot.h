@@ -8,6 +8,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Tween.h"
 #include "engine/ui/Text.h"
 
 namespace Client {
@@ -40,6 +41,15 @@ public:
     // Shows "等级 N" for the player-facing level N.
     void SetLevelLabelValue(int32_t level);
     void SetEffectLabel(std::string text);
+    // A purchase's feedback: the slot swells by kPopScale and settles back over kPopSeconds (real
+    // time); a pop during a pop starts over from the normal size.
+    void Pop();
+
+    static constexpr float kPopScale = 1.15f;
+    static constexpr float kPopSeconds = 0.25f;
+
+private:
+    engine::Tween _pop;
 };
 
 }  // namespace Client

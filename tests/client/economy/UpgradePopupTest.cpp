@@ -20,10 +20,12 @@
 #include "client/view/UiButtonStyle.h"
 #include "client/view/UiUpgradePopupSlot.h"
 #include "client/view/UiUpgradePopupView.h"
+#include "engine/app/TestHarness.h"
 #include "engine/ecs/Ecs.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -260,6 +262,24 @@ TEST_F(UpgradePopupTest, EachCardShowsTheGainOfItsNextLevelFromTheConfiguration)
         EXPECT_EQ(UiUpgradePopupSystem::EffectText(c.id, upgrades, config.upgrade), c.text);
     }
     EXPECT_EQ(UiUpgradePopupSystem::EffectText(3, upgrades, config.upgrade), "");
+}
+
+// A bought card swells and settles back to its size; a second purchase mid-pop starts it over
+// from the normal size instead of growing on top of the first.
+TEST(UpgradeSlotPop, ThePopSwellsAndSettlesBackAndRestartsFromNormalSize) {
+    engine::TestHarness harness;  // 1/60 s frames
+    auto* slot = GameObject::Create("Slot")->AddComponent<UpgradePopupSlot>();
+    slot->Pop();
+    harness.StepSeconds(UpgradePopupSlot::kPopSeconds / 2);
+    const float peak = slot->transform().localScale().x;
+    EXPECT_GT(peak, 1.1f);
+    EXPECT_LE(peak, UpgradePopupSlot::kPopScale);
+    slot->Pop();
+    harness.Step();
+    EXPECT_LT(slot->transform().localScale().x, peak) << "restarted from 1";
+    harness.StepSeconds(UpgradePopupSlot::kPopSeconds);
+    EXPECT_FLOAT_EQ(slot->transform().localScale().x, 1.0f);
+    EXPECT_EQ(engine::Tweens::ActiveCount(), 0);
 }
 
 TEST_F(UpgradePopupTest, TheUnitsButtonHidesAtItsCapWhileHpAndDamageGoOn) {
