@@ -553,7 +553,8 @@ def level_canvas(index):
     # Flying coins: icons are made under CoinFlight, whose local positions are canvas units from
     # the bottom-left corner; they start at the win screen's coin icon and fly to the coin
     # counter's icon, both taken where the canvas lays them out. Last among the children, so the
-    # icons fly over the win screen.
+    # icons fly over the win screen. The top bar comes after the win and fail screens, so the
+    # counter the coins fly to stays bright above their dimmed backdrop.
     coin_flight = ui("CoinFlight", STRETCH, {"type": "CoinPartilcesView", "id": "coinFlight",
                                              "parent": "coinIcons", "prefabs": ["coinTemplate"],
                                              "targetPositions": ["coinTarget"],
@@ -573,7 +574,7 @@ def level_canvas(index):
          "slingshotQueuePopup": "slingshotQueuePopup", "levelGroupPopup": "levelGroupPopup",
          "gameHelpPopup": "gameHelpPopup", "debugButton": "debugButton", "winFx": ["winFxLeft", "winFxRight"],
          "coinLabels": ["coinLabel"], "levelLabels": ["levelLabel"]},
-    ], "children": [top_bar, lobby, game, win, fail, settings, gdrp, debug, coin_flight]}
+    ], "children": [lobby, game, win, fail, top_bar, settings, gdrp, debug, coin_flight]}
 
 
 # Enemy waves, designed level by level against the campaign report (tools/balance/balance.py
