@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasLayout.h"
 
 namespace Client {
 
@@ -105,8 +106,19 @@ void UiUpgradePopupSystem::UpgradeWidthId(UiUpgradePopup& popup, int id, bool fo
     if (paid) {
         ++*level;
         GameSound::Play(Sfx::Coin);
-        if (UpgradePopup* view = popup.view.get())
-            if (UpgradePopupSlot* slot = view->GetSlot(id)) slot->Pop();
+        UpgradePopup* view = popup.view.get();
+        UpgradePopupSlot* slot = view != nullptr ? view->GetSlot(id) : nullptr;
+        if (slot != nullptr) {
+            slot->Pop();
+            // The price leaves the counter: a few icons fly from it to the bought card.
+            if (!forFree) {
+                CoinsAddOfWorldCmd& spend = _world->Get<CoinsAddOfWorldCmd>(_world->NewEntity());
+                spend.space = CoinsAddOfWorldCmd::Space::CameraCanvas;
+                spend.position = engine::CanvasPosition(slot->transform());
+                spend.countCoins = kSpendCoins;
+                spend.fromCounter = true;
+            }
+        }
     }
     UpdateButtonsState(popup);
 }

@@ -38,6 +38,7 @@ public:
     static constexpr int _hpId = 1;
     static constexpr int _damageId = 2;
     static constexpr int kUpgradeCount = 3;
+    static constexpr int kSpendCoins = 5;  // icons that fly off the counter on a paid purchase
     // Widget names of the three buttons and rewarded-video placements, by upgrade id.
     static constexpr std::array<std::string_view, kUpgradeCount> kButtonNames{"upgrade.units", "upgrade.hp",
                                                                               "upgrade.damage"};

@@ -226,6 +226,13 @@ TEST_F(UpgradePopupTest, ABuyTakesTheExactCostOrNothing) {
         Frame(c.widget);
         EXPECT_EQ(money.amount(), c.bought ? 0 : c.balance);
         EXPECT_EQ(money.isDirty, c.bought) << "a purchase marks the balance for the coin labels";
+        auto& spends = world().GetFilter<engine::ecs::Filter<engine::ecs::Inc<CoinsAddOfWorldCmd>>>();
+        ASSERT_EQ(spends.Count(), c.bought ? 1 : 0) << "a paid purchase sends coins off the counter";
+        for (auto e : spends) {
+            EXPECT_TRUE(spends.Get1(e).fromCounter);
+            EXPECT_EQ(spends.Get1(e).amount, 0) << "spent coins carry nothing";
+            world().DestroyEntity(e);
+        }
         for (int id = 0; id < 3; ++id) EXPECT_EQ(upgrades.GetLevelWithId(id), c.bought && id == c.id ? 1 : 0);
         if (c.bought) {
             EXPECT_EQ(Slot(c.id).levelLabel->text, "等级 2");
