@@ -28,6 +28,9 @@ struct CoinsAddOfWorldCmd {
     int32_t amount = 0;                 // coins to credit in total
     int32_t countCoins = 0;             // icons to spawn (at least one is spawned)
     int32_t id = 0;                     // coin kind: index of icon template and flight target
+    // A spending: the icons fly the other way, from the kind's counter to `position`, and carry
+    // nothing (amount must stay 0: they neither credit on landing nor when the world ends).
+    bool fromCounter = false;
 
     static void AutoReset(CoinsAddOfWorldCmd& c) { c = CoinsAddOfWorldCmd{}; }
 };
@@ -40,6 +43,7 @@ struct CoinMoveComponent {
     float time = 0;                            // flight clock, seconds; starts at or below 0 (staggered)
     engine::Vector2 startPosition{0, 0};
     int32_t id = 0;  // coin kind, copied from the command
+    bool spent = false;  // flies off the counter: lands silently, with no landing event
 };
 
 // An icon has landed; on an entity of its own for one frame (CoinParticlesSystem removes it).

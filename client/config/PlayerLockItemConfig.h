@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/scene/Assets.h"
 #include "engine/scene/Template.h"
@@ -13,6 +14,7 @@ struct PlayerLockItemConfig {
     enum class Type : int32_t { Unit = 0, Arrow = 1, Stone = 2 };
 
     Type type = Type::Unit;
+    std::string displayName;  // shown on the win screen's unlock card
     engine::AssetRef<engine::Template> characterPrefab;  // launched when type is Unit
     engine::AssetRef<engine::Sprite> sprite;             // win screen experience bar fill
     engine::AssetRef<engine::Sprite> spriteBackground;   // behind it
@@ -21,6 +23,7 @@ struct PlayerLockItemConfig {
     template <class V>
     void Reflect(V& v) {
         v("type", type);
+        v("displayName", displayName);
         v("characterPrefab", characterPrefab);
         v("sprite", sprite);
         v("spriteBackground", spriteBackground);

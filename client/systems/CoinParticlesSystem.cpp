@@ -41,6 +41,10 @@ void CoinParticlesSystem::MoveCoins(const CoinPartilcesView& view) {
         if (icon != nullptr) icon->SetLocalPosition(engine::Vector3(p.x, p.y, 0));
         if (coin.time >= kFlightDuration) {
             if (icon != nullptr) engine::Destroy(&icon->gameObject());
+            if (coin.spent) {
+                _world->DestroyEntity(e);
+                continue;
+            }
             GameSound::Play(Sfx::Coin);
             CoinMoverFinishEvent& landed = _world->Get<CoinMoverFinishEvent>(_world->NewEntity());
             landed.amount = coin.amount;
@@ -81,10 +85,15 @@ void CoinParticlesSystem::Spawn(const CoinPartilcesView& view) {
                                std::to_string(cmd.amount) + " coins are not paid");
             continue;
         }
-        const engine::Vector2 start = StartPoint(view, cmd);
         // Read once: a moving target is not followed. A widget target (the coin counter's icon)
         // is taken where the canvas lays it out.
-        const engine::Vector3 targetWorld = engine::CanvasPosition(*target);
+        const engine::Vector3 counter = engine::CanvasPosition(*target);
+        engine::Vector2 start = StartPoint(view, cmd);
+        engine::Vector3 targetWorld = counter;
+        if (cmd.fromCounter) {
+            targetWorld = engine::Vector3(start.x, start.y, 0);
+            start = {counter.x, counter.y};
+        }
         const int32_t n = std::max(cmd.countCoins, 1);
         const int32_t share = cmd.amount / n;
         const int32_t first = std::max(0, share + (cmd.amount - n * share));
@@ -99,8 +108,9 @@ void CoinParticlesSystem::Spawn(const CoinPartilcesView& view) {
             icon->SetActive(true);  // the template may be kept hidden in the scene
             coin.transform = &icon->transform();
             coin.time = -kStagger * static_cast<float>(i);
-            coin.amount = i == 0 ? first : share;
+            coin.amount = cmd.fromCounter ? 0 : i == 0 ? first : share;
             coin.id = cmd.id;
+            coin.spent = cmd.fromCounter;
         }
     }
 }

@@ -194,6 +194,7 @@ void GameSystem::WinEntry() {
         if (item != nullptr) {
             if (engine::Image* bg = screen->barBgImage.get()) bg->sprite = item->spriteBackground;
             if (engine::Image* bar = screen->barImage.get()) bar->sprite = item->sprite;
+            screen->SetUnlockName(item->displayName, result.endExperience >= PlayerSavesExtension::kFullBar);
         }
         screen->BarProcessStart(static_cast<float>(result.startExperience) / PlayerSavesExtension::kFullBar,
                                 static_cast<float>(result.endExperience) / PlayerSavesExtension::kFullBar);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "client/services/GameSound.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasLayout.h"
 
 namespace Client {
 
@@ -13,6 +15,24 @@ int UiUpgradePopupSystem::IdOfWidget(std::string_view widgetName) {
     for (int id = 0; id < kUpgradeCount; ++id)
         if (kButtonNames[static_cast<size_t>(id)] == widgetName) return id;
     return -1;
+}
+
+std::string UiUpgradePopupSystem::EffectText(int id, const UpgradeSaves& saves, const UpgradeConfig& config) {
+    UpgradeSaves next = saves;
+    switch (id) {
+        case _unitsId:
+            // unitsLevel + 1 items are loaded per launch
+            ++next.unitsLevel;
+            return "士兵 +" + std::to_string(next.unitsLevel - saves.unitsLevel);
+        case _hpId:
+            ++next.hpLevel;
+            return "生命 +" + std::to_string(next.GetHpAdd(config) - saves.GetHpAdd(config));
+        case _damageId:
+            ++next.damageLevel;
+            return "伤害 +" + std::to_string(next.GetDamageAdd(config) - saves.GetDamageAdd(config));
+        default:
+            return {};
+    }
 }
 
 void UiUpgradePopupSystem::Run() {
@@ -83,7 +103,23 @@ void UiUpgradePopupSystem::UpgradeWidthId(UiUpgradePopup& popup, int id, bool fo
     if (level == nullptr) return;
     const bool paid =
         forFree || _moneyService->TakeIfIsSufices(_upgradeSaves->GetCostWithId(id, _config->upgrade));
-    if (paid) ++*level;
+    if (paid) {
+        ++*level;
+        GameSound::Play(Sfx::Coin);
+        UpgradePopup* view = popup.view.get();
+        UpgradePopupSlot* slot = view != nullptr ? view->GetSlot(id) : nullptr;
+        if (slot != nullptr) {
+            slot->Pop();
+            // The price leaves the counter: a few icons fly from it to the bought card.
+            if (!forFree) {
+                CoinsAddOfWorldCmd& spend = _world->Get<CoinsAddOfWorldCmd>(_world->NewEntity());
+                spend.space = CoinsAddOfWorldCmd::Space::CameraCanvas;
+                spend.position = engine::CanvasPosition(slot->transform());
+                spend.countCoins = kSpendCoins;
+                spend.fromCounter = true;
+            }
+        }
+    }
     UpdateButtonsState(popup);
 }
 
@@ -104,6 +140,7 @@ void UiUpgradePopupSystem::UpdateButtonsState(UiUpgradePopup& popup) {
         if (slot == nullptr) continue;
         const int32_t level = _upgradeSaves->GetLevelWithId(id);
         slot->SetLevelLabelValue(level + 1);
+        slot->SetEffectLabel(EffectText(id, *_upgradeSaves, _config->upgrade));
         if (id == _unitsId && _upgradePopupConfig->IsUnitsMaxLevel(level)) {
             slot->SetButtonState(UpgradePopupSlot::ButtonState::MaxLevel);
         } else if (id == popup.rewardedButtonId) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "client/components/EconomyComponents.h"
@@ -37,6 +38,7 @@ public:
     static constexpr int _hpId = 1;
     static constexpr int _damageId = 2;
     static constexpr int kUpgradeCount = 3;
+    static constexpr int kSpendCoins = 5;  // icons that fly off the counter on a paid purchase
     // Widget names of the three buttons and rewarded-video placements, by upgrade id.
     static constexpr std::array<std::string_view, kUpgradeCount> kButtonNames{"upgrade.units", "upgrade.hp",
                                                                               "upgrade.damage"};
@@ -59,6 +61,9 @@ public:
 
     // The upgrade id of a button's widget name, -1 for any other name.
     static int IdOfWidget(std::string_view widgetName);
+    // The card's effect line: what buying the next level of upgrade `id` adds, from the configured
+    // per-level amounts ("士兵 +1", "生命 +N", "伤害 +N"); empty for an id that is no upgrade.
+    static std::string EffectText(int id, const UpgradeSaves& saves, const UpgradeConfig& config);
 
 private:
     void InitPopup(UiUpgradePopup& popup);

@@ -28,6 +28,10 @@ void WinScreen::SetRewardText(const std::string& text) {
         if (engine::Text* t = label.get()) t->text = text;
 }
 
+void WinScreen::SetUnlockName(const std::string& name, bool unlocked) {
+    if (engine::Text* t = unlockLabel.get()) t->text = unlocked ? "已解锁 " + name : name;
+}
+
 void WinScreen::BarProcessStart(float startValue, float endValue) {
     if (_barRoutine) StopCoroutine(_barRoutine);
     _barRoutine = StartCoroutine(BarProcess(startValue, endValue));

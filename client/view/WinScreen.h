@@ -30,6 +30,7 @@ public:
     engine::Ref<engine::GameObject> state2;                    // layout with the bar
     engine::Ref<engine::Image> barImage;                       // bar fill (fill amount 0..1)
     engine::Ref<engine::Image> barBgImage;
+    engine::Ref<engine::Text> unlockLabel;                     // names the item on the unlock card
 
     template <class V>
     void Reflect(V& v) {
@@ -40,6 +41,7 @@ public:
         v("state2", state2);
         v("barImage", barImage);
         v("barBgImage", barBgImage);
+        v("unlockLabel", unlockLabel);
     }
 
     // Shows state1 only for id 0 and state2 only for id 1 (any other id hides both).
@@ -47,6 +49,8 @@ public:
     // rewardsPoint[id]; null (with an error logged) when there is no such point.
     engine::Transform* GetRewardPoint(int id) const;
     void SetRewardText(const std::string& text);
+    // Names the item the bar fills for: "已解锁 <name>" once this win unlocked it, else the name.
+    void SetUnlockName(const std::string& name, bool unlocked);
     // Starts the bar moving from startValue to endValue; a running fill is replaced.
     void BarProcessStart(float startValue, float endValue);
 

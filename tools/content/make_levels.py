@@ -129,8 +129,10 @@ def config():
     ]
     # Unit items launch the character templates of tools/content/make_characters.py.
     unit_templates = {"Soldier": "MeleeSoldier", "Spearman": "Spearman", "Archer": "Archer", "Bard": "Bard"}
+    display_names = {"Soldier": "剑士", "ArrowVolley": "箭雨", "Stone": "巨石", "Spearman": "长枪兵",
+                     "Archer": "弓箭手", "Bard": "吟游诗人"}
     for name, kind in items:
-        item = {"$type": "PlayerLockItemConfig", "type": kind}
+        item = {"$type": "PlayerLockItemConfig", "type": kind, "displayName": display_names[name]}
         item.update(item_sprites(name))
         if kind == "Unit":
             item["characterPrefab"] = "characters/game/%s.json" % unit_templates[name]
@@ -411,7 +413,7 @@ def level_canvas(index):
                                      "grayscaleMaterial": "materials/ui/greyscale.json"}])
         slot_button["children"] = [
             ui("Icon", at((0.5, 1), (0, -92), (80, 80)), image(icon)),
-            label("Name", caption, 46, at((0.5, 0), (0, 85), (240, 56))),
+            label("Effect", caption, 46, at((0.5, 0), (0, 85), (240, 56)), oid="upgradeEffect%d" % i),
             ui("Cost", at((0.5, 0), (0, 35), (240, 56)), oid="upgradeMoney%d" % i, children=[
                 ui("Coin", at((0.5, 0.5), (-50, 0), (48, 48)), image("coin")),
                 label("Value", "50", 44, at((0.5, 0.5), (30, 0), (110, 60)), alignment="middleLeft",
@@ -425,7 +427,8 @@ def level_canvas(index):
                            {"type": "UpgradePopupSlot", "id": "upgradeSlot%d" % i,
                             "buttonObject": "upgradeButton%d" % i, "buttonMoneyState": "upgradeMoney%d" % i,
                             "buttonMaxLevelState": "upgradeMax%d" % i, "buttonRewardedAdState": "upgradeVideo%d" % i,
-                            "moneyLabel": "upgradePrice%d" % i, "levelLabel": "upgradeLevel%d" % i},
+                            "moneyLabel": "upgradePrice%d" % i, "levelLabel": "upgradeLevel%d" % i,
+                            "effectLabel": "upgradeEffect%d" % i},
                            children=[slot_button, maxed,
                                      label("Level", "等级 1", 34, at((0.5, 1), (0, -24), (240, 40)), CREAM,
                                            oid="upgradeLevel%d" % i)]))
@@ -498,7 +501,9 @@ def level_canvas(index):
             reward(1, 60),
             ui("UnlockCard", at((0.5, 0.5), (0, -135), (230, 230)), image(id="winBarBg"), children=[
                 ui("Fill", STRETCH, image(imageType="filled", fillMethod="vertical", fillOrigin=0, fillAmount=0,
-                                          id="winBarFill"))])]),
+                                          id="winBarFill")),
+                ui("Name", at((0.5, 0), (0, 0), (230, 46), (0.5, 0)), image("rounded_panel", (0, 0, 0, 0.6), sliced=True),
+                   children=[label("Label", "吟游诗人", 30, color=CREAM, oid="winUnlockLabel")])])]),
         confetti("WinFxLeft", "winFxLeft", -260, [1, 0.8, 0.25, 1]),
         confetti("WinFxRight", "winFxRight", 260, [0.45, 0.8, 1, 1]),
     ], [button("NextButton", at((0.5, 0), (0, 90), (520, 160)), "下一关", widget="win.next", size=80,
@@ -506,7 +511,7 @@ def level_canvas(index):
         components=[{"type": "WinScreen", "rewardsLabel": ["winRewardLabel0", "winRewardLabel1"],
                      "rewardsPoint": ["winRewardPoint0", "winRewardPoint1"], "buttonObject": "winNextButton",
                      "state1": "winState1", "state2": "winState2", "barImage": "winBarFill",
-                     "barBgImage": "winBarBg"}])
+                     "barBgImage": "winBarBg", "unlockLabel": "winUnlockLabel"}])
     fail = modal("FailScreen", "failScreen", "失败", [
         ui("Icon", at((0.5, 0.5), (0, 60), (220, 220)), image("cross", (0.9, 0.3, 0.25, 1))),
         label("Text", "城门被攻破了", 60, at((0.5, 0.5), (0, -130), (700, 90)))],
@@ -548,7 +553,8 @@ def level_canvas(index):
     # Flying coins: icons are made under CoinFlight, whose local positions are canvas units from
     # the bottom-left corner; they start at the win screen's coin icon and fly to the coin
     # counter's icon, both taken where the canvas lays them out. Last among the children, so the
-    # icons fly over the win screen.
+    # icons fly over the win screen. The top bar comes after the win and fail screens, so the
+    # counter the coins fly to stays bright above their dimmed backdrop.
     coin_flight = ui("CoinFlight", STRETCH, {"type": "CoinPartilcesView", "id": "coinFlight",
                                              "parent": "coinIcons", "prefabs": ["coinTemplate"],
                                              "targetPositions": ["coinTarget"],
@@ -568,7 +574,7 @@ def level_canvas(index):
          "slingshotQueuePopup": "slingshotQueuePopup", "levelGroupPopup": "levelGroupPopup",
          "gameHelpPopup": "gameHelpPopup", "debugButton": "debugButton", "winFx": ["winFxLeft", "winFxRight"],
          "coinLabels": ["coinLabel"], "levelLabels": ["levelLabel"]},
-    ], "children": [top_bar, lobby, game, win, fail, settings, gdrp, debug, coin_flight]}
+    ], "children": [lobby, game, win, fail, top_bar, settings, gdrp, debug, coin_flight]}
 
 
 # Enemy waves, designed level by level against the campaign report (tools/balance/balance.py

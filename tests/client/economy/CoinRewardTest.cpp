@@ -2,6 +2,7 @@
 // landing and the coin labels, which are rewritten only when the balance changed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,35 @@ TEST_F(CoinRewardTest, IconsFlyToTheCounterAndCreditTheirSharesWhenTheyLand) {
     Frame();
     EXPECT_EQ(world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<CoinMoverFinishEvent>>>().Count(), 0)
         << "landing events last one frame";
+}
+
+// A spending flies the other way: the icons leave the counter for the given point and carry nothing,
+// neither when they land nor when the world ends with them in the air.
+TEST_F(CoinRewardTest, SpentCoinsFlyOffTheCounterAndCreditNothing) {
+    Start();
+    money.amount(50);
+    for (bool endWorldMidFlight : {false, true}) {
+        SCOPED_TRACE(endWorldMidFlight ? "world ends mid-flight" : "all land");
+        CoinsAddOfWorldCmd& cmd = world.Get<CoinsAddOfWorldCmd>(world.NewEntity());
+        cmd.space = Space::CameraCanvas;
+        cmd.position = Vector3(300, 400, 0);
+        cmd.countCoins = 4;
+        cmd.fromCounter = true;
+        Frame();
+        ASSERT_EQ(Coins().size(), 4u);
+        for (const CoinMoveComponent& c : Coins()) {
+            EXPECT_EQ(c.targetPosition, Vector2(300, 400));
+            EXPECT_LT(std::hypot(c.startPosition.x - 10, c.startPosition.y - 20), CoinParticlesSystem::kScatterRadius + 1e-3f)
+                << "starts at the counter";
+        }
+        if (endWorldMidFlight) {
+            EXPECT_EQ(CoinCollectSystem::CreditInFlight(world, money), 0);
+        } else {
+            for (int frame = 0; frame < 200 && !Coins().empty(); ++frame) Frame();
+            EXPECT_TRUE(Coins().empty());
+        }
+        EXPECT_EQ(money.amount(), 50);
+    }
 }
 
 // "Next" pressed while the coins fly: the world ends, and every share still in the air (or not

@@ -20,10 +20,12 @@
 #include "client/view/UiButtonStyle.h"
 #include "client/view/UiUpgradePopupSlot.h"
 #include "client/view/UiUpgradePopupView.h"
+#include "engine/app/TestHarness.h"
 #include "engine/ecs/Ecs.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -79,6 +81,7 @@ protected:
             slot->buttonRewardedAdState = Child(*button, "Video");
             slot->moneyLabel = Child(*button, "PriceLabel")->AddComponent<engine::Text>();
             slot->levelLabel = Child(*button, "LevelLabel")->AddComponent<engine::Text>();
+            slot->effectLabel = Child(slot->gameObject(), "EffectLabel")->AddComponent<engine::Text>();
             popupView->slots.emplace_back(slot);
         }
     }
@@ -223,6 +226,13 @@ TEST_F(UpgradePopupTest, ABuyTakesTheExactCostOrNothing) {
         Frame(c.widget);
         EXPECT_EQ(money.amount(), c.bought ? 0 : c.balance);
         EXPECT_EQ(money.isDirty, c.bought) << "a purchase marks the balance for the coin labels";
+        auto& spends = world().GetFilter<engine::ecs::Filter<engine::ecs::Inc<CoinsAddOfWorldCmd>>>();
+        ASSERT_EQ(spends.Count(), c.bought ? 1 : 0) << "a paid purchase sends coins off the counter";
+        for (auto e : spends) {
+            EXPECT_TRUE(spends.Get1(e).fromCounter);
+            EXPECT_EQ(spends.Get1(e).amount, 0) << "spent coins carry nothing";
+            world().DestroyEntity(e);
+        }
         for (int id = 0; id < 3; ++id) EXPECT_EQ(upgrades.GetLevelWithId(id), c.bought && id == c.id ? 1 : 0);
         if (c.bought) {
             EXPECT_EQ(Slot(c.id).levelLabel->text, "等级 2");
@@ -230,6 +240,53 @@ TEST_F(UpgradePopupTest, ABuyTakesTheExactCostOrNothing) {
                       std::to_string(upgrades.GetCostWithId(c.id, config.upgrade)));
         }
     }
+}
+
+// Each card names what its next level adds, from the configured per-level amounts: the gain of one
+// more level, not the bonus already owned, and written again after every purchase.
+TEST_F(UpgradePopupTest, EachCardShowsTheGainOfItsNextLevelFromTheConfiguration) {
+    config.upgrade.hp.multiplier = 7;
+    config.upgrade.damage.multipler = 3;
+    upgrades.unitsLevel = 2;
+    upgrades.hpLevel = 3;
+    upgrades.damageLevel = 4;
+    money.amount(100000);
+    struct Case {
+        const char* widget;
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {{"upgrade.units", 0, "士兵 +1"}, {"upgrade.hp", 1, "生命 +7"}, {"upgrade.damage", 2, "伤害 +3"}};
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        EXPECT_EQ(Slot(c.id).effectLabel->text, c.text);
+        const int32_t before = upgrades.GetLevelWithId(c.id);
+        Slot(c.id).effectLabel->text.clear();
+        Frame(c.widget);
+        ASSERT_EQ(upgrades.GetLevelWithId(c.id), before + 1);
+        EXPECT_EQ(Slot(c.id).effectLabel->text, c.text) << "rewritten after the purchase";
+        EXPECT_EQ(UiUpgradePopupSystem::EffectText(c.id, upgrades, config.upgrade), c.text);
+    }
+    EXPECT_EQ(UiUpgradePopupSystem::EffectText(3, upgrades, config.upgrade), "");
+}
+
+// A bought card swells and settles back to its size; a second purchase mid-pop starts it over
+// from the normal size instead of growing on top of the first.
+TEST(UpgradeSlotPop, ThePopSwellsAndSettlesBackAndRestartsFromNormalSize) {
+    engine::TestHarness harness;  // 1/60 s frames
+    auto* slot = GameObject::Create("Slot")->AddComponent<UpgradePopupSlot>();
+    slot->Pop();
+    harness.StepSeconds(UpgradePopupSlot::kPopSeconds / 2);
+    const float peak = slot->transform().localScale().x;
+    EXPECT_GT(peak, 1.1f);
+    EXPECT_LE(peak, UpgradePopupSlot::kPopScale);
+    slot->Pop();
+    harness.Step();
+    EXPECT_LT(slot->transform().localScale().x, peak) << "restarted from 1";
+    harness.StepSeconds(UpgradePopupSlot::kPopSeconds);
+    EXPECT_FLOAT_EQ(slot->transform().localScale().x, 1.0f);
+    EXPECT_EQ(engine::Tweens::ActiveCount(), 0);
 }
 
 TEST_F(UpgradePopupTest, TheUnitsButtonHidesAtItsCapWhileHpAndDamageGoOn) {

@@ -248,6 +248,9 @@ TEST_F(GameSystemTest, WinPaysTwentyToTwentyNineCoinsAndFillsTheBarWhileThereIsA
             const PlayerLockItemConfig& item = *xp.lockItems[static_cast<size_t>(c.openUnits)];
             EXPECT_EQ(winScreen().barImage->sprite.path(), item.sprite.path());
             EXPECT_EQ(winScreen().barBgImage->sprite.path(), item.spriteBackground.path());
+            EXPECT_FALSE(item.displayName.empty());
+            EXPECT_EQ(winScreen().unlockLabel->text, endFill == 1 ? "已解锁 " + item.displayName : item.displayName)
+                << "the unlock card names the item it fills for";
             const float fill = winScreen().barImage->fillAmount;
             EXPECT_GE(fill, static_cast<float>(c.experience) / 100);
             EXPECT_LT(fill, endFill);  // still on its way

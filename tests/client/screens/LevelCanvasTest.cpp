@@ -91,7 +91,16 @@ TEST_F(LevelCanvasTest, EveryLevelHasTheWidgetsAndScreensTheGameDrives) {
         EXPECT_EQ(canvas->levelLabels[0]->text,
                   CanvasView::LevelText(Vortell::Service<SaveService>::Get(false)->levelSaves->level));
         ASSERT_EQ(canvas->coinLabels.size(), 1u);
-        EXPECT_TRUE(canvas->coinLabels[0]);
+        ASSERT_TRUE(canvas->coinLabels[0]);
+        // Canvas children draw in order: the coin counter the win coins fly to comes after the win
+        // and fail screens, so their dim backdrop does not cover it.
+        const auto drawOrder = [&](engine::Transform* t) {
+            while (t->parent() != nullptr && t->parent() != &canvas->transform()) t = t->parent();
+            return t->GetSiblingIndex();
+        };
+        const int counter = drawOrder(&canvas->coinLabels[0]->transform());
+        EXPECT_GT(counter, drawOrder(&canvas->winScreen->transform()));
+        EXPECT_GT(counter, drawOrder(&canvas->failScreen->transform()));
 
         EXPECT_TRUE(canvas->lobbyScreen->activeInHierarchy());
         for (engine::GameObject* hidden :
