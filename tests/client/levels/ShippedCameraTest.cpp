@@ -84,10 +84,10 @@ protected:
         for (engine::Image* image : engine::FindObjectsOfType<engine::Image>(false)) {
             if (!image->isActiveAndEnabled() || image->color.a < 0.05f) continue;
             if (UnderModal(image->transform())) continue;
-            const engine::Canvas* canvas = image->GetComponentInParent<engine::Canvas>();
+            const engine::Canvas* owner = image->GetComponentInParent<engine::Canvas>();
             const std::optional<engine::UiRect> rect = engine::CanvasRectOf(image->transform());
-            if (canvas == nullptr || canvas->worldSpace() || !rect) continue;
-            const float scale = canvas->scaleFactor();
+            if (owner == nullptr || owner->worldSpace() || !rect) continue;
+            const float scale = owner->scaleFactor();
             const engine::UiRect px{rect->min * scale, rect->size * scale};
             if (px.size.x * px.size.y > 0.5f * static_cast<float>(shape.width * shape.height)) continue;
             panels.push_back(px);
