@@ -124,16 +124,10 @@ def play(build, level, state, seed, workdir, assets=None, extra=(), timeout=600,
     for line in (run.stdout + run.stderr).splitlines():
         m = LINE.search(line)
         if m:
-            fields = dict(kv.split("=", 1) for kv in m.group(1).split())
-            door = fields["door"]
-            if "/" in door:
-                cur, mx = door.split("/")
-                door_left = int(cur) / max(int(mx), 1)
-            else:
-                door_left = 0.0
-            return {"level": level, "state": state, "seed": seed, "result": fields["result"],
-                    "seconds": float(fields["seconds"]), "door": door_left, "shots": int(fields["shots"]),
-                    "coins": int(fields["coins"]), "wall": wall,
+            parsed = parse_line(m.group(1))
+            return {"level": level, "state": state, "seed": seed, "result": parsed["result"],
+                    "seconds": parsed["seconds"], "door": parsed["door"], "shots": parsed["shots"],
+                    "coins": parsed["coins"], "wall": wall,
                     "lost": (run.stdout + run.stderr).count(LOST),
                     "hash": next((l.split()[1] for l in run.stdout.splitlines() if l.startswith("state-hash:")), None)}
     tail = "\n".join((run.stderr or run.stdout).splitlines()[-5:])
