@@ -612,11 +612,13 @@ double UiModule::BurstStartFor(Vector2 pos, double now) const {
     return carriesOn ? _burstStart : now;
 }
 
-bool UiModule::TakesPressAt(Vector2 screen) {
-    GameObject* widget = WidgetAt(screen);
+bool UiModule::AcceptsPress(const GameObject* widget, double burstStart) const {
     const Shown* shown = ShownEntry(widget);
-    return shown != nullptr && TakesPress(widget) &&
-           shown->since <= BurstStartFor(screen, Time::UnscaledTimeSinceStart());
+    return shown != nullptr && TakesPress(widget) && shown->since <= burstStart;
+}
+
+bool UiModule::TakesPressAt(Vector2 screen) {
+    return AcceptsPress(WidgetAt(screen), BurstStartFor(screen, Time::UnscaledTimeSinceStart()));
 }
 
 void UiModule::HandlePointer() {
@@ -649,8 +651,7 @@ void UiModule::HandlePointer() {
         _pressTime = Time::UnscaledTimeSinceStart();
         _burstStart = BurstStartFor(pos, _pressTime);
         _lastPressPosition = pos;
-        const Shown* shown = ShownEntry(widget);
-        _pressed = shown != nullptr && TakesPress(widget) && shown->since <= _burstStart ? widget : nullptr;
+        _pressed = AcceptsPress(widget, _burstStart) ? widget : nullptr;
         _pressPosition = pos;
         _dragging = false;
         if (GameObject* pressed = _pressed.get()) Post<ecs::UiPointerDownEvent>(pressed, canvasPos(pressed));

@@ -155,6 +155,9 @@ private:
     double _pressTime = 0;  // unscaled time of the current press
     // The burst of quick taps the current or last press belongs to.
     double BurstStartFor(Vector2 pos, double now) const;
+    // Whether a press begun in a burst that started at `burstStart` reaches `widget`: it has been
+    // shown long enough and was already there when the burst began.
+    bool AcceptsPress(const GameObject* widget, double burstStart) const;
     double _burstStart = -1;          // unscaled time of the burst's first press
     double _lastRelease = -1e9;       // unscaled time of the last release
     Vector2 _lastPressPosition{0, 0};
