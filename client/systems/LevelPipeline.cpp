@@ -1,5 +1,7 @@
 #include "client/systems/LevelPipeline.h"
 
+#include <functional>
+
 #include "client/components/BattleEvents.h"
 #include "client/components/CharacterComponents.h"
 #include "client/components/DamageComponents.h"
@@ -47,98 +49,63 @@
 namespace Client {
 
 // Rows are numbered as in the design table; a row's system joins here when it is written, and
-// the removal steps already stand at their rows, so adding a system changes nothing else.
+// the removal steps already stand at their rows, so adding a system changes nothing else. A
+// removal step belongs to the row it stands in (before or after the row's system), so a part of
+// the pipeline taken by rows keeps the removals between its systems.
 // A one-frame component lives from the moment it is added until the pipeline next reaches its
 // removal step: an event added after its step is seen by the earlier systems of the next frame.
-void AddLevelSystems(engine::ecs::Systems& systems) {
-    //  1 GameSystem
-    systems.Add<GameSystem>();
-    //  2 CameraControllSystem
-    systems.Add<CameraControllSystem>();
-    //  3 SlingshotControllASystem
-    systems.Add<SlingshotControllASystem>();
-    //  4 SlingshotControllBSystem
-    systems.Add<SlingshotControllBSystem>();
-    //  5 SlingshotCreateProjectineSystem
-    systems.Add<SlingshotCreateProjectineSystem>();
-    systems.OneFrame<SlingshotCreateProjectileCmd>().OneFrame<SlingshotShotEvent>();
-    //  6 SlingshotShotSystem
-    systems.Add<SlingshotShotSystem>();
-    systems.OneFrame<SlingshotShotCmd>();
-    //  7 SlingshotProjectileUpdateSystem
-    systems.Add<SlingshotProjectileUpdateSystem>();
-    systems.OneFrame<SlingshotReloadEvent>();
-    //  8 SlingshotReloadSystem
-    systems.Add<SlingshotReloadSystem>();
-    //  9 EyeArea2System
-    systems.Add<EyeArea2System>();
-    // 10 AiSystem
-    systems.Add<AiSystem>();
-    // 11 AiAttackSystem
-    systems.Add<AiAttackSystem>();
-    // 12 AiBardSystem
-    systems.Add<AiBardSystem>();
-    // 13 CharacterOfSlingshotSystem
-    systems.Add<CharacterOfSlingshotSystem>();
-    // 14 CharacterIncreaseDamageAbilitySystem
-    systems.Add<CharacterIncreaseDamageAbilitySystem>();
-    // 15 CharacterIncreaseDamageBuffSystem
-    systems.Add<CharacterIncreaseDamageBuffSystem>();
-    // 16 CharacterDamagePrepareSystem
-    systems.Add<CharacterDamagePrepareSystem>();
-    systems.OneFrame<CharacterDamagePrepare>();
-    // 17 CharacterTopFxSystem
-    systems.Add<CharacterTopFxSystem>();
-    // 18 WavePointDeleteAllSystem
-    systems.Add<WavePointDeleteAllSystem>();
-    // 19 WavePointSystem
-    systems.Add<WavePointSystem>();
-    systems.OneFrame<WavePointSkipTimerCmd>();
-    // 20 ArrowSystem
-    systems.Add<ArrowSystem>();
-    // 21 ArrowRemoveSystem
-    systems.Add<ArrowRemoveSystem>();
-    // 22 ProjectileStoneSystem
-    systems.Add<ProjectileStoneSystem>();
-    systems.OneFrame<HealthZeroEvent>();
-    // 23 DamageSystem
-    systems.Add<DamageSystem>();
-    // 24 HealthBarSystem
-    systems.Add<HealthBarSystem>();
-    systems.OneFrame<Damage>().OneFrame<EnemyAllDeadEvent>();
-    // 25 CharacterDestroySystem
-    systems.Add<CharacterDestroySystem>();
-    // 26 CharacterDeadRemoveSystem
-    systems.Add<CharacterDeadRemoveSystem>();
-    systems.OneFrame<DoorDestroyEvent>();
-    // 27 DoorDestroySystem
-    systems.Add<DoorDestroySystem>();
-    // 28 UiButtonSystem
-    systems.Add<UiButtonSystem>();
-    // 29 UiUpgradePopupSystem
-    systems.Add<UiUpgradePopupSystem>();
-    // 30 UiProgressBarSystem
-    systems.Add<UiProgressBarSystem>();
-    // 31 UiSlingshotCooldownSystem
-    systems.Add<UiSlingshotCooldownSystem>();
-    // 32 UiSlingshotQueuePopupSystem
-    systems.Add<UiSlingshotQueuePopupSystem>();
-    // 33 UiClickRouterSystem
-    systems.Add<UiClickRouterSystem>();
-    // 34 UI_LevelGroupPopupSystem
-    systems.Add<UI_LevelGroupPopupSystem>();
-    // 35 UiGameHelperSystem
-    systems.Add<UiGameHelperSystem>();
-    // 36 GdrpSystem
-    systems.Add<GdrpSystem>();
-    // 37 CoinParticlesSystem
-    systems.Add<CoinParticlesSystem>();
-    // 38 CoinCollectSystem
-    systems.Add<CoinCollectSystem>();
-    // 39 LevelGroupLoadSystem
-    systems.Add<LevelGroupLoadSystem>();
-    systems.OneFrame<EyeAreaCollision>();
+void AddLevelRows(engine::ecs::Systems& systems, const std::function<bool(int row)>& take) {
+    const auto row = [&](int number, auto add) {
+        if (take(number)) add();
+    };
+    row(1, [&] { systems.Add<GameSystem>(); });
+    row(2, [&] { systems.Add<CameraControllSystem>(); });
+    row(3, [&] { systems.Add<SlingshotControllASystem>(); });
+    row(4, [&] { systems.Add<SlingshotControllBSystem>(); });
+    row(5, [&] {
+        systems.Add<SlingshotCreateProjectineSystem>()
+            .OneFrame<SlingshotCreateProjectileCmd>()
+            .OneFrame<SlingshotShotEvent>();
+    });
+    row(6, [&] { systems.Add<SlingshotShotSystem>().OneFrame<SlingshotShotCmd>(); });
+    row(7, [&] { systems.Add<SlingshotProjectileUpdateSystem>().OneFrame<SlingshotReloadEvent>(); });
+    row(8, [&] { systems.Add<SlingshotReloadSystem>(); });
+    row(9, [&] { systems.Add<EyeArea2System>(); });
+    row(10, [&] { systems.Add<AiSystem>(); });
+    row(11, [&] { systems.Add<AiAttackSystem>(); });
+    row(12, [&] { systems.Add<AiBardSystem>(); });
+    row(13, [&] { systems.Add<CharacterOfSlingshotSystem>(); });
+    row(14, [&] { systems.Add<CharacterIncreaseDamageAbilitySystem>(); });
+    row(15, [&] { systems.Add<CharacterIncreaseDamageBuffSystem>(); });
+    row(16, [&] { systems.Add<CharacterDamagePrepareSystem>().OneFrame<CharacterDamagePrepare>(); });
+    row(17, [&] { systems.Add<CharacterTopFxSystem>(); });
+    row(18, [&] { systems.Add<WavePointDeleteAllSystem>(); });
+    row(19, [&] { systems.Add<WavePointSystem>().OneFrame<WavePointSkipTimerCmd>(); });
+    row(20, [&] { systems.Add<ArrowSystem>(); });
+    row(21, [&] { systems.Add<ArrowRemoveSystem>(); });
+    row(22, [&] { systems.Add<ProjectileStoneSystem>().OneFrame<HealthZeroEvent>(); });
+    row(23, [&] { systems.Add<DamageSystem>(); });
+    row(24, [&] { systems.Add<HealthBarSystem>(); });
+    row(25, [&] { systems.OneFrame<Damage>().OneFrame<EnemyAllDeadEvent>().Add<CharacterDestroySystem>(); });
+    row(26, [&] { systems.Add<CharacterDeadRemoveSystem>(); });
+    row(27, [&] { systems.OneFrame<DoorDestroyEvent>().Add<DoorDestroySystem>(); });
+    row(28, [&] { systems.Add<UiButtonSystem>(); });
+    row(29, [&] { systems.Add<UiUpgradePopupSystem>(); });
+    row(30, [&] { systems.Add<UiProgressBarSystem>(); });
+    row(31, [&] { systems.Add<UiSlingshotCooldownSystem>(); });
+    row(32, [&] { systems.Add<UiSlingshotQueuePopupSystem>(); });
+    row(33, [&] { systems.Add<UiClickRouterSystem>(); });
+    row(34, [&] { systems.Add<UI_LevelGroupPopupSystem>(); });
+    row(35, [&] { systems.Add<UiGameHelperSystem>(); });
+    row(36, [&] { systems.Add<GdrpSystem>(); });
+    row(37, [&] { systems.Add<CoinParticlesSystem>(); });
+    row(38, [&] { systems.Add<CoinCollectSystem>(); });
+    row(39, [&] { systems.Add<LevelGroupLoadSystem>().OneFrame<EyeAreaCollision>(); });
     // The UI event removals follow, appended when the canvas emitter is connected (InjectUi).
+}
+
+void AddLevelSystems(engine::ecs::Systems& systems) {
+    AddLevelRows(systems, [](int) { return true; });
 }
 
 }  // namespace Client

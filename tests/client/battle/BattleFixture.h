@@ -1,23 +1,19 @@
-// Shared set-up of the battle tests: the character fixture's world and templates, plus the battle
-// systems of the level pipeline in their pipeline order (with the removal steps between them), fed
-// frame by frame with a chosen frame time.
+// Shared set-up of the battle tests: the character fixture's world and templates, plus the wave and
+// death rows of the level pipeline (AddLevelRows: its order, with the removal steps between them),
+// fed frame by frame with a chosen frame time.
 #pragma once
 
 #include <memory>
 
 #include "client/components/BattleEvents.h"
+#include "client/components/DamageComponents.h"
 #include "client/components/DeathComponents.h"
 #include "client/components/WaveComponents.h"
 #include "client/config/SceneData.h"
 #include "client/config/WavePointSharedConfig.h"
 #include "client/services/PoolService.h"
 #include "client/services/UpgradeSaves.h"
-#include "client/systems/CharacterDeadRemoveSystem.h"
-#include "client/systems/CharacterDestroySystem.h"
-#include "client/systems/CharacterTopFxSystem.h"
-#include "client/systems/DoorDestroySystem.h"
-#include "client/systems/WavePointDeleteAllSystem.h"
-#include "client/systems/WavePointSystem.h"
+#include "client/systems/LevelPipeline.h"
 #include "client/view/EnemyWavePoint.h"
 #include "engine/core/Time.h"
 #include "engine/ecs/Ecs.h"
@@ -35,18 +31,11 @@ protected:
 
     void BuildPipeline() {
         systems = std::make_unique<engine::ecs::Systems>(world);
-        systems->Add<CharacterTopFxSystem>()
-            .Add<WavePointDeleteAllSystem>()
-            .Add<WavePointSystem>()
-            .OneFrame<WavePointSkipTimerCmd>()
-            .OneFrame<EnemyAllDeadEvent>()
-            .Add<CharacterDestroySystem>()
-            .Add<CharacterDeadRemoveSystem>()
-            .OneFrame<DoorDestroyEvent>()
-            .Add<DoorDestroySystem>()
-            // The damage step raises HealthZeroEvent between its removal and the steps above; the
-            // tests post it before a frame, so it goes at the end of the frame here.
-            .OneFrame<HealthZeroEvent>()
+        // Waves and deaths (rows 17-19 and 25-27) without the fighting between them.
+        AddLevelRows(*systems, [](int row) { return (row >= 17 && row <= 19) || (row >= 25 && row <= 27); });
+        // The damage step raises HealthZeroEvent between its removal and the rows above; the tests
+        // post it before a frame, so it goes at the end of the frame here.
+        systems->OneFrame<HealthZeroEvent>()
             .Inject(game)
             .Inject(config)
             .Inject(upgrades)

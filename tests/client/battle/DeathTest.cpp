@@ -1,5 +1,6 @@
 // Deaths, bodies, the door and top effects: team-list removal, the battle-end checks after every
 // death, the body's lying and sinking steps, the door's fall and the effect commands that wait.
+#include "client/systems/CharacterDestroySystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Tween.h"
 #include "tests/client/battle/BattleFixture.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
+#include "client/systems/WavePointSystem.h"
 #include "engine/core/Random.h"
 #include "tests/client/battle/BattleFixture.h"
 
