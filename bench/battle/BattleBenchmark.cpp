@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/ecs/AllocationCounter.h"
+#include "client/GameInstall.h"
 #include "client/autoplay/AutoplayBot.h"
 #include "client/components/CharacterComponents.h"
 #include "client/components/DeathComponents.h"
@@ -46,7 +47,6 @@
 #include "client/services/NetServicesInit.h"
 #include "client/services/PoolService.h"
 #include "client/services/SaveService.h"
-#include "client/services/ads/RegisterAdsTypes.h"
 #include "client/systems/GameExtension.h"
 #include "client/view/EnemyWavePoint.h"
 #include "client/view/GameStartup.h"
@@ -76,8 +76,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Physics time: the module registered before the physics module starts the clock in FixedStep,
-// the one registered after it stops it (modules run in registration order).
+// Physics time: the module registered before the game's modules starts the clock in FixedStep, the
+// one registered after them stops it (modules run in registration order; only physics steps).
 double g_physicsSeconds = 0;
 Clock::time_point g_physicsStart;
 
@@ -144,15 +144,8 @@ public:
             engine::EngineModules::Register(std::make_unique<BotModule>(settings));
         }
         engine::EngineModules::Register(std::make_unique<PhysicsClockStart>());
-        engine::physics::RegisterPhysicsModule();
+        Client::InstallGame();
         engine::EngineModules::Register(std::make_unique<PhysicsClockStop>());
-        engine::nav::RegisterNavModule();
-        engine::RegisterAnimationModule();
-        engine::RegisterRenderAndUi();
-        engine::EngineModules::Register(std::make_unique<engine::sdk::SdkModule>());
-        engine::sdk::RegisterSdkComponents();
-        Client::RegisterAdsTypes();
-        Client::InstallGameDebugWindow();
         harness = std::make_unique<engine::TestHarness>(0.02);
     }
     ~Game() {

@@ -49,11 +49,13 @@ int GameStartup::RecallPooledObjects() {
     return recalled;
 }
 
+void GameStartup::InstallPoolRecall() {
+    engine::EngineModules::Register(std::make_unique<PoolRecallModule>());
+}
+
 void GameStartup::Start() {
     if (!_poolService) _poolService = std::make_unique<PoolService>();
     if (!_trailService) _trailService = std::make_unique<TrailService>();
-    if (engine::EngineModules::Find(PoolRecallModule::kName) == nullptr)
-        engine::EngineModules::Register(std::make_unique<PoolRecallModule>());
     if (!config) {
         engine::Log::Error("GameStartup: config is not set; the level pipeline is not built", name());
         return;

@@ -46,6 +46,9 @@ public:
     // Hands every pooled instance still out (trails first, as they hang under projectiles and
     // bodies) back to its pool. Runs when a scene is about to unload; returns how many.
     static int RecallPooledObjects();
+    // Registers the "pool-recall" engine module, which calls RecallPooledObjects before each
+    // scene unloads (part of InstallGame).
+    static void InstallPoolRecall();
 
     static PoolService* poolService() { return _poolService.get(); }
     static TrailService* trailService() { return _trailService.get(); }

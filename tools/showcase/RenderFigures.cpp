@@ -42,9 +42,9 @@
 #if GATESLING_RENDER_FIGURES_LEVEL
 #include <filesystem>
 
+#include "client/GameInstall.h"
 #include "client/components/GameComponents.h"
 #include "client/debug/GameDebugWindow.h"
-#include "client/services/ads/RegisterAdsTypes.h"
 #include "client/view/GameStartup.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/core/Paths.h"
@@ -106,15 +106,7 @@ int RenderLevel(int frames, int width, int height, const std::string& screenshot
         std::fprintf(stderr, "render_figures: no temporary data directory\n");
         return 1;
     }
-    physics::RegisterPhysicsModule();
-    nav::RegisterNavModule();
-    RegisterAnimationModule();
-    EngineModules::Register(std::make_unique<RenderModule>());
-    EngineModules::Register(std::make_unique<UiModule>());
-    EngineModules::Register(std::make_unique<sdk::SdkModule>());
-    sdk::RegisterSdkComponents();
-    Client::RegisterAdsTypes();
-    Client::InstallGameDebugWindow();
+    Client::InstallGame();
 
     App app;
     AppSettings settings;

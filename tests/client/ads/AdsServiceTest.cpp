@@ -7,12 +7,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
 using engine::sdk::ConsentDialogState;
 
-class AdsServiceTest : public AdsTestFixture {
+class AdsServiceTest : public gstest::AdsTestFixture {
 protected:
     // Starts the service and runs until both adverts are loaded (init 0.5 s, loads 0.5 s).
     AdsService& StartLoaded(const AdsConfig& config = TestConfig()) {
@@ -251,4 +251,4 @@ TEST_F(AdsServiceTest, TheDebugButtonOpensTheMediationDebuggerOnEveryFifthPress)
 }
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

@@ -10,7 +10,7 @@
 #include "engine/sdk/SdkReset.h"
 #include "engine/sdk/runtime/SdkModule.h"
 
-namespace Client::testing {
+namespace gstest {
 
 AdsTestFixture::AdsTestFixture() {
     _dataDir = std::filesystem::temp_directory_path() /
@@ -20,7 +20,7 @@ AdsTestFixture::AdsTestFixture() {
     engine::sdk::ResetAllSdks();
     sdk().settings() = engine::sdk::AdsSimulationSettings{};
     engine::Random::Seed(11);
-    RegisterAdsTypes();
+    Client::RegisterAdsTypes();
     engine::sdk::RegisterSdkComponents();
     _harness = std::make_unique<engine::TestHarness>(kFrame);
     _harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
@@ -34,8 +34,8 @@ AdsTestFixture::~AdsTestFixture() {
     std::filesystem::remove_all(_dataDir);
 }
 
-AdsConfig AdsTestFixture::TestConfig(int32_t cooldownSeconds) {
-    AdsConfig config;
+Client::AdsConfig AdsTestFixture::TestConfig(int32_t cooldownSeconds) {
+    Client::AdsConfig config;
     config.adsService.sdkKey = "sdk-key";
     config.adsService.android = {"inter-key", "rewarded-key"};
     config.adsService.ios = {"ios-inter-key", "ios-rewarded-key"};
@@ -43,14 +43,15 @@ AdsConfig AdsTestFixture::TestConfig(int32_t cooldownSeconds) {
     return config;
 }
 
-AdsService& AdsTestFixture::CreateAdsService(const AdsConfig& config, bool withNetServicesInit) {
+Client::AdsService& AdsTestFixture::CreateAdsService(const Client::AdsConfig& config,
+                                                     bool withNetServicesInit) {
     engine::GameObject* services = engine::GameObject::Create("NetServices");
-    auto* ads = services->AddComponent<AdsService>();
-    auto root = std::make_shared<Config>();
+    auto* ads = services->AddComponent<Client::AdsService>();
+    auto root = std::make_shared<Client::Config>();
     root->adsConfig = config;
-    ads->config = engine::AssetRef<Config>("test/Config.json", root);
+    ads->config = engine::AssetRef<Client::Config>("test/Config.json", root);
     if (withNetServicesInit) {
-        auto* net = services->AddComponent<NetServicesInit>();
+        auto* net = services->AddComponent<Client::NetServicesInit>();
         net->analyticsReporterPrefab =
             engine::Assets::LoadRef<engine::Template>("config/ads/AnalyticsReporter.json");
         net->attributionPrefab = engine::Assets::LoadRef<engine::Template>("config/ads/AttributionSdk.json");
@@ -85,4 +86,4 @@ std::vector<std::string> AdsTestFixture::EventKeys() const {
     return keys;
 }
 
-}  // namespace Client::testing
+}  // namespace gstest

@@ -17,7 +17,7 @@
 #include "engine/app/TestHarness.h"
 #include "engine/sdk/AdsMediationSdk.h"
 
-namespace Client::testing {
+namespace gstest {
 
 class AdsTestFixture : public ::testing::Test {
 protected:
@@ -31,9 +31,9 @@ protected:
     engine::CaptureSink& log() { return _harness->log(); }
 
     // Advert settings as a test wants them; keys "inter-key" and "rewarded-key".
-    static AdsConfig TestConfig(int32_t cooldownSeconds = 60);
+    static Client::AdsConfig TestConfig(int32_t cooldownSeconds = 60);
     // A services object carrying an AdsService (and a NetServicesInit when asked).
-    AdsService& CreateAdsService(const AdsConfig& config, bool withNetServicesInit = false);
+    Client::AdsService& CreateAdsService(const Client::AdsConfig& config, bool withNetServicesInit = false);
     // Runs frames until the run's real time reaches `seconds`.
     void RunUntilRealtime(double seconds);
     double Realtime() const;
@@ -46,4 +46,4 @@ protected:
     std::unique_ptr<engine::TestHarness> _harness;
 };
 
-}  // namespace Client::testing
+}  // namespace gstest

@@ -11,14 +11,14 @@
 #include "engine/sdk/ThirdAnalyticsSdk.h"
 #include "engine/sdk/runtime/AttributionSdkObject.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
 using engine::sdk::AttributionSdk;
 using engine::sdk::DependencyStatus;
 using engine::sdk::RevenueAnalytics;
 
-class NetServicesInitTest : public AdsTestFixture {};
+class NetServicesInitTest : public gstest::AdsTestFixture {};
 
 TEST_F(NetServicesInitTest,
        StartsTheSdksWhenTheMediationSdkIsReadyAndAttributionAfterOneAndAHalfRealSeconds) {
@@ -117,4 +117,4 @@ TEST_F(NetServicesInitTest, AnInterstitialBetweenLevelsReportsAvailabilityStartW
 }
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

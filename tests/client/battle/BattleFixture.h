@@ -19,23 +19,24 @@
 #include "engine/ecs/Ecs.h"
 #include "tests/client/characters/CharactersFixture.h"
 
-namespace Client {
+namespace gstest {
 
 class BattleFixture : public CharactersFixture {
 protected:
-    UpgradeSaves upgrades;
-    WavePointSharedConfig shared;
-    PoolService pools;
-    SceneData* sceneData = engine::GameObject::Create("Level")->AddComponent<SceneData>();
+    Client::UpgradeSaves upgrades;
+    Client::WavePointSharedConfig shared;
+    Client::PoolService pools;
+    Client::SceneData* sceneData = engine::GameObject::Create("Level")->AddComponent<Client::SceneData>();
     std::unique_ptr<engine::ecs::Systems> systems;
 
     void BuildPipeline() {
         systems = std::make_unique<engine::ecs::Systems>(world);
         // Waves and deaths (rows 17-19 and 25-27) without the fighting between them.
-        AddLevelRows(*systems, [](int row) { return (row >= 17 && row <= 19) || (row >= 25 && row <= 27); });
+        Client::AddLevelRows(*systems,
+                             [](int row) { return (row >= 17 && row <= 19) || (row >= 25 && row <= 27); });
         // The damage step raises HealthZeroEvent between its removal and the rows above; the tests
         // post it before a frame, so it goes at the end of the frame here.
-        systems->OneFrame<HealthZeroEvent>()
+        systems->OneFrame<Client::HealthZeroEvent>()
             .Inject(game)
             .Inject(config)
             .Inject(upgrades)
@@ -62,19 +63,19 @@ protected:
     }
 
     // A wave point object with `waves` (delay, template, count) and its WavePoint entity.
-    EnemyWavePoint& AddPoint(std::vector<EnemyWavePoint::Item> waves, int levelRound = 0,
-                             engine::Vector3 position = {},
-                             engine::Quaternion rotation = engine::math::Identity()) {
+    Client::EnemyWavePoint& AddPoint(std::vector<Client::EnemyWavePoint::Item> waves, int levelRound = 0,
+                                     engine::Vector3 position = {},
+                                     engine::Quaternion rotation = engine::math::Identity()) {
         engine::GameObject* object = engine::GameObject::Create("WavePoint");
         object->transform().SetPositionAndRotation(position, rotation);
-        EnemyWavePoint* point = object->AddComponent<EnemyWavePoint>();
+        Client::EnemyWavePoint* point = object->AddComponent<Client::EnemyWavePoint>();
         point->list = std::move(waves);
-        world.Get<WavePoint>(world.NewEntity()).Init(levelRound, point);
+        world.Get<Client::WavePoint>(world.NewEntity()).Init(levelRound, point);
         return *point;
     }
-    static EnemyWavePoint::Item Wave(float delay, const std::shared_ptr<engine::Template>& prefab, int count,
-                                     bool ignoreOverrideCount = false) {
-        EnemyWavePoint::Item item;
+    static Client::EnemyWavePoint::Item Wave(float delay, const std::shared_ptr<engine::Template>& prefab,
+                                             int count, bool ignoreOverrideCount = false) {
+        Client::EnemyWavePoint::Item item;
         item.delay = delay;
         item.prefab = engine::AssetRef<engine::Template>("test", prefab);
         item.count = count;
@@ -83,4 +84,4 @@ protected:
     }
 };
 
-}  // namespace Client
+}  // namespace gstest

@@ -8,7 +8,7 @@
 namespace Client {
 namespace {
 
-class DeathTest : public BattleFixture {
+class DeathTest : public gstest::BattleFixture {
 protected:
     std::shared_ptr<engine::Template> unit = ViewTemplate();
 

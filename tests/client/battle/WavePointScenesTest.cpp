@@ -6,32 +6,15 @@
 #include <memory>
 
 #include "client/config/SceneData.h"
-#include "client/services/AdsService.h"
-#include "client/services/NetServicesInit.h"
-#include "client/services/SaveService.h"
-#include "client/services/ads/RegisterAdsTypes.h"
 #include "client/view/CharacterView.h"
 #include "client/view/EnemyWavePoint.h"
-#include "engine/app/TestHarness.h"
 #include "engine/scene/GameObject.h"
-#include "engine/sdk/SdkReset.h"
-#include "engine/sdk/runtime/SdkModule.h"
-#include "shared/SaveUtility.h"
-#include "shared/Service.h"
-#include "tests/client/support/GameProcess.h"
-#include "tests/shared/TempDataDir.h"
+#include "tests/client/support/LevelFixture.h"
 
 namespace Client {
 namespace {
 
-class WavePointScenesTest : public gstest::TempDataDirTest {
-protected:
-    void TearDown() override {
-        Reset();
-        TempDataDirTest::TearDown();
-    }
-    static void Reset() { gstest::ResetGameProcess(); }
-};
+using WavePointScenesTest = gstest::LevelFixture;
 
 TEST_F(WavePointScenesTest, EveryLevelHasWavesOfEnemiesGrowingWithTheLevel) {
     int previousEnemies = 0;
@@ -39,12 +22,9 @@ TEST_F(WavePointScenesTest, EveryLevelHasWavesOfEnemiesGrowingWithTheLevel) {
         char scene[32];
         std::snprintf(scene, sizeof scene, "levels/Level%02d", level);
         SCOPED_TRACE(scene);
-        Reset();
-        engine::TestHarness harness(0.02);
-        engine::sdk::RegisterSdkComponents();
-        RegisterAdsTypes();
-        harness.AddModule(std::make_unique<engine::sdk::SdkModule>());
-        ASSERT_TRUE(harness.LoadScene(scene));
+        ResetProcess();
+        StartGame();
+        ASSERT_TRUE(harness->LoadScene(scene));
 
         const SceneData* data = engine::FindObjectOfType<SceneData>(true);
         ASSERT_NE(data, nullptr);

@@ -10,7 +10,7 @@
 namespace Client {
 namespace {
 
-class WavePointTest : public BattleFixture {
+class WavePointTest : public gstest::BattleFixture {
 protected:
     std::shared_ptr<engine::Template> Enemy(int health) {
         return ViewTemplate([health](CharacterView& v) { v.health = health; });

@@ -9,7 +9,7 @@
 namespace Client {
 namespace {
 
-using CharacterCreationTest = CharactersFixture;
+using CharacterCreationTest = gstest::CharactersFixture;
 
 TEST_F(CharacterCreationTest, SoldierJoinsItsTeamOnItsLayersWithItsHealthAndRecords) {
     auto soldier = Load("characters/game/MeleeSoldier.json");

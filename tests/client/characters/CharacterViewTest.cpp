@@ -8,7 +8,7 @@
 namespace Client {
 namespace {
 
-class CharacterViewTest : public CharactersFixture {
+class CharacterViewTest : public gstest::CharactersFixture {
 protected:
     std::shared_ptr<const engine::Template> soldier = Load("characters/game/MeleeSoldier.json");
     CharacterView& View(int e) { return *world.Get<Character>(e).view; }

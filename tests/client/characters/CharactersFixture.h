@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "client/GameInstall.h"
 #include "client/components/CharacterComponents.h"
 #include "client/config/Config.h"
 #include "client/services/GameService.h"
@@ -21,30 +22,29 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 
-namespace Client {
+namespace gstest {
 
 class CharactersFixture : public ::testing::Test {
 protected:
     static bool RegisterModules() {
-        engine::physics::RegisterPhysicsModule();
-        engine::RegisterAnimationModule();
+        Client::InstallGame();
         return true;
     }
     bool modules = RegisterModules();
     engine::TestHarness harness;
     engine::ecs::World world;
-    GameService game;
-    Config config = [] {
-        Config c;
+    Client::GameService game;
+    Client::Config config = [] {
+        Client::Config c;
         c.selfLayer = {10, 11};
         return c;
     }();
 
     // A bare character template: a CharacterView root and nothing else.
     static std::shared_ptr<engine::Template> ViewTemplate(
-        const std::function<void(CharacterView&)>& edit = {}) {
+        const std::function<void(Client::CharacterView&)>& edit = {}) {
         engine::GameObject* original = engine::GameObject::Create("Unit");
-        CharacterView* view = original->AddComponent<CharacterView>();
+        Client::CharacterView* view = original->AddComponent<Client::CharacterView>();
         if (edit) edit(*view);
         auto made = engine::Template::FromObject(*original);
         engine::DestroyImmediate(original);
@@ -55,9 +55,9 @@ protected:
     }
 
     int Create(const engine::Template& t, engine::Vector3 position, int team) {
-        return GameExtension::CreateCharacter(world, nullptr, game, config, t, position,
-                                              engine::math::Identity(), team);
+        return Client::GameExtension::CreateCharacter(world, nullptr, game, config, t, position,
+                                                      engine::math::Identity(), team);
     }
 };
 
-}  // namespace Client
+}  // namespace gstest

@@ -13,7 +13,7 @@
 namespace Client {
 namespace {
 
-class HitFeedbackTest : public CharactersFixture {
+class HitFeedbackTest : public gstest::CharactersFixture {
 protected:
     std::shared_ptr<const engine::Template> soldier = Load("characters/game/MeleeSoldier.json");
     CharacterView& View(int e) { return *world.Get<Character>(e).view; }

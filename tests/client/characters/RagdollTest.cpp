@@ -10,7 +10,7 @@
 namespace Client {
 namespace {
 
-class RagdollTest : public CharactersFixture {
+class RagdollTest : public gstest::CharactersFixture {
 protected:
     CharacterRagdollWrapper& Body(engine::Vector3 at = {0, 0, 0}) {
         auto t = Load("characters/game/SoldierRagdoll.json");
@@ -137,7 +137,7 @@ TEST_F(RagdollTest, MisconfiguredBodyIsReportedAtCreation) {
     EXPECT_FALSE(harness.log().Contains("error position", engine::LogLevel::Error));
 }
 
-class Ragdoll2Test : public CharactersFixture {
+class Ragdoll2Test : public gstest::CharactersFixture {
 protected:
     engine::GameObject* root = engine::GameObject::Create("Body2");
     engine::GameObject* bone = engine::GameObject::Create("Bone");

@@ -9,7 +9,7 @@
 namespace Client {
 namespace {
 
-class TargetingTest : public CharactersFixture {
+class TargetingTest : public gstest::CharactersFixture {
 protected:
     std::vector<engine::Ref<engine::Transform>> Points(const std::vector<float>& xs) {
         std::vector<engine::Ref<engine::Transform>> out;
@@ -75,7 +75,7 @@ TEST_F(TargetingTest, DirectionHelpersTurnTheOffsetBeforeTheForwardAndFlattenLoo
     }
 }
 
-class EyeArea2SystemTest : public CharactersFixture {
+class EyeArea2SystemTest : public gstest::CharactersFixture {
 protected:
     std::shared_ptr<engine::Template> unit =
         ViewTemplate([](CharacterView& v) { v.meeleAttackDistance = 1; });

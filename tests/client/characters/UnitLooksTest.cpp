@@ -8,7 +8,7 @@
 namespace Client {
 namespace {
 
-class UnitLooksTest : public CharactersFixture {
+class UnitLooksTest : public gstest::CharactersFixture {
 protected:
     CharacterView& View(int e) { return *world.Get<Character>(e).view; }
     static bool Has(const engine::GameObject& root, const std::string& name) {

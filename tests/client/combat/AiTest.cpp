@@ -12,7 +12,7 @@ namespace {
 
 using State = Ai::State;
 
-class AiTest : public CombatFixture {
+class AiTest : public gstest::CombatFixture {
 protected:
     std::shared_ptr<engine::Template> unit = UnitTemplate();
     std::shared_ptr<engine::Template> doorOnly =

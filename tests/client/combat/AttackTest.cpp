@@ -14,7 +14,7 @@ namespace {
 
 using State = AiAttack::State;
 
-class AttackTest : public CombatFixture {
+class AttackTest : public gstest::CombatFixture {
 protected:
     AiAttackSystem* attack = nullptr;
     engine::GameObject* targetObject = engine::GameObject::Create("Target");
@@ -147,7 +147,7 @@ TEST_F(AttackTest, TurnsTowardsTheTargetAtAFullTurnPerSecond) {
     EXPECT_NEAR(View(e).transform().forward().x, 1.0f, 1e-4f);
 }
 
-class BardTest : public CombatFixture {
+class BardTest : public gstest::CombatFixture {
 protected:
     AiBardSystem* bards = nullptr;
     std::shared_ptr<engine::Template> bard =

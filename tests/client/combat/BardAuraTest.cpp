@@ -16,12 +16,12 @@
 #include "engine/physics/LayerMatrix.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Template.h"
-#include "tests/client/levels/ShippedLevelFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
-class BardAuraTest : public ShippedLevelFixture {
+class BardAuraTest : public gstest::LevelFixture {
 protected:
     int Spawn(const char* path, const engine::Vector3& at, int team) {
         const auto prefab = engine::Assets::Load<engine::Template>(path);
@@ -85,4 +85,4 @@ TEST(BardAuraLayers, EachEyeAreaLayerSeesOnlyItsOwnTeam) {
 }
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

@@ -18,7 +18,7 @@
 #include "engine/scene/SceneManager.h"
 #include "tests/client/characters/CharactersFixture.h"
 
-namespace Client {
+namespace gstest {
 
 class CombatFixture : public CharactersFixture {
 protected:
@@ -27,22 +27,22 @@ protected:
     // A 60 x 60 floor at y = 0, baked, so units placed on it stand on the navigation mesh.
     void BakeFloor() {
         engine::GameObject* ground = engine::GameObject::Create("Ground");
-        ground->SetLayer(Idents::Layers::GroundId);
+        ground->SetLayer(Client::Idents::Layers::GroundId);
         ground->transform().SetPosition({0, -0.5f, 0});
         ground->AddComponent<engine::BoxCollider>()->SetSize({60, 1, 60});
         engine::nav::NavModule::Instance().BakeScene(engine::SceneManager::ActiveScene());
     }
 
     static std::shared_ptr<engine::Template> UnitTemplate(
-        const std::function<void(CharacterView&)>& edit = {}) {
-        return ViewTemplate([&](CharacterView& v) {
+        const std::function<void(Client::CharacterView&)>& edit = {}) {
+        return ViewTemplate([&](Client::CharacterView& v) {
             engine::GameObject& go = v.gameObject();
             v.animator = go.AddComponent<engine::Animator>();
             v.animator->SetController(
                 engine::Assets::Load<engine::AnimatorController>("anim/Bard.controller.json"));
             v.navAgent = go.AddComponent<engine::NavMeshAgent>();
             go.AddComponent<engine::BoxCollider>();
-            v.unitAttackType = UnitAttackType::Melee;
+            v.unitAttackType = Client::UnitAttackType::Melee;
             if (edit) edit(v);
         });
     }
@@ -52,8 +52,8 @@ protected:
         engine::GameObject* door = engine::GameObject::Create("Door");
         door->transform().SetPosition(position);
         const int e = world.NewEntity();
-        GameExtension::Init(world.Get<Health>(e), health, health);
-        game.doorTarget = CharacterTarget{world.Pack(e), &door->transform()};
+        Client::GameExtension::Init(world.Get<Client::Health>(e), health, health);
+        game.doorTarget = Client::CharacterTarget{world.Pack(e), &door->transform()};
         return e;
     }
 
@@ -66,14 +66,14 @@ protected:
     }
     void InitSystems() { systems.Inject(game).Inject(config).Init(); }
 
-    CharacterView& View(int e) { return *world.Get<Character>(e).view; }
+    Client::CharacterView& View(int e) { return *world.Get<Client::Character>(e).view; }
     bool Bool(int e, int id) { return View(e).animator->GetBool(id); }
     // What the death step does: leave the team list, destroy the entity.
     void Kill(int e) {
-        auto& list = *game.GetCharacterTransforms(world.Get<Character>(e).teamId);
+        auto& list = *game.GetCharacterTransforms(world.Get<Client::Character>(e).teamId);
         std::erase(list, engine::Ref<engine::Transform>(&View(e).transform()));
         world.DestroyEntity(e);
     }
 };
 
-}  // namespace Client
+}  // namespace gstest

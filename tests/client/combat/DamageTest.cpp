@@ -25,7 +25,7 @@
 namespace Client {
 namespace {
 
-class DamageTest : public CombatFixture {
+class DamageTest : public gstest::CombatFixture {
 protected:
     engine::GameObject* sceneObject = engine::GameObject::Create("SceneData");
     SceneData* sceneData = sceneObject->AddComponent<SceneData>();

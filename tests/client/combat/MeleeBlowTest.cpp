@@ -11,7 +11,7 @@
 namespace Client {
 namespace {
 
-class MeleeBlowTest : public CombatFixture {};
+class MeleeBlowTest : public gstest::CombatFixture {};
 
 TEST_F(MeleeBlowTest, SoldierNextToAnEnemyStrikesOnItsAnimation) {
     BakeFloor();

@@ -12,17 +12,13 @@
 #include "client/components/UiComponents.h"
 #include "client/services/AdsService.h"
 #include "client/services/NetServiceSaves.h"
-#include "client/services/ads/RegisterAdsTypes.h"
 #include "client/systems/GdrpSystem.h"
 #include "client/view/CanvasView.h"
-#include "engine/app/TestHarness.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/ecs/Ecs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sdk/AdsMediationSdk.h"
-#include "engine/sdk/SdkReset.h"
-#include "engine/sdk/runtime/SdkModule.h"
+#include "tests/client/support/LevelFixture.h"
 
 namespace Client {
 namespace {
@@ -35,20 +31,11 @@ constexpr std::string_view kConsentForwarded = "AdsMediationSdk: user consent se
 
 // A lobby canvas with a hidden consent screen, an AdsService over the simulated SDK (which reports
 // after half a second of real time), and a pipeline of GdrpSystem with the click removal after it.
-class GdrpSystemTest : public ::testing::Test {
+class GdrpSystemTest : public gstest::LevelFixture {
 protected:
     void SetUp() override {
-        _dataDir =
-            std::filesystem::temp_directory_path() /
-            ("gs-consent-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(_dataDir);
-        engine::Paths::SetPersistentDataPath(_dataDir.string());
-        engine::sdk::ResetAllSdks();
-        Sdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
-        RegisterAdsTypes();
-        engine::sdk::RegisterSdkComponents();
-        harness = std::make_unique<engine::TestHarness>(0.25);
-        harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
+        LevelFixture::SetUp();
+        StartGame(std::nullopt, 0.25);
         ASSERT_TRUE(harness->LoadScene("tests/Empty"));
 
         GameObject* root = GameObject::Create("Canvas");
@@ -60,11 +47,7 @@ protected:
     }
     void TearDown() override {
         systems.reset();
-        harness.reset();
-        engine::sdk::ResetAllSdks();
-        Sdk::Instance().settings() = engine::sdk::AdsSimulationSettings{};
-        engine::Paths::SetPersistentDataPath("");
-        std::filesystem::remove_all(_dataDir);
+        LevelFixture::TearDown();
     }
 
     // Starts the advert service with the SDK reporting `state`, waits until it has initialised
@@ -105,11 +88,8 @@ protected:
     }
     int ConsentsForwarded() { return harness->log().Count(kConsentForwarded); }
 
-    std::filesystem::path _dataDir;
-    std::unique_ptr<engine::TestHarness> harness;
     engine::ecs::World world;
     std::unique_ptr<engine::ecs::Systems> systems;
-    CanvasView* canvas = nullptr;
     AdsService* ads = nullptr;
     NetServiceSaves saves;
 };

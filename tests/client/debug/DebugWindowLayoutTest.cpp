@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/GameInstall.h"
 #include "client/config/SceneData.h"
 #include "client/debug/GameDebugWindow.h"
 #include "client/services/AdsService.h"
@@ -54,8 +55,7 @@ class DebugWindowLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Screen::SetSize(kWidth, kHeight);
-        if (engine::EngineModules::Find("ui") == nullptr)
-            engine::EngineModules::Register(std::make_unique<engine::UiModule>());
+        InstallGame();
         harness = std::make_unique<engine::TestHarness>(0.02);
         ASSERT_TRUE(harness->LoadScene("tests/Empty"));
         save = std::make_shared<SaveService>();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/GameInstall.h"
 #include "client/config/SceneData.h"
 #include "client/debug/GameDebugWindow.h"
 #include "client/debug/LiveInspector.h"
@@ -35,8 +36,7 @@ class LiveInspectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Screen::SetSize(540, 960);
-        if (engine::EngineModules::Find("ui") == nullptr)
-            engine::EngineModules::Register(std::make_unique<engine::UiModule>());
+        InstallGame();
         harness = std::make_unique<engine::TestHarness>(0.02);
         ASSERT_TRUE(harness->LoadScene("tests/Empty"));
     }

@@ -9,7 +9,6 @@
 #include "client/services/AdsService.h"
 #include "client/services/NetServicesInit.h"
 #include "client/services/SaveService.h"
-#include "client/services/ads/RegisterAdsTypes.h"
 #include "client/view/CanvasView.h"
 #include "client/view/GameStartup.h"
 #include "client/view/UiUpgradePopupView.h"
@@ -18,31 +17,22 @@
 #include "engine/scene/GameObject.h"
 #include "engine/sdk/AdsMediationSdk.h"
 #include "engine/sdk/SdkReset.h"
-#include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
-#include "tests/client/support/LevelSceneTest.h"
+#include "tests/client/support/LevelFixture.h"
 
 namespace Client {
 namespace {
 
-class LevelEconomyTest : public gstest::LevelSceneTest {
+class LevelEconomyTest : public gstest::LevelFixture {
 protected:
     void SetUp() override {
-        LevelSceneTest::SetUp();
-        StartHarness();
-        ASSERT_TRUE(harness->LoadScene("levels/Level01"));
-        harness->Step(2);
-        ASSERT_FALSE(harness->log().Contains("GameStartup: the level pipeline cannot start"));
-        startup = engine::FindObjectOfType<GameStartup>();
-        ASSERT_NE(startup, nullptr);
-        ASSERT_NE(startup->world(), nullptr);
+        LevelFixture::SetUp();
+        EnterScene("levels/Level01");
+        harness->Step();
         save = Vortell::Service<SaveService>::Get(false);
         ASSERT_NE(save, nullptr);
     }
-    engine::ecs::World& world() { return *startup->world(); }
-
-    GameStartup* startup = nullptr;
     SaveService* save = nullptr;
 };
 
@@ -54,7 +44,7 @@ TEST_F(LevelEconomyTest, ARewardFliesToTheCounterAndIsCreditedWhenItLands) {
     ASSERT_EQ(flight->targetPositions.size(), 1u);
     ASSERT_TRUE(flight->prefabs[0] && flight->targetPositions[0]);
 
-    CanvasView* canvas = startup->canvasView.get();
+    canvas = startup->canvasView.get();
     const int32_t before = save->moneyService->amount();
     EXPECT_EQ(canvas->coinLabels[0]->text, std::to_string(before));
     EcsWorldExtension::AddCoinsParticle(world(), 25, engine::Vector3(540, 1100, 0),
@@ -69,7 +59,7 @@ TEST_F(LevelEconomyTest, ARewardFliesToTheCounterAndIsCreditedWhenItLands) {
 }
 
 TEST_F(LevelEconomyTest, TheUpgradePanelIsWiredAndItsButtonsBuy) {
-    CanvasView* canvas = startup->canvasView.get();
+    canvas = startup->canvasView.get();
     UpgradePopup* panel = canvas->upgradePopup->GetComponent<UpgradePopup>();
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->buttons.size(), 3u);

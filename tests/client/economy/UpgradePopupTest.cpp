@@ -29,7 +29,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
 using engine::GameObject;
@@ -46,7 +46,7 @@ UpgradeConfig::Cost Costs(int32_t first) {
     return {first, first * 2, first * 3, first, first * 2};
 }
 
-class UpgradePopupTest : public AdsTestFixture {
+class UpgradePopupTest : public gstest::AdsTestFixture {
 protected:
     static constexpr int kMinRewardedLevel = 2;
 
@@ -373,4 +373,4 @@ TEST_F(UpgradePopupTest, DiactivateHidesThePopupAndEndsItsEntityButNotItsButtons
 }
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

@@ -10,7 +10,6 @@
 #include "client/services/AdsService.h"
 #include "client/services/NetServicesInit.h"
 #include "client/services/SaveService.h"
-#include "client/services/ads/RegisterAdsTypes.h"
 #include "client/view/CanvasView.h"
 #include "client/view/GameStartup.h"
 #include "client/view/SlingshotQueuePopup.h"
@@ -18,26 +17,18 @@
 #include "engine/scene/GameObject.h"
 #include "engine/sdk/AdsMediationSdk.h"
 #include "engine/sdk/SdkReset.h"
-#include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
-#include "tests/client/support/LevelSceneTest.h"
+#include "tests/client/support/LevelFixture.h"
 
 namespace Client {
 namespace {
 
-class LevelHudTest : public gstest::LevelSceneTest {
-protected:
-};
+using LevelHudTest = gstest::LevelFixture;
 
 TEST_F(LevelHudTest, QueueWidgetOfTheGeneratedCanvasFollowsTheSlingshot) {
-    StartHarness();
-    ASSERT_TRUE(harness->LoadScene("levels/Level01"));
-    harness->Step(2);
-    ASSERT_FALSE(harness->log().Contains("GameStartup: the level pipeline cannot start"));
-    auto* startup = engine::FindObjectOfType<GameStartup>();
-    auto* canvas = engine::FindObjectOfType<CanvasView>(true);
-    ASSERT_TRUE(startup != nullptr && startup->world() != nullptr && canvas != nullptr);
+    EnterScene("levels/Level01");
+    harness->Step();
     ASSERT_TRUE(canvas->slingshotQueuePopup);
     auto* popup = canvas->slingshotQueuePopup->GetComponent<SlingshotQueuePopup>();
     ASSERT_NE(popup, nullptr);

@@ -10,16 +10,16 @@
 #include "client/components/WaveComponents.h"
 #include "client/config/Idents.h"
 #include "client/view/CharacterView.h"
-#include "tests/client/levels/ShippedLevelFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
 // The door's field-side face; enemies come from +z.
 constexpr float kGateFaceZ = -2.5f;
 constexpr double kIdleLimitSeconds = 150;
 
-class IdleBattleTest : public ShippedLevelFixture, public ::testing::WithParamInterface<int> {};
+class IdleBattleTest : public gstest::LevelFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(IdleBattleTest, AnIdlePlayerLosesTheLevelWithTheDoorBarFalling) {
     const int level = GetParam();
@@ -51,12 +51,12 @@ TEST_P(IdleBattleTest, AnIdlePlayerLosesTheLevelWithTheDoorBarFalling) {
     std::printf("%s: idle battle lost after %.1f s\n", LevelScene(level).c_str(), seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, IdleBattleTest, ::testing::Range(0, ShippedLevelFixture::kLevelCount),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, IdleBattleTest, ::testing::Range(0, gstest::LevelFixture::kLevelCount),
                          [](const auto& test) { return "Level" + std::to_string(test.param + 1); });
 
 // Every enemy that appears is struck down in the same frame (as a perfect player would): the waves
 // follow one another at once and the last death wins the level, seen by the game one frame later.
-using PerfectPlayerTest = ShippedLevelFixture;
+using PerfectPlayerTest = gstest::LevelFixture;
 
 TEST_F(PerfectPlayerTest, KillingEveryEnemyWinsTheLevelThroughTheRealEvents) {
     EnterFromFirstScene(4);
@@ -81,4 +81,4 @@ TEST_F(PerfectPlayerTest, KillingEveryEnemyWinsTheLevelThroughTheRealEvents) {
 }
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

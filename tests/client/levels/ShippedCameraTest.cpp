@@ -25,9 +25,9 @@
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiModule.h"
-#include "tests/client/levels/ShippedLevelFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
 struct Shape {
@@ -37,14 +37,8 @@ constexpr Shape kShapes[] = {{540, 960}, {1280, 720}};
 
 constexpr uint32_t kWallAndDoor = (1u << 12) | (1u << 13);  // the gate's layers (door, wall)
 
-class CameraAimTest : public ShippedLevelFixture, public ::testing::WithParamInterface<int> {
+class CameraAimTest : public gstest::LevelFixture, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override {
-        ShippedLevelFixture::SetUp();
-        if (engine::EngineModules::Find("ui") == nullptr)
-            engine::EngineModules::Register(std::make_unique<engine::UiModule>());
-    }
-
     // Turns the rig to the offset at once (as the eased camera does once it has settled).
     void Aim(float pitch, float yaw) {
         CameraControll& control = world().Get<CameraControll>(SlingshotEntity());
@@ -120,7 +114,7 @@ TEST_P(CameraAimTest, TheMarkerReachesTheDoorAndTheFarthestWavePointInPlainSight
         SCOPED_TRACE(LevelScene(GetParam()) + " at " + std::to_string(shape.width) + "x" +
                      std::to_string(shape.height));
         engine::Screen::SetSize(shape.width, shape.height);
-        Load(LevelScene(GetParam()));
+        EnterScene(LevelScene(GetParam()));
         StartBattle();
         harness->StepSeconds(2);  // the slingshot has risen to its place; the HUD is laid out
         ASSERT_GE(SlingshotEntity(), 0);
@@ -197,8 +191,8 @@ TEST_P(CameraAimTest, TheMarkerReachesTheDoorAndTheFarthestWavePointInPlainSight
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, CameraAimTest, ::testing::Range(0, ShippedLevelFixture::kLevelCount),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, CameraAimTest, ::testing::Range(0, gstest::LevelFixture::kLevelCount),
                          [](const auto& test) { return "Level" + std::to_string(test.param + 1); });
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

@@ -21,9 +21,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
-#include "tests/client/levels/ShippedLevelFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
 using Type = PlayerLockItemConfig::Type;
@@ -39,7 +39,7 @@ struct Landing {
 // (item, pitch, yaw); pitch and yaw in units of the level's clamps: -1, 0 or +1 (pitch +1 is down).
 using Case = std::tuple<Type, int, int>;
 
-class LandingTest : public ShippedLevelFixture, public ::testing::WithParamInterface<Case> {
+class LandingTest : public gstest::LevelFixture, public ::testing::WithParamInterface<Case> {
 protected:
     Slingshot& sling() { return world().Get<Slingshot>(SlingshotEntity()); }
 
@@ -130,7 +130,7 @@ float Horizontal(const engine::Vector3& a, const engine::Vector3& b) {
 
 TEST_P(LandingTest, TheLoadComesDownAtTheMarker) {
     const auto [type, pitch, yaw] = GetParam();
-    Load(LevelScene(0));
+    EnterScene(LevelScene(0));
     save().playerSaves->openUnitsCount = 3;  // soldier, arrow volley, stone
     save().upgradeSaves->unitsLevel = 0;
     for (auto& point : startup->sceneData->enemyWavePoints) point->isActive = false;
@@ -175,4 +175,4 @@ INSTANTIATE_TEST_SUITE_P(ItemPitchYaw, LandingTest,
                          CaseName);
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

@@ -16,12 +16,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "tests/client/levels/ShippedLevelFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
-class ShippedLaunchTest : public ShippedLevelFixture {
+class ShippedLaunchTest : public gstest::LevelFixture {
 protected:
     Slingshot& sling() { return world().Get<Slingshot>(SlingshotEntity()); }
     const PlayerExperienceConfig* experience() { return startup->config->playerExperience.get(); }
@@ -149,4 +149,4 @@ TEST_F(ShippedLaunchTest, NothingOutOfAPoolOutlivesTheLevelAndRestartsStayFlat) 
 }
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

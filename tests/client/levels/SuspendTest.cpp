@@ -4,12 +4,12 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Time.h"
-#include "tests/client/levels/ShippedLevelFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
-using SuspendTest = ShippedLevelFixture;
+using SuspendTest = gstest::LevelFixture;
 
 TEST_F(SuspendTest, AMinimisedBattleKeepsItsDoorUntilThePlayerIsBack) {
     EnterFromFirstScene(0);
@@ -41,4 +41,4 @@ TEST_F(SuspendTest, AMinimisedBattleKeepsItsDoorUntilThePlayerIsBack) {
 }
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

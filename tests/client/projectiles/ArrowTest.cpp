@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kDt = 0.05f;
 
-class ArrowTest : public ProjectilesFixture {
+class ArrowTest : public gstest::ProjectilesFixture {
 protected:
     ArrowSystem* arrows = nullptr;
     ArrowRemoveSystem* removal = nullptr;

@@ -4,23 +4,15 @@
 #include "client/components/ProjectileComponents.h"
 #include "client/components/SlingshotComponents.h"
 #include "client/services/PoolService.h"
-#include "engine/anim/AnimationModule.h"
-#include "tests/client/game_flow/GameFlowFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
 namespace Client {
 namespace {
 
-// The stand-up is animated: the game installs the animation module, so the test does too.
-class LevelLaunchTest : public testing::GameFlowFixture {
-protected:
-    void SetUp() override {
-        GameFlowFixture::SetUp();
-        engine::RegisterAnimationModule();
-    }
-};
+using LevelLaunchTest = gstest::LevelFixture;  // the stand-up is animated: the installed game animates
 
 TEST_F(LevelLaunchTest, ALaunchedUnitLandsOnTheArenaAndJoinsThePlayersTeam) {
-    Load();
+    EnterScene();
     StartBattle();
     auto& slingshots = world().GetFilter<engine::ecs::Filter<engine::ecs::Inc<Slingshot>>>();
     ASSERT_EQ(slingshots.Count(), 1);

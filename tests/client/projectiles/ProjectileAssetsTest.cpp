@@ -10,7 +10,6 @@
 #include "client/services/NetServicesInit.h"
 #include "client/services/SaveService.h"
 #include "client/services/TrailView.h"
-#include "client/services/ads/RegisterAdsTypes.h"
 #include "client/view/CharacterView.h"
 #include "client/view/ProjectileStoneView.h"
 #include "engine/app/TestHarness.h"
@@ -20,19 +19,18 @@
 #include "engine/scene/GameObject.h"
 #include "engine/sdk/AdsMediationSdk.h"
 #include "engine/sdk/SdkReset.h"
-#include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
-#include "tests/client/support/LevelSceneTest.h"
+#include "tests/client/support/LevelFixture.h"
 
 namespace Client {
 namespace {
 
-class ProjectileAssetsTest : public gstest::LevelSceneTest {
+class ProjectileAssetsTest : public gstest::LevelFixture {
 protected:
     void SetUp() override {
-        LevelSceneTest::SetUp();
-        StartHarness();
+        LevelFixture::SetUp();
+        StartGame();
     }
 };
 

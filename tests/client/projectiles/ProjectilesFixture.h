@@ -20,40 +20,40 @@
 #include "engine/render/TrailRenderer.h"
 #include "tests/client/combat/CombatFixture.h"
 
-namespace Client {
+namespace gstest {
 
 class ProjectilesFixture : public CombatFixture {
 protected:
     static constexpr int kEnemyLayer = 11;  // config.selfLayer[1]
     static constexpr int kPlayerLayer = 10;
 
-    PoolService pools;
-    TrailService trails;
-    UpgradeSaves upgrades;
-    SceneData* sceneData = engine::GameObject::Create("Level")->AddComponent<SceneData>();
+    Client::PoolService pools;
+    Client::TrailService trails;
+    Client::UpgradeSaves upgrades;
+    Client::SceneData* sceneData = engine::GameObject::Create("Level")->AddComponent<Client::SceneData>();
     engine::GameObject* arrowHitFx = engine::GameObject::Create("ArrowHitFx");
     engine::GameObject* stoneFx = engine::GameObject::Create("StoneFx");
     std::shared_ptr<engine::Template> arrowTemplate = Build("Arrow", {});
     std::shared_ptr<engine::Template> trailTemplate = Build("Trail", [](engine::GameObject& g) {
         g.AddComponent<engine::TrailRenderer>();
-        g.AddComponent<TrailView>();
+        g.AddComponent<Client::TrailView>();
     });
     std::shared_ptr<engine::Template> stoneTemplate = Build("Stone", [](engine::GameObject& g) {
-        auto* view = g.AddComponent<ProjectileStoneView>();
+        auto* view = g.AddComponent<Client::ProjectileStoneView>();
         view->rigidbody = g.AddComponent<engine::Rigidbody>();
         g.AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
     });
     // A ragdoll body without bone kinds: its root carries the watched rigid body (no gravity, so
     // its speed is whatever a test sets).
     std::shared_ptr<engine::Template> bodyTemplate = Build("Body", [](engine::GameObject& g) {
-        auto* wrapper = g.AddComponent<CharacterRagdollWrapper>();
+        auto* wrapper = g.AddComponent<Client::CharacterRagdollWrapper>();
         wrapper->checkVelocityBody = g.AddComponent<engine::Rigidbody>();
         wrapper->checkVelocityBody->SetUseGravity(false);
     });
 
     ProjectilesFixture() {
-        config.enemyMask = {(1 << Idents::Layers::GroundId) | (1 << kEnemyLayer),
-                            (1 << Idents::Layers::GroundId) | (1 << kPlayerLayer)};
+        config.enemyMask = {(1 << Client::Idents::Layers::GroundId) | (1 << kEnemyLayer),
+                            (1 << Client::Idents::Layers::GroundId) | (1 << kPlayerLayer)};
         config.stoneMask = 1 << kEnemyLayer;
         sceneData->arrowHitFx = arrowHitFx;
         sceneData->stoneFx = stoneFx;
@@ -68,9 +68,9 @@ protected:
         engine::DestroyImmediate(original);
         return made;
     }
-    static CharacterProjectileConfig ArrowConfig(const std::shared_ptr<engine::Template>& prefab,
-                                                 int damage = 10) {
-        CharacterProjectileConfig c;
+    static Client::CharacterProjectileConfig ArrowConfig(const std::shared_ptr<engine::Template>& prefab,
+                                                         int damage = 10) {
+        Client::CharacterProjectileConfig c;
         c.damage = damage;
         c.prefab = engine::AssetRef<engine::Template>("arrow", prefab);
         return c;
@@ -90,10 +90,10 @@ protected:
     }
     // A unit of `team` with a 1 m box collider on its root, standing at `position`.
     int Target(engine::Vector3 position, int team = 1, int health = 100) {
-        auto t = UnitTemplate([health](CharacterView& v) { v.health = health; });
+        auto t = UnitTemplate([health](Client::CharacterView& v) { v.health = health; });
         return Create(*t, position, team);
     }
-    int DamageOf(int e) { return world.Has<Damage>(e) ? world.Get<Damage>(e).amount : 0; }
+    int DamageOf(int e) { return world.Has<Client::Damage>(e) ? world.Get<Client::Damage>(e).amount : 0; }
 };
 
-}  // namespace Client
+}  // namespace gstest

@@ -18,7 +18,7 @@ float AngleDegrees(engine::Vector3 a, engine::Vector3 b) {
     return glm::degrees(std::acos(std::min(1.0f, glm::dot(glm::normalize(a), glm::normalize(b)))));
 }
 
-class SlingshotLaunchTest : public ProjectilesFixture {
+class SlingshotLaunchTest : public gstest::ProjectilesFixture {
 protected:
     SlingshotCreateProjectineSystem* load = nullptr;
     SlingshotShotSystem* shot = nullptr;

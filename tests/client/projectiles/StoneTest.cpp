@@ -10,7 +10,7 @@
 namespace Client {
 namespace {
 
-class StoneTest : public ProjectilesFixture {
+class StoneTest : public gstest::ProjectilesFixture {
 protected:
     ProjectileStoneSystem* stones = nullptr;
 

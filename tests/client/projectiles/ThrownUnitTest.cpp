@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kDt = 0.125f;  // exact in binary, so stage times compare exactly
 
-class ThrownUnitTest : public ProjectilesFixture {
+class ThrownUnitTest : public gstest::ProjectilesFixture {
 protected:
     CharacterOfSlingshotSystem* landing = nullptr;
     std::shared_ptr<engine::Material> team = std::make_shared<engine::Material>();

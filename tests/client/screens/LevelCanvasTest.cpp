@@ -13,7 +13,6 @@
 #include "client/services/AdsService.h"
 #include "client/services/NetServicesInit.h"
 #include "client/services/SaveService.h"
-#include "client/services/ads/RegisterAdsTypes.h"
 #include "client/view/CanvasView.h"
 #include "client/view/GameStartup.h"
 #include "client/view/TextUrlLink.h"
@@ -24,34 +23,24 @@
 #include "engine/scene/GameObject.h"
 #include "engine/sdk/AdsMediationSdk.h"
 #include "engine/sdk/SdkReset.h"
-#include "engine/sdk/runtime/SdkModule.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/WidgetName.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
-#include "tests/client/support/LevelSceneTest.h"
+#include "tests/client/support/LevelFixture.h"
 
 namespace Client {
 namespace {
 
-class LevelCanvasTest : public gstest::LevelSceneTest {
+class LevelCanvasTest : public gstest::LevelFixture {
 protected:
     void TearDown() override {
         harness.reset();
-        if (engine::EngineModules::Find("ui") != nullptr) engine::EngineModules::Unregister("ui");
         engine::Url::SetOpener(nullptr);
-        LevelSceneTest::TearDown();
+        LevelFixture::TearDown();
     }
     void Load(const std::string& scene, const std::string& input = "") {
-        if (!input.empty()) {  // clicks need the canvas to route the pointer
-            engine::Screen::SetSize(540, 960);
-            if (engine::EngineModules::Find("ui") == nullptr)
-                engine::EngineModules::Register(std::make_unique<engine::UiModule>());
-        }
-        StartHarness();
-        if (!input.empty()) {
-            ASSERT_TRUE(harness->SetInputText(input));
-        }
+        StartGame(input.empty() ? std::nullopt : std::optional(Script(input)));
         ASSERT_TRUE(harness->LoadScene(scene));
         harness->Step(2);
         ASSERT_FALSE(harness->log().Contains("GameStartup: the level pipeline cannot start"));
@@ -73,7 +62,7 @@ TEST_F(LevelCanvasTest, EveryLevelHasTheWidgetsAndScreensTheGameDrives) {
             found.insert(w->widgetName);
         for (const std::string& name : widgets) EXPECT_EQ(found.count(name), 1u) << name;
 
-        CanvasView* canvas = engine::FindObjectOfType<CanvasView>(true);
+        canvas = engine::FindObjectOfType<CanvasView>(true);
         ASSERT_NE(canvas, nullptr);
         ASSERT_TRUE(engine::FindObjectOfType<GameStartup>()->canvasView == canvas);
         ASSERT_TRUE(canvas->lobbyScreen && canvas->winScreen && canvas->failScreen && canvas->gdrpScreen &&
@@ -132,7 +121,7 @@ TEST_F(LevelCanvasTest, ClicksOpenTheSettingsFollowTheLinkAndClose) {
          "{\"frame\": 41, \"pointer\": \"up\", \"x\": 270, \"y\": 400}\n"
          "{\"frame\": 60, \"pointer\": \"down\", \"x\": 270, \"y\": 275}\n"
          "{\"frame\": 61, \"pointer\": \"up\", \"x\": 270, \"y\": 275}\n");
-    CanvasView* canvas = engine::FindObjectOfType<CanvasView>(true);
+    canvas = engine::FindObjectOfType<CanvasView>(true);
     ASSERT_NE(canvas, nullptr);
     engine::GameObject& settings = canvas->settingsScreen->gameObject();
     harness->Step(23);  // to frame 24

@@ -31,9 +31,9 @@
 #include "engine/ui/ImGuiLayer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiMesh.h"
-#include "tests/client/levels/ShippedLevelFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
 struct Shape {
@@ -64,17 +64,15 @@ std::string Text(const engine::UiRect& r) {
     return s;
 }
 
-class ScreenShapesTest : public ShippedLevelFixture, public ::testing::WithParamInterface<Shape> {
+class ScreenShapesTest : public gstest::LevelFixture, public ::testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
-        ShippedLevelFixture::SetUp();
+        LevelFixture::SetUp();
         engine::Screen::SetSize(GetParam().width, GetParam().height);
         engine::RenderOptions::Get().width = GetParam().width;  // the offscreen window's size
         engine::RenderOptions::Get().height = GetParam().height;
         engine::RenderOptions::Get().forceGraphics = true;
         engine::Screen::SetSafeAreaInsets(GetParam().safeArea);
-        engine::EngineModules::Register(std::make_unique<engine::RenderModule>());
-        engine::EngineModules::Register(std::make_unique<engine::UiModule>());
         EnterFromFirstScene(0);
         auto* render = engine::EngineModules::Get<engine::RenderModule>();
         if (render == nullptr || !render->hasGraphics())
@@ -83,8 +81,7 @@ protected:
         ASSERT_NE(root, nullptr);
     }
     void TearDown() override {
-        ShippedLevelFixture::TearDown();
-        if (engine::EngineModules::Find("render") != nullptr) engine::EngineModules::Unregister("render");
+        LevelFixture::TearDown();
         engine::RenderOptions::Get().forceGraphics = false;
         engine::RenderOptions::Get().width = 540;
         engine::RenderOptions::Get().height = 960;
@@ -299,7 +296,6 @@ TEST_P(ScreenShapesTest, FailLaysOut) {
         EXPECT_TRUE(Inside(RectOf(Find(part)), RectOf(panel))) << part;
 
     // The debug window over it: text scaled by the screen's shorter side, every control on screen.
-    InstallGameDebugWindow();  // as the game does at start
     PostUi<engine::ecs::UiClickEvent>("debug_window_open");
     harness->Step(3);
     UiClickRouterSystem::SetDebugWindowFactory(nullptr);
@@ -321,4 +317,4 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapesTest, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& p) { return ShapeName(p.param); });
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

@@ -23,30 +23,27 @@
 #include "engine/render/RenderOptions.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/CanvasLayout.h"
-#include "tests/client/levels/ShippedLevelFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 constexpr float kCanvasScale = 0.5f;  // window pixels per canvas unit
 
-class ShippedScreenshotTest : public ShippedLevelFixture {
+class ShippedScreenshotTest : public gstest::LevelFixture {
 protected:
     void SetUp() override {
-        ShippedLevelFixture::SetUp();
+        LevelFixture::SetUp();
         engine::Screen::SetSize(kWidth, kHeight);
         engine::RenderOptions::Get().forceGraphics = true;
-        engine::EngineModules::Register(std::make_unique<engine::RenderModule>());
-        engine::EngineModules::Register(std::make_unique<engine::UiModule>());
         EnterFromFirstScene(0);
         auto* render = engine::EngineModules::Get<engine::RenderModule>();
         if (render == nullptr || !render->hasGraphics())
             GTEST_SKIP() << "no GL context (offscreen driver unavailable)";
     }
     void TearDown() override {
-        ShippedLevelFixture::TearDown();  // ends the harness, drops the UI module
-        if (engine::EngineModules::Find("render") != nullptr) engine::EngineModules::Unregister("render");
+        LevelFixture::TearDown();  // ends the harness, drops the modules
         engine::RenderOptions::Get().forceGraphics = false;
     }
 
@@ -240,4 +237,4 @@ TEST_F(ShippedScreenshotTest, AnArrowInFlightStandsOutAcrossTheField) {
 }
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

@@ -22,31 +22,26 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UiModule.h"
 #include "shared/SaveUtility.h"
-#include "tests/client/support/LevelSceneTest.h"
+#include "tests/client/support/LevelFixture.h"
 
 namespace Client {
 namespace {
 
-class SoundSettingsTest : public gstest::LevelSceneTest {
+class SoundSettingsTest : public gstest::LevelFixture {
 protected:
     void SetUp() override {
-        LevelSceneTest::SetUp();
+        LevelFixture::SetUp();
         engine::Audio::Reset();
         GameSound::ReloadSettings();
     }
     void TearDown() override {
         harness.reset();
-        if (engine::EngineModules::Find("ui") != nullptr) engine::EngineModules::Unregister("ui");
         engine::Audio::Reset();
-        LevelSceneTest::TearDown();
+        LevelFixture::TearDown();
         GameSound::ReloadSettings();
     }
     void Load(const std::string& input) {
-        engine::Screen::SetSize(540, 960);
-        if (engine::EngineModules::Find("ui") == nullptr)
-            engine::EngineModules::Register(std::make_unique<engine::UiModule>());
-        StartHarness();
-        ASSERT_TRUE(harness->SetInputText(input));
+        StartGame(Script(input));
         ASSERT_TRUE(harness->LoadScene("levels/Level01"));
         harness->Step(2);
     }

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "client/GameInstall.h"
 #include "client/components/SlingshotComponents.h"
 #include "client/config/Config.h"
 #include "client/config/SceneData.h"
 #include "client/services/PlayerSaves.h"
-#include "client/services/ads/RegisterAdsTypes.h"
 #include "client/systems/CameraControllSystem.h"
 #include "client/systems/SlingshotControllASystem.h"
 #include "client/systems/SlingshotControllBSystem.h"
@@ -34,6 +34,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/sdk/runtime/SdkModule.h"
+#include "tests/client/support/LevelFixture.h"
 
 namespace Client {
 namespace {
@@ -81,7 +82,7 @@ protected:
     static constexpr double kDt = 0.125;  // exact in binary, so time sums compare exactly
 
     static bool RegisterModules() {
-        engine::physics::RegisterPhysicsModule();
+        InstallGame();
         return true;
     }
     bool modules = RegisterModules();
@@ -433,15 +434,15 @@ TEST_F(SlingshotTest, DotPreviewOnlyGrowsAndSharesOneRecolourableMaterial) {
     }
 }
 
-TEST(SlingshotSceneTest, EveryLevelSceneHasASlingshotThatTurnsWithTheCamera) {
-    engine::sdk::RegisterSdkComponents();
-    RegisterAdsTypes();
+using SlingshotSceneTest = gstest::LevelFixture;
+
+TEST_F(SlingshotSceneTest, EveryLevelSceneHasASlingshotThatTurnsWithTheCamera) {
     for (int level = 1; level <= 18; ++level) {
         char scene[32];
         std::snprintf(scene, sizeof scene, "levels/Level%02d", level);
         SCOPED_TRACE(scene);
-        engine::TestHarness h;
-        ASSERT_TRUE(h.LoadScene(scene));
+        StartGame(std::nullopt, 1.0 / 60.0);
+        ASSERT_TRUE(harness->LoadScene(scene));
         SceneData* data = engine::FindObjectOfType<SceneData>(true);
         ASSERT_NE(data, nullptr);
         SlingshotView* sling = data->slingshotView.get();
@@ -455,7 +456,7 @@ TEST(SlingshotSceneTest, EveryLevelSceneHasASlingshotThatTurnsWithTheCamera) {
         EXPECT_FALSE(sling->trajectoryView->gameObject().activeSelf());
         EXPECT_FALSE(sling->trajectoryMarker->gameObject().activeSelf());
         EXPECT_NE(sling->trajectotyMarkerGroundMask & 1, 0);
-        EXPECT_FALSE(h.log().Contains("slingshot"));
+        EXPECT_FALSE(harness->log().Contains("slingshot"));
     }
 }
 

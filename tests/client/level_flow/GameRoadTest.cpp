@@ -10,12 +10,12 @@
 #include "client/services/NetServiceSaves.h"
 #include "client/services/PlayerSaves.h"
 #include "engine/audio/Audio.h"
-#include "tests/client/game_flow/GameFlowFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
-using GameRoadTest = GameFlowFixture;
+using GameRoadTest = gstest::LevelFixture;
 
 // Window pixels (origin bottom-left, 540 x 960): the consent screen's accept button and the win
 // screen's next button sit at (270, 300), the lobby's start button at (270, 100). The first level
@@ -23,30 +23,20 @@ using GameRoadTest = GameFlowFixture;
 TEST_F(GameRoadTest, FromTheFirstSceneThroughConsentBattleAndWinToTheNextLevel) {
     engine::sdk::AdsMediationSdk::Instance().settings().consentDialogState =
         engine::sdk::ConsentDialogState::Applies;
-    engine::Screen::SetSize(540, 960);
-    engine::EngineModules::Register(std::make_unique<engine::UiModule>());
-    engine::sdk::SetAnalyticsReporter(&reporter);
-    harness = std::make_unique<engine::TestHarness>(kFrame);
-    engine::sdk::RegisterSdkComponents();
-    RegisterAdsTypes();
-    harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
-    ASSERT_TRUE(
-        harness->SetInputText("{\"time\": 1.5, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
-                              "{\"time\": 1.52, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n"
-                              "{\"time\": 1.7, \"pointer\": \"down\", \"x\": 270, \"y\": 100}\n"
-                              "{\"time\": 1.72, \"pointer\": \"up\", \"x\": 270, \"y\": 100}\n"
-                              "{\"time\": 2.0, \"key\": \"down\", \"name\": \"F2\"}\n"
-                              "{\"time\": 2.02, \"key\": \"up\", \"name\": \"F2\"}\n"
-                              "{\"time\": 2.5, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
-                              "{\"time\": 2.52, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n"));
+    StartGame(Script("{\"time\": 1.5, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
+                     "{\"time\": 1.52, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n"
+                     "{\"time\": 1.7, \"pointer\": \"down\", \"x\": 270, \"y\": 100}\n"
+                     "{\"time\": 1.72, \"pointer\": \"up\", \"x\": 270, \"y\": 100}\n"
+                     "{\"time\": 2.0, \"key\": \"down\", \"name\": \"F2\"}\n"
+                     "{\"time\": 2.02, \"key\": \"up\", \"name\": \"F2\"}\n"
+                     "{\"time\": 2.5, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
+                     "{\"time\": 2.52, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n"));
     engine::Audio::Reset();
     ASSERT_TRUE(harness->LoadScene("Init"));
 
     harness->StepSeconds(1.4);
     ASSERT_EQ(SceneRequests("levels/Level01"), 1);
-    startup = engine::FindObjectOfType<GameStartup>();
-    canvas = engine::FindObjectOfType<CanvasView>(true);
-    ASSERT_TRUE(startup != nullptr && startup->world() != nullptr && canvas != nullptr);
+    ASSERT_TRUE(FindLevel());
     EXPECT_EQ(game().state, Game::State::Lobby);
     EXPECT_TRUE(canvas->gdrpScreen->activeSelf());  // asked for by the lobby's entry
     EXPECT_EQ(reporter.Named("level_start").size(), 1u);
@@ -82,4 +72,4 @@ TEST_F(GameRoadTest, FromTheFirstSceneThroughConsentBattleAndWinToTheNextLevel) 
 }
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

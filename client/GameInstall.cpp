@@ -1,8 +1,10 @@
-#include "client/view/GameInstall.h"
+#include "client/GameInstall.h"
 
+#include "client/autoplay/Autoplay.h"
 #include "client/debug/GameDebugWindow.h"
 #include "client/debug/HotReloadNotice.h"
 #include "client/services/ads/RegisterAdsTypes.h"
+#include "client/view/GameStartup.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/nav/NavModule.h"
@@ -12,7 +14,8 @@
 
 namespace Client {
 
-void InstallGame() {
+void InstallGame(const GameInstallOptions& options) {
+    if (options.autoplay) InstallAutoplay();
     engine::sdk::InstallSdk();
     RegisterAdsTypes();
     engine::physics::RegisterPhysicsModule();
@@ -22,6 +25,7 @@ void InstallGame() {
     engine::RegisterAudioModule();
     InstallGameDebugWindow();
     InstallHotReload();
+    GameStartup::InstallPoolRecall();
 }
 
 }  // namespace Client

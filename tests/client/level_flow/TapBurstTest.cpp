@@ -12,9 +12,9 @@
 #include "client/services/UpgradeSaves.h"
 #include "engine/core/InputScript.h"
 #include "engine/sdk/AdsMediationSdk.h"
-#include "tests/client/game_flow/GameFlowFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
 // What a tap that leaked into the lobby would change: the balance, the upgrade levels, and the
@@ -33,7 +33,7 @@ void PrintTo(const Account& a, std::ostream* os) {
         << a.advertEvents << " advert events";
 }
 
-class TapBurstTest : public GameFlowFixture {
+class TapBurstTest : public gstest::LevelFixture {
 protected:
     Account Snapshot() {
         const UpgradeSaves& u = *save().upgradeSaves;
@@ -65,18 +65,14 @@ protected:
         std::string script = Burst(0.5, engine::Vector2(270, 100), 1, 0);  // the lobby's start button
         script += "{\"time\": 1.0, \"key\": \"down\", \"name\": \"" + std::string(key) + "\"}\n";
         script += "{\"time\": 1.02, \"key\": \"up\", \"name\": \"" + std::string(key) + "\"}\n";
-        Load("levels/Level01", script);
+        EnterScene("levels/Level01", script);
         save().moneyService->Add(1000 - save().moneyService->amount());
         harness->StepSeconds(0.8);
         ASSERT_EQ(game().state, Game::State::Game);
         harness->StepSeconds(1.2);
     }
     // The level scene that replaced the one played (the lobby of the reloaded or next level).
-    void FollowSceneChange() {
-        startup = engine::FindObjectOfType<GameStartup>();
-        canvas = engine::FindObjectOfType<CanvasView>(true);
-        ASSERT_TRUE(startup != nullptr && startup->world() != nullptr && canvas != nullptr);
-    }
+    void FollowSceneChange() { ASSERT_TRUE(FindLevel()); }
 };
 
 TEST_F(TapBurstTest, TwelveQuickTapsOnRestartReloadTheLevelAndBuyNothing) {
@@ -130,16 +126,9 @@ TEST_F(TapBurstTest, ARecordedBurstOnRestartBuysNothing) {
         stored->Save();
     }
     ResetProcess();
-    engine::Screen::SetSize(540, 960);
-    engine::EngineModules::Register(std::make_unique<engine::UiModule>());
-    engine::sdk::SetAnalyticsReporter(&reporter);
-    harness = std::make_unique<engine::TestHarness>(kFrame);
-    engine::sdk::RegisterSdkComponents();
-    RegisterAdsTypes();
-    harness->AddModule(std::make_unique<engine::sdk::SdkModule>());
-    auto script = engine::InputScript::Load("tests/client/game_flow/restart_burst.jsonl");
+    auto script = engine::InputScript::Load("tests/client/level_flow/restart_burst.jsonl");
     ASSERT_TRUE(script) << script.error;
-    harness->SetInput(std::move(*script.script));
+    StartGame(std::move(*script.script));
     ASSERT_TRUE(harness->LoadScene("Init"));
 
     harness->StepSeconds(8.4);  // the fail screen, just before the burst
@@ -155,4 +144,4 @@ TEST_F(TapBurstTest, ARecordedBurstOnRestartBuysNothing) {
 }
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

@@ -10,26 +10,24 @@
 #include "client/services/AdsService.h"
 #include "client/services/NetServicesInit.h"
 #include "client/services/SaveService.h"
-#include "client/services/ads/RegisterAdsTypes.h"
 #include "client/view/GameStartup.h"
 #include "engine/app/TestHarness.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sdk/AdsMediationSdk.h"
 #include "engine/sdk/SdkReset.h"
-#include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
 #include "client/view/SaveNotice.h"
-#include "tests/client/support/LevelSceneTest.h"
+#include "tests/client/support/LevelFixture.h"
 
 namespace Client {
 namespace {
 
-class LevelFlowTest : public gstest::LevelSceneTest {
+class LevelFlowTest : public gstest::LevelFixture {
 protected:
     void Start() {
-        StartHarness();
+        StartGame();
         ASSERT_TRUE(harness->LoadScene("Init"));
     }
     // Steps until a scene request for `scene` has been logged; returns its logged time (or -1).

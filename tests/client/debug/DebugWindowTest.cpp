@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "client/GameInstall.h"
 #include "client/components/LevelComponents.h"
 #include "client/config/SceneData.h"
 #include "client/debug/GameDebugWindow.h"
@@ -77,8 +78,7 @@ class DebugWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Screen::SetSize(540, 960);
-        if (engine::EngineModules::Find("ui") == nullptr)
-            engine::EngineModules::Register(std::make_unique<engine::UiModule>());
+        InstallGame();
         harness = std::make_unique<engine::TestHarness>(0.02);
         ASSERT_TRUE(harness->LoadScene("tests/Empty"));
         save = std::make_shared<SaveService>();
@@ -89,7 +89,6 @@ protected:
         canvas = root->AddComponent<engine::Canvas>();
         canvasView = root->AddComponent<CanvasView>();
         sceneData = root->AddComponent<SceneData>();
-        InstallGameDebugWindow();
         auto owned = std::make_unique<UiClickRouterSystem>();
         router = owned.get();
         systems.Add(std::move(owned))

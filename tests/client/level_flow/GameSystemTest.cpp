@@ -22,21 +22,21 @@
 #include "client/view/LevelGroupPopup.h"
 #include "client/view/WinScreen.h"
 #include "engine/physics/Collider.h"
-#include "tests/client/game_flow/GameFlowFixture.h"
+#include "tests/client/support/LevelFixture.h"
 
-namespace Client::testing {
+namespace Client {
 namespace {
 
 using State = Game::State;
 
-int IntParam(const RecordedEvent& e, const std::string& key) {
+int IntParam(const gstest::RecordedEvent& e, const std::string& key) {
     for (const auto& p : e.params)
         if (p.key == key) return std::get<int32_t>(p.value);
     ADD_FAILURE() << "no parameter " << key << " in " << e.name;
     return -1;
 }
 
-class GameSystemTest : public GameFlowFixture {
+class GameSystemTest : public gstest::LevelFixture {
 protected:
     SceneData& sceneData() { return *engine::FindObjectOfType<SceneData>(); }
     WinScreen& winScreen() { return *canvas->winScreen; }
@@ -45,12 +45,12 @@ protected:
         ResetProcess();
         std::filesystem::remove(File());  // every case starts from a new save
         reporter.events.clear();
-        Load();
+        EnterScene();
     }
 };
 
 TEST_F(GameSystemTest, LobbyIsSetUpInTheFirstFrameOnceAndIgnoresAClickOnStart) {
-    Load();
+    EnterScene();
     ASSERT_EQ(reporter.Named("level_start").size(), 1u);
     EXPECT_EQ(IntParam(reporter.Named("level_start")[0], "level_number"), 0);
     EXPECT_EQ(game().state, State::Lobby);
@@ -74,7 +74,7 @@ TEST_F(GameSystemTest, LobbyIsSetUpInTheFirstFrameOnceAndIgnoresAClickOnStart) {
 }
 
 TEST_F(GameSystemTest, PointerDownOnStartOpensTheBattle) {
-    Load();
+    EnterScene();
     SlingshotView& slingshot = *sceneData().slingshotView;
     const engine::Vector3 home = slingshot.transform().localPosition();
     StartBattle();
@@ -184,7 +184,7 @@ TEST_F(GameSystemTest, BattleEndsOnTheEventsAndKeysAndAWinBeatsAFallenDoor) {
         EXPECT_EQ(winScreen().gameObject().activeSelf(), won);
         EXPECT_EQ(canvas->failScreen->activeSelf(), !won);
         ASSERT_EQ(reporter.Named("level_finish").size(), 1u);
-        const RecordedEvent finish = reporter.Named("level_finish")[0];
+        const gstest::RecordedEvent finish = reporter.Named("level_finish")[0];
         ASSERT_EQ(finish.params.size(), 3u);
         EXPECT_EQ(finish.params[0], (engine::sdk::AnalyticsParam{"level_number", 0}));
         EXPECT_EQ(finish.params[1],
@@ -313,7 +313,7 @@ TEST_F(GameSystemTest, WinNextWaitsForTheInterstitialButNoLongerThanThreeSeconds
 }
 
 TEST_F(GameSystemTest, FailRestartReloadsTheSameLevelAfterTheAdvert) {
-    Load();
+    EnterScene();
     StartBattle();
     Post<DoorDestroyEvent>();
     harness->Step(2);
@@ -332,4 +332,4 @@ TEST_F(GameSystemTest, FailRestartReloadsTheSameLevelAfterTheAdvert) {
 }
 
 }  // namespace
-}  // namespace Client::testing
+}  // namespace Client

@@ -9,7 +9,6 @@
 #include "client/services/AdsService.h"
 #include "client/services/NetServicesInit.h"
 #include "client/services/SaveService.h"
-#include "client/services/ads/RegisterAdsTypes.h"
 #include "client/view/CanvasView.h"
 #include "client/view/GameStartup.h"
 #include "client/view/LevelGroupPopup.h"
@@ -17,27 +16,19 @@
 #include "engine/scene/GameObject.h"
 #include "engine/sdk/AdsMediationSdk.h"
 #include "engine/sdk/SdkReset.h"
-#include "engine/sdk/runtime/SdkModule.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
-#include "tests/client/support/LevelSceneTest.h"
+#include "tests/client/support/LevelFixture.h"
 
 namespace Client {
 namespace {
 
-class LevelScenePopupTest : public gstest::LevelSceneTest {
-protected:
-};
+using LevelScenePopupTest = gstest::LevelFixture;
 
 TEST_F(LevelScenePopupTest, PipelineFillsTheGeneratedPanel) {
-    StartHarness();
-    ASSERT_TRUE(harness->LoadScene("levels/Level14"));
-    harness->Step(2);
-    ASSERT_FALSE(harness->log().Contains("GameStartup: the level pipeline cannot start"));
+    EnterScene("levels/Level14");
+    harness->Step();
 
-    auto* startup = engine::FindObjectOfType<GameStartup>();
-    auto* canvas = engine::FindObjectOfType<CanvasView>(true);
-    ASSERT_TRUE(startup != nullptr && startup->world() != nullptr && canvas != nullptr);
     ASSERT_TRUE(canvas->levelGroupPopup);
     auto* popup = canvas->levelGroupPopup->GetComponent<LevelGroupPopup>();
     ASSERT_NE(popup, nullptr);
