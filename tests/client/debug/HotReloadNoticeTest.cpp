@@ -38,7 +38,7 @@ TEST(HotReloadNotice, ManyBadFilesStayAFewLinesAndTapsPassThrough) {
     }
     ASSERT_EQ(engine::AssetWatcher::Instance().errors().size(), 12u);
     {
-        engine::test::UiTestScene s;
+        gstest::UiTestScene s;
         s.Widget("under", {540, 960}, {1080, 1920}, nullptr, "under");
         engine::GameObject::Create("notice")->AddComponent<HotReloadNotice>();
         // 200 px below the top edge: on the first lines of the bad-file list, once the widget has

@@ -11,7 +11,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/detail/JsonReader.h"
 
-namespace anim_test {
+namespace gstest {
 
 inline std::shared_ptr<engine::AnimationClip> MakeClip(const nlohmann::json& j,
                                                        const std::string& name = "test.clip") {
@@ -64,4 +64,4 @@ inline float PitchDegrees(const engine::Quaternion& q) {
     return 2.0f * std::atan2(q.x, q.w) * engine::math::kRad2Deg;
 }
 
-}  // namespace anim_test
+}  // namespace gstest

@@ -5,8 +5,8 @@
 #include "tests/engine/anim/AnimTestUtil.h"
 
 using namespace engine;
-using anim_test::MakeClip;
-using anim_test::PitchDegrees;
+using gstest::MakeClip;
+using gstest::PitchDegrees;
 
 namespace {
 
@@ -52,13 +52,13 @@ TEST(AnimationClip, SamplesKeysAndSegments) {
     auto clip = MakeClip(ThreeKeys(false, "linear"));
     EXPECT_NEAR(clip->SamplePosition(clip->curves[0], 1.0f).y, 2.0f, 1e-5f);
     // A loop whose last key (at its length) differs from the first keeps that key.
-    auto swing = MakeClip(anim_test::Swing(1, 0, 60, true));
+    auto swing = MakeClip(gstest::Swing(1, 0, 60, true));
     EXPECT_NEAR(PitchDegrees(swing->SampleRotation(swing->curves[0], 0.5f)), 30, 0.05f);
 }
 
 TEST(AnimationClip, SmoothCurveEasesAtTheEndsOfAClampedClip) {
     // Flat end tangents: just after the start the curve has moved less than a straight line would.
-    auto smooth = MakeClip(anim_test::Swing(1, 0, 90, false, "smooth"));
+    auto smooth = MakeClip(gstest::Swing(1, 0, 90, false, "smooth"));
     const float early = PitchDegrees(smooth->SampleRotation(smooth->curves[0], 0.1f));
     EXPECT_GT(early, 0.0f);
     EXPECT_LT(early, 9.0f);

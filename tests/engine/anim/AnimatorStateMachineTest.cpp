@@ -5,13 +5,13 @@
 #include "tests/engine/anim/AnimTestUtil.h"
 
 using namespace engine;
-using anim_test::PitchDegrees;
+using gstest::PitchDegrees;
 
 namespace {
 
 // A constant pose: "Bone" held at `pitch` degrees.
 nlohmann::json Hold(float pitch, bool loop, float length = 1) {
-    return anim_test::Swing(length, pitch, pitch, loop);
+    return gstest::Swing(length, pitch, pitch, loop);
 }
 
 const int kIsWalk = AnimStringToHash("isWalk");
@@ -51,7 +51,7 @@ const nlohmann::json kController = nlohmann::json::parse(R"({
 class StateMachineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto built = anim_test::MakeController(kController, kClips);
+        auto built = gstest::MakeController(kController, kClips);
         ASSERT_TRUE(built.errors.empty()) << built.errors.front();
         controller = built.controller;
         Pose rest;
@@ -162,7 +162,7 @@ TEST_F(StateMachineTest, ExitTimeEndsTheAttackAndItsEventFiresOnce) {
 }
 
 TEST(StateMachineExitTime, BelowOneOnALoopAppliesEveryCycle) {
-    auto built = anim_test::MakeController(nlohmann::json::parse(R"({
+    auto built = gstest::MakeController(nlohmann::json::parse(R"({
       "parameters": [ {"name": "stop", "type": "bool"} ],
       "layers": [ { "states": [
         { "name": "Walk", "clip": "walk", "transitions": [
@@ -215,12 +215,12 @@ TEST_F(StateMachineTest, PlayAndCrossFadeByName) {
 }
 
 TEST(StateMachineLayers, OverrideLayerBlendsOnlyTheBonesItAnimates) {
-    auto arm = anim_test::Swing(1, 90, 90, true);
+    auto arm = gstest::Swing(1, 90, 90, true);
     arm["curves"][0]["path"] = "Arm";
     auto body = nlohmann::json::parse(R"({"length": 1, "loop": true, "curves": [
         {"path": "Bone", "rotation": [{"time": 0, "euler": [20, 0, 0]}]},
         {"path": "Arm", "rotation": [{"time": 0, "euler": [10, 0, 0]}]}]})");
-    auto built = anim_test::MakeController(nlohmann::json::parse(R"({
+    auto built = gstest::MakeController(nlohmann::json::parse(R"({
       "layers": [ { "states": [ { "name": "Body", "clip": "body" } ] },
                   { "name": "Upper", "weight": 0.5, "states": [ { "name": "Wave", "clip": "arm" } ] } ] })"),
                                            {{"body", body}, {"arm", arm}});
@@ -240,7 +240,7 @@ TEST(StateMachineLayers, OverrideLayerBlendsOnlyTheBonesItAnimates) {
 }
 
 TEST(AnimatorControllerLoad, BadReferencesAreReportedAndTheRestStillWorks) {
-    auto built = anim_test::MakeController(nlohmann::json::parse(R"({
+    auto built = gstest::MakeController(nlohmann::json::parse(R"({
       "parameters": [ {"name": "go", "type": "bool"}, {"name": "n", "type": "float"},
                       {"name": "go", "type": "trigger"} ],
       "layers": [ { "defaultState": "Missing", "states": [

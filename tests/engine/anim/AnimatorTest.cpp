@@ -10,7 +10,7 @@
 #include "tests/engine/anim/AnimTestUtil.h"
 
 using namespace engine;
-using anim_test::PitchDegrees;
+using gstest::PitchDegrees;
 
 namespace {
 
@@ -36,7 +36,7 @@ const nlohmann::json kRigController = nlohmann::json::parse(R"({
 class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto built = anim_test::MakeController(kRigController, {}, "anim/Rig.controller.json");
+        auto built = gstest::MakeController(kRigController, {}, "anim/Rig.controller.json");
         ASSERT_TRUE(built.errors.empty()) << built.errors.front();
         controller = built.controller;
         rig = GameObject::Create("Rig");

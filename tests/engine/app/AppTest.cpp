@@ -19,9 +19,9 @@
 #include "tests/engine/scene/TestComponents.h"
 
 using namespace engine;
-using scenetest::CountOf;
-using scenetest::IndexOf;
-using scenetest::Journal;
+using gstest::CountOf;
+using gstest::IndexOf;
+using gstest::Journal;
 
 namespace {
 
@@ -71,7 +71,7 @@ struct StageModule : EngineModule {
     }
 };
 
-struct GuiRecorder : scenetest::Recorder {
+struct GuiRecorder : gstest::Recorder {
     void OnGUI() override { Note("OnGUI"); }
 };
 
@@ -233,7 +233,7 @@ TEST(App, ModulesHearOfComponentsBeforeAwakeAndOfLoadedScenesAfterCreation) {
 TEST(App, FixedStepsAreCappedPerFrame) {
     Journal().clear();
     TestHarness h(0.2);  // ten steps' worth per frame
-    GameObject::Create("Slow")->AddComponent<scenetest::Recorder>();
+    GameObject::Create("Slow")->AddComponent<gstest::Recorder>();
     h.Step(2);
     EXPECT_EQ(CountOf("Slow.FixedUpdate"), 10) << "at most five per frame; the backlog is dropped";
 }

@@ -9,9 +9,9 @@
 #include "tests/engine/scene/TestComponents.h"
 
 using namespace engine;
-using scenetest::AllFields;
-using scenetest::Journal;
-using scenetest::Recorder;
+using gstest::AllFields;
+using gstest::Journal;
+using gstest::Recorder;
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(AssetsTest, LoadsEveryFieldKind) {
     EXPECT_EQ(f->speed, 2.5f);
     EXPECT_EQ(f->precise, 0.125);
     EXPECT_EQ(f->title, "hello");
-    EXPECT_EQ(f->mood, scenetest::Mood::Angry);
+    EXPECT_EQ(f->mood, gstest::Mood::Angry);
     EXPECT_EQ(f->v4, Vector4(1, 2, 3, 4));
     EXPECT_EQ(f->color, Color(1, 0, 0, 128 / 255.0f));
     EXPECT_EQ(f->numbers, (std::vector<int>{1, 2, 3}));
@@ -84,7 +84,7 @@ TEST_F(AssetsTest, LoadsEveryFieldKind) {
     ASSERT_EQ(f->group.size(), 3u);
     EXPECT_FALSE(f->group[2]);
     EXPECT_EQ(f->tuning->speed, 4.0f);
-    EXPECT_EQ(f->tuning.shared(), Assets::Load<scenetest::Tuning>("tuning.json")) << "assets are cached";
+    EXPECT_EQ(f->tuning.shared(), Assets::Load<gstest::Tuning>("tuning.json")) << "assets are cached";
     EXPECT_EQ(f->prefab.path(), "hat.json");
     EXPECT_EQ(Journal().size(), 0u) << "template objects run no hooks";
     EXPECT_EQ(FindObjectOfType<AllFields>(true), nullptr) << "template objects are not in any live scene";
@@ -126,7 +126,7 @@ TEST_F(AssetsTest, InstantiateCopiesAndRemapsReferencesInsideTheTree) {
     }
     EXPECT_EQ(a->transform().position(), Vector3(10, 0, 0));
     EXPECT_EQ(b->transform().Find("Head")->position(), Vector3(0, 1.5f, 5));
-    EXPECT_EQ(scenetest::CountOf("Head.Awake"), 2);
+    EXPECT_EQ(gstest::CountOf("Head.Awake"), 2);
     EXPECT_EQ(t->root().GetComponent<AllFields>()->anchor->gameObject().scene(), t->root().scene())
         << "the template itself is untouched";
 
@@ -211,12 +211,12 @@ TEST_F(AssetsTest, ErrorsNameTheFileThePointerAndTheExpectation) {
 TEST_F(AssetsTest, RecordsLoadAsAssetsAndCheckTheirType) {
     Write("good.json", R"({"$type": "Tuning", "count": 9, "stats": {"tags": ["x"]}})");
     Write("wrong.json", R"({"$type": "Other", "count": 9})");
-    auto good = Assets::Load<scenetest::Tuning>("good.json");
+    auto good = Assets::Load<gstest::Tuning>("good.json");
     EXPECT_EQ(good->count, 9);
     EXPECT_EQ(good->speed, 1.0f);
     EXPECT_EQ(good->stats.tags, std::vector<std::string>{"x"});
-    EXPECT_THROW(Assets::Load<scenetest::Tuning>("wrong.json"), AssetError);
-    EXPECT_THROW(Assets::Load<scenetest::Tuning>("../outside.json"), AssetError);
+    EXPECT_THROW(Assets::Load<gstest::Tuning>("wrong.json"), AssetError);
+    EXPECT_THROW(Assets::Load<gstest::Tuning>("../outside.json"), AssetError);
 }
 
 // Documented ranges and required fields: checked at load, the error names the file, the pointer
@@ -225,7 +225,7 @@ TEST_F(AssetsTest, FieldRulesAreCheckedAtLoad) {
     Write("tuning.json", R"({"count": 2})");
     Write("edge.json",
           R"({"count": 100, "rate": 10.5, "spread": [-1, 1], "steps": [0, 9], "tuning": "tuning.json"})");
-    auto edge = Assets::Load<scenetest::Bounded>("edge.json");
+    auto edge = Assets::Load<gstest::Bounded>("edge.json");
     EXPECT_EQ(edge->count, 100);
     EXPECT_EQ(edge->tuning->count, 2);
     struct Case {
@@ -249,7 +249,7 @@ TEST_F(AssetsTest, FieldRulesAreCheckedAtLoad) {
         Write("bad.json", c.json);
         Assets::ClearCache();
         try {
-            Assets::Load<scenetest::Bounded>("bad.json");
+            Assets::Load<gstest::Bounded>("bad.json");
             ADD_FAILURE() << "loaded: " << c.json;
         } catch (const AssetError& e) {
             EXPECT_EQ(e.file(), "bad.json") << c.json;
@@ -300,8 +300,8 @@ TEST_F(AssetsTest, SceneWithABadObjectStillLoadsTheRest) {
     EXPECT_TRUE(h.log().Contains("scenes/Mixed.json: /objects/1/components/1/type: unknown component type",
                                  LogLevel::Error));
     EXPECT_TRUE(h.log().Contains("scenes/Mixed.json: /objects/2/components/0/target", LogLevel::Error));
-    EXPECT_EQ(scenetest::CountOf("Bad.Awake"), 0) << "a failed object runs no hooks";
-    EXPECT_EQ(scenetest::CountOf("Good.Awake"), 1);
+    EXPECT_EQ(gstest::CountOf("Bad.Awake"), 0) << "a failed object runs no hooks";
+    EXPECT_EQ(gstest::CountOf("Good.Awake"), 1);
     ASSERT_NE(GameObject::Find("Also"), nullptr);
     EXPECT_FALSE(GameObject::Find("Also")->GetComponent<AllFields>()->target);
 }

@@ -5,9 +5,9 @@
 #include "tests/engine/scene/TestComponents.h"
 
 using namespace engine;
-using scenetest::CountOf;
-using scenetest::IndexOf;
-using scenetest::Journal;
+using gstest::CountOf;
+using gstest::IndexOf;
+using gstest::Journal;
 
 namespace {
 
@@ -47,11 +47,11 @@ TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
     GameObject* b = GameObject::Find("B");
     Ref<GameObject> bRef(b), cRef(GameObject::Find("C"));
     GameObject* a = GameObject::Find("A");
-    auto* killer = a->AddComponent<scenetest::Scripted>();
+    auto* killer = a->AddComponent<gstest::Scripted>();
     killer->label = "Killer";
     bool seenInLateUpdate = false;
-    killer->onUpdate = [&](scenetest::Scripted&) { Destroy(bRef.get()); };
-    killer->onLateUpdate = [&](scenetest::Scripted&) { seenInLateUpdate = static_cast<bool>(bRef); };
+    killer->onUpdate = [&](gstest::Scripted&) { Destroy(bRef.get()); };
+    killer->onLateUpdate = [&](gstest::Scripted&) { seenInLateUpdate = static_cast<bool>(bRef); };
     h.Step(1);
 
     EXPECT_TRUE(seenInLateUpdate) << "the object lives until the end of the frame";
@@ -99,7 +99,7 @@ TEST_F(LifecycleTest, ActivationChangesRunEnableAndDisableHooks) {
     EXPECT_EQ(CountOf("D.Start"), 1);
 
     // Enabling a disabled behaviour on an active object.
-    auto recorders = GameObject::Find("C")->GetComponents<scenetest::Recorder>();
+    auto recorders = GameObject::Find("C")->GetComponents<gstest::Recorder>();
     ASSERT_EQ(recorders.size(), 2u);
     recorders[1]->SetEnabled(true);
     EXPECT_EQ(CountOf("C2.OnEnable"), 1);
@@ -114,7 +114,7 @@ TEST_F(LifecycleTest, PooledInstanceUnderInactivePersistentHolderIsReenabledWhen
     EXPECT_TRUE(holder->isPersistent());
 
     GameObject* item = GameObject::Create("Stone");
-    item->AddComponent<scenetest::Recorder>();
+    item->AddComponent<gstest::Recorder>();
     h.Step(1);
     item->transform().SetParent(&holder->transform());
     EXPECT_FALSE(item->activeInHierarchy());
@@ -130,12 +130,12 @@ TEST_F(LifecycleTest, PooledInstanceUnderInactivePersistentHolderIsReenabledWhen
 
 TEST_F(LifecycleTest, BehavioursCreatedDuringUpdateStartNextFrame) {
     GameObject* spawner = GameObject::Create("Spawner");
-    auto* s = spawner->AddComponent<scenetest::Scripted>();
+    auto* s = spawner->AddComponent<gstest::Scripted>();
     int spawned = 0;
-    s->onUpdate = [&](scenetest::Scripted&) {
+    s->onUpdate = [&](gstest::Scripted&) {
         if (spawned++ > 0) return;
         GameObject* child = GameObject::Create("Spawned");
-        child->AddComponent<scenetest::Recorder>();
+        child->AddComponent<gstest::Recorder>();
         EXPECT_EQ(CountOf("Spawned.Awake"), 1) << "Awake runs inside AddComponent";
         EXPECT_EQ(CountOf("Spawned.OnEnable"), 1);
     };
@@ -149,8 +149,8 @@ TEST_F(LifecycleTest, BehavioursCreatedDuringUpdateStartNextFrame) {
 
 TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
     GameObject* go = GameObject::Create("Solo");
-    auto* rec = go->AddComponent<scenetest::Recorder>();
-    Ref<scenetest::Recorder> ref(rec);
+    auto* rec = go->AddComponent<gstest::Recorder>();
+    Ref<gstest::Recorder> ref(rec);
     Destroy(rec);
     Destroy(&go->transform());
     EXPECT_TRUE(h.log().Contains("Transform cannot be destroyed", LogLevel::Error));
@@ -162,7 +162,7 @@ TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
 
 TEST_F(LifecycleTest, FixedStepsFollowTheAccumulatedTime) {
     GameObject* go = GameObject::Create("Physics");
-    go->AddComponent<scenetest::Recorder>();
+    go->AddComponent<gstest::Recorder>();
     h.Step(10);  // 10 x 50 ms = 25 steps of 20 ms
     EXPECT_EQ(CountOf("Physics.FixedUpdate"), 25);
 }
@@ -172,7 +172,7 @@ TEST_F(LifecycleTest, DestroysAcrossFramesLeaveTheUpdateListConsistent) {
     std::vector<Ref<GameObject>> objects;
     for (const char* name : {"P", "Q", "R", "S"}) {
         GameObject* go = GameObject::Create(name);
-        go->AddComponent<scenetest::Recorder>();
+        go->AddComponent<gstest::Recorder>();
         objects.emplace_back(go);
     }
     h.Step(1);

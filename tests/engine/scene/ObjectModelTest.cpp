@@ -104,21 +104,21 @@ TEST(GameObject, FindsComponentsByBaseClassAndAlongTheHierarchy) {
     GameObject* grandchild = GameObject::Create("Grandchild");
     child->transform().SetParent(&root->transform());
     grandchild->transform().SetParent(&child->transform());
-    auto* deep = grandchild->AddComponent<scenetest::Recorder>();
-    auto* mid = child->AddComponent<scenetest::Marker>();
+    auto* deep = grandchild->AddComponent<gstest::Recorder>();
+    auto* mid = child->AddComponent<gstest::Marker>();
 
-    EXPECT_EQ(root->GetComponentInChildren<scenetest::Recorder>(), deep);
+    EXPECT_EQ(root->GetComponentInChildren<gstest::Recorder>(), deep);
     EXPECT_EQ(root->GetComponentInChildren<Behaviour>(), mid)
         << "depth-first: the child comes before the grandchild";
-    EXPECT_EQ(grandchild->GetComponentInParent<scenetest::Marker>(), mid);
+    EXPECT_EQ(grandchild->GetComponentInParent<gstest::Marker>(), mid);
     EXPECT_EQ(root->GetComponentsInChildren<Behaviour>().size(), 2u);
     EXPECT_EQ(grandchild->GetComponent<Transform>(), &grandchild->transform());
 
     child->SetActive(false);
-    EXPECT_EQ(root->GetComponentInChildren<scenetest::Recorder>(), nullptr);
-    EXPECT_EQ(root->GetComponentInChildren<scenetest::Recorder>(true), deep);
-    EXPECT_EQ(FindObjectOfType<scenetest::Recorder>(), nullptr);
-    EXPECT_EQ(FindObjectOfType<scenetest::Recorder>(true), deep);
+    EXPECT_EQ(root->GetComponentInChildren<gstest::Recorder>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<gstest::Recorder>(true), deep);
+    EXPECT_EQ(FindObjectOfType<gstest::Recorder>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<gstest::Recorder>(true), deep);
 
     EXPECT_EQ(root->AddComponent("Marker")->gameObject().name(), "Root");
     EXPECT_EQ(root->AddComponent("NoSuchType"), nullptr);
@@ -128,15 +128,15 @@ TEST(GameObject, FindsComponentsByBaseClassAndAlongTheHierarchy) {
 TEST(Ref, ReportsDestructionAndNeverRevivesOnSlotReuse) {
     TestHarness h;
     GameObject* go = GameObject::Create("Target");
-    auto* rec = go->AddComponent<scenetest::Marker>();
+    auto* rec = go->AddComponent<gstest::Marker>();
     Ref<GameObject> toObject(go);
-    Ref<scenetest::Marker> toComponent(rec);
+    Ref<gstest::Marker> toComponent(rec);
     Ref<Component> widened = toComponent;
     Ref<GameObject> never;
 
     EXPECT_TRUE(toObject);
     EXPECT_EQ(widened.get(), rec);
-    EXPECT_EQ(RefCast<scenetest::Marker>(widened).get(), rec);
+    EXPECT_EQ(RefCast<gstest::Marker>(widened).get(), rec);
     EXPECT_FALSE(never.isDestroyed());
 
     DestroyImmediate(go);
@@ -147,7 +147,7 @@ TEST(Ref, ReportsDestructionAndNeverRevivesOnSlotReuse) {
 
     // New objects reuse the freed slots with a new generation.
     GameObject* other = GameObject::Create("Other");
-    other->AddComponent<scenetest::Marker>();
+    other->AddComponent<gstest::Marker>();
     EXPECT_EQ(toObject.get(), nullptr);
     EXPECT_EQ(toComponent.get(), nullptr);
 }

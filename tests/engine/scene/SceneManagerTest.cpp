@@ -6,31 +6,31 @@
 #include "tests/engine/scene/TestComponents.h"
 
 using namespace engine;
-using scenetest::CountOf;
-using scenetest::IndexOf;
-using scenetest::Journal;
+using gstest::CountOf;
+using gstest::IndexOf;
+using gstest::Journal;
 
 TEST(SceneManager, ReplacesTheSceneAfterTheFrameAndKeepsPersistentObjects) {
     Journal().clear();
     TestHarness h(0.25);
     ASSERT_TRUE(h.LoadScene("tests/Hooks"));
     GameObject* services = GameObject::Create("Services");
-    services->AddComponent<scenetest::Recorder>();
+    services->AddComponent<gstest::Recorder>();
     GameObject* child = GameObject::Create("ServicesChild");
     child->transform().SetParent(&services->transform());
     DontDestroyOnLoad(*child);  // applies to the root
     EXPECT_TRUE(services->isPersistent());
     Ref<GameObject> a(GameObject::Find("A"));
 
-    auto* requester = services->AddComponent<scenetest::Scripted>();
+    auto* requester = services->AddComponent<gstest::Scripted>();
     requester->label = "Requester";
     bool aliveInLateUpdate = false;
-    requester->onUpdate = [&](scenetest::Scripted&) {
+    requester->onUpdate = [&](gstest::Scripted&) {
         if (Time::FrameCount() == 2) {
             EXPECT_TRUE(SceneManager::LoadScene("tests/Second"));
         }
     };
-    requester->onLateUpdate = [&](scenetest::Scripted&) {
+    requester->onLateUpdate = [&](gstest::Scripted&) {
         if (Time::FrameCount() == 2) aliveInLateUpdate = static_cast<bool>(a);
     };
     const int awakeBefore = CountOf("Services.Awake");

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace scenetest {
+namespace gstest {
 
 std::vector<std::string>& Journal() {
     static std::vector<std::string> journal;
@@ -27,4 +27,4 @@ GS_REGISTER_RECORD(Tuning);
 GS_REGISTER_RECORD(Bounded);
 GS_REGISTER_ENUM(Mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}, {"Sleepy", Mood::Sleepy}});
 
-}  // namespace scenetest
+}  // namespace gstest

@@ -7,7 +7,7 @@
 
 #include "engine/scene/Objects.h"
 
-namespace scenetest {
+namespace gstest {
 
 // "Name.Hook" lines in call order.
 std::vector<std::string>& Journal();
@@ -153,4 +153,4 @@ struct Scripted : Recorder {
 // A behaviour without fields, to check that such types load and copy.
 struct Marker : engine::Behaviour {};
 
-}  // namespace scenetest
+}  // namespace gstest

@@ -16,7 +16,7 @@
 namespace engine {
 namespace {
 
-using test::UiTestScene;
+using gstest::UiTestScene;
 
 // Pixels are probed in screen coordinates with the origin at the top-left (image rows).
 Rgba8 Probe(const Bitmap& b, Vector2 canvasPoint) {

@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-using test::UiTestScene;
+using gstest::UiTestScene;
 
 struct GuiProbe : Behaviour {
     int passes = 0;

@@ -93,7 +93,7 @@ TEST(RectLayout, InsetAndIntersect) {
 // A container that fits the safe area keeps its widgets off the insets: 540 x 960 window, canvas
 // at half scale, so 40 px from the top is 80 canvas units.
 TEST(CanvasLayout, AContainerFittingTheSafeAreaKeepsOffTheInsets) {
-    test::UiTestScene s;
+    gstest::UiTestScene s;
     GameObject* safe = s.Widget("safe", {0, 0}, {0, 0});
     auto* rt = safe->GetComponent<RectTransform>();
     rt->anchorMin = {0, 0};
@@ -123,7 +123,7 @@ TEST(CanvasLayout, AContainerFittingTheSafeAreaKeepsOffTheInsets) {
 // A widget of a screen that has never been shown still has a place: the canvas's rules applied
 // from the canvas down (540 x 960 window, 1080 x 1920 canvas units).
 TEST(CanvasLayout, WidgetsArePlacedByTheLayoutEvenWhileHidden) {
-    test::UiTestScene s;
+    gstest::UiTestScene s;
     GameObject* screen = s.Widget("screen", {540, 960}, {860, 900});
     screen->SetActive(false);
     GameObject* icon = s.Widget("icon", {0, 0}, {96, 96}, screen);

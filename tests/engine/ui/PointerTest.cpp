@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-using test::UiTestScene;
+using gstest::UiTestScene;
 
 struct ClickCounter : Behaviour {
     int clicks = 0;

@@ -4,7 +4,9 @@
 #include "engine/render/RenderOptions.h"
 #include "engine/render/Screen.h"
 
-namespace engine::test {
+namespace gstest {
+
+using namespace engine;
 
 UiTestScene::UiTestScene(bool withRender) {
     Screen::SetSize(540, 960);
@@ -34,4 +36,4 @@ GameObject* UiTestScene::Widget(const std::string& name, Vector2 centre, Vector2
     return o;
 }
 
-}  // namespace engine::test
+}  // namespace gstest

@@ -15,21 +15,21 @@
 #include "engine/ui/UiModule.h"
 #include "engine/ui/WidgetName.h"
 
-namespace engine::test {
+namespace gstest {
 
 struct UiTestScene {
-    std::unique_ptr<TestHarness> harness;
-    GameObject* root = nullptr;
-    Canvas* canvas = nullptr;
-    UiEventEmitter* emitter = nullptr;
-    ecs::World world;
+    std::unique_ptr<engine::TestHarness> harness;
+    engine::GameObject* root = nullptr;
+    engine::Canvas* canvas = nullptr;
+    engine::UiEventEmitter* emitter = nullptr;
+    engine::ecs::World world;
 
     // Modules must be registered before the harness starts the app.
     explicit UiTestScene(bool withRender = false);
 
     // A widget with an Image, centred at `centre` (canvas units) with `size`, under `parent`.
-    GameObject* Widget(const std::string& name, Vector2 centre, Vector2 size, GameObject* parent = nullptr,
-                       const std::string& widgetName = "");
+    engine::GameObject* Widget(const std::string& name, engine::Vector2 centre, engine::Vector2 size,
+                               engine::GameObject* parent = nullptr, const std::string& widgetName = "");
 
     template <class E>
     int Count() {
@@ -42,4 +42,4 @@ struct UiTestScene {
     }
 };
 
-}  // namespace engine::test
+}  // namespace gstest
