@@ -1,6 +1,6 @@
 // The composition root: everything a program that runs the game registers before its app starts,
 // in the one order every hook runs in. The game, the tests that run the game's scenes, the battle
-// benchmark and the figure tool all install through here, so they run the same modules.
+// benchmark, the showcase and the figure tool all install through here, so they run the same modules.
 //
 //     Client::InstallGame({.autoplay = true});   // main, before App::Run
 //
