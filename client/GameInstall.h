@@ -8,7 +8,7 @@
 // reaches Input before the UI routes the pointer, exactly where a --input script's events arrive),
 // the simulated SDKs and the advert types, physics, navigation, animation, render and UI (with the
 // windowed platform), audio, the debug window, hot reload and the pool recall before a scene
-// unloads. Installing again replaces each module (by name) and option in place.
+// unloads. Installing again leaves one of each module and option (a name is registered once).
 #pragma once
 
 namespace Client {
