@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -293,7 +294,7 @@ TEST(App, AFocusChangeBetweenFramesReachesBehavioursAtOnce) {
 
 // Start-up failures end the run with the status of their kind and one line naming what and where.
 TEST(App, StartUpFailuresExitWithTheirStatusAndSayWhatAndWhere) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gs_app_failures";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gs_app_failures-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "assets" / "scenes" / "tests");
     std::ofstream(dir / "bad.jsonl")

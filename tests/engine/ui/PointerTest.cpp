@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -285,7 +286,7 @@ TEST(UiEvents, TheFreshWidgetTimeIsASettingOfTheAssets) {
         {R"({"ui": {"freshWidgetSecs": 1}})", UiModule::kDefaultFreshWidgetSeconds, "no UI setting of this name"},
     };
     const std::filesystem::path assets = Paths::AssetsRoot();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gs_ui_settings";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gs_ui_settings-" + std::to_string(::getpid()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file != nullptr ? c.file : "no file");
         std::filesystem::remove_all(dir);
