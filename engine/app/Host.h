@@ -19,6 +19,9 @@ struct RunSteps {
     std::function<bool()> start;
     std::function<bool()> frame;
     std::function<int()> stop;
+    // False: the frames are not shown, so the browser does not pace them either; each follows the
+    // last as soon as the page has handled its events (a measurement run).
+    bool paced = true;
 };
 // Desktop: a plain loop, in which SIGINT, SIGTERM and SIGHUP end the run like a closed window (and
 // SIGPIPE is ignored); returns

@@ -68,7 +68,7 @@ int Run(RunSteps steps) {
     g_looping = true;
     emscripten_set_main_loop(RunFrame, 0, false);
     // Without a page (Node.js: scripted runs) nothing is shown: frames follow each other at once.
-    if (EM_ASM_INT({ return Module.gsHasPage(); }) == 0)
+    if (!g_steps->paced || EM_ASM_INT({ return Module.gsHasPage(); }) == 0)
         emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 1);
     return 0;
 }
