@@ -33,9 +33,16 @@ int Run(RunSteps steps);
 // Whether the host itself paces frames (the app's frame-rate cap then never sleeps).
 bool PacesFrames();
 
+// Whether the host itself tells the app when the player leaves and comes back (App::SetSuspended),
+// so the platform's window events saying the same are not used: the browser, where the page's
+// lifecycle calls it inside the event. Otherwise the window's hidden and shown events do it.
+bool ReportsVisibility();
+
 // Installs what the host provides to the engine: in the browser, opening links in a new tab,
 // network reachability from the page, and the page's lifecycle (hidden, shown, closed) turned
-// into focus changes and saves. Nothing on the desktop.
+// into focus changes (the focus-loss save) and the app's suspension, which the host's own module
+// hears of too (EngineModule::OnSuspend: the page's audio context is suspended). Nothing on the
+// desktop.
 void Install();
 
 // Tells the host where the game is ("lobby", "battle", "win", "fail") and at which level, as the
