@@ -219,7 +219,8 @@ void FullUpgradesLevel18(SaveService& save) {
 
 constexpr PlayedBattleCase kCases[] = {
     {"L1New", "Level 1 at a new save", NewSave},
-    {"L18Full", "Level 18 at full upgrades (units 5, hp 10, damage 10, six launch items)", FullUpgradesLevel18},
+    {"L18Full", "Level 18 at full upgrades (units 5, hp 10, damage 10, six launch items)",
+     FullUpgradesLevel18},
 };
 
 }  // namespace
@@ -260,7 +261,8 @@ PlayedBattle::Stage PlayedBattle::Advance() {
                 return _stage;
             }
             if (_framesEntering >= kFramesToReachBattle) {
-                _error = "the bot never reached the battle in " + std::to_string(kFramesToReachBattle) + " frames";
+                _error =
+                    "the bot never reached the battle in " + std::to_string(kFramesToReachBattle) + " frames";
                 _stage = Stage::Failed;
                 return _stage;
             }
@@ -272,7 +274,8 @@ PlayedBattle::Stage PlayedBattle::Advance() {
             if (++_framesWarm >= _warmup) _stage = Stage::Ready;
             return _stage;
         case Stage::Ready:
-        case Stage::Failed: return _stage;
+        case Stage::Failed:
+            return _stage;
     }
     return _stage;
 }
@@ -354,7 +357,8 @@ int RunPlayedBattle(int argc, const char* const* argv, AllocationCounter allocat
     engine::Options::Register({"played-battle", "NAME", "none", "measure a played battle: " + CaseNames(),
                                [](std::string_view v) -> std::optional<std::string> {
                                    if (FindPlayedBattleCase(v) == nullptr)
-                                       return "no played battle \"" + std::string(v) + "\" (battles: " + CaseNames() + ")";
+                                       return "no played battle \"" + std::string(v) +
+                                              "\" (battles: " + CaseNames() + ")";
                                    options.battle = std::string(v);
                                    return std::nullopt;
                                }});
@@ -363,7 +367,8 @@ int RunPlayedBattle(int argc, const char* const* argv, AllocationCounter allocat
                                }});
     engine::Options::Register({"warmup", "N", std::to_string(kPlayedBattleWarmup),
                                "frames in the battle before the measured ones", [](std::string_view v) {
-                                   return engine::Options::ParseInt(v, 0, kFramesToReachBattle, options.warmup);
+                                   return engine::Options::ParseInt(v, 0, kFramesToReachBattle,
+                                                                    options.warmup);
                                }});
     const engine::Options::ParseResult parsed = engine::Options::Parse(argc, argv);
     if (!parsed.ok) {
@@ -379,10 +384,11 @@ int RunPlayedBattle(int argc, const char* const* argv, AllocationCounter allocat
         .start =
             [allocations] {
                 const PlayedBattleCase& battle = *FindPlayedBattleCase(options.battle);
-                std::printf("played-battle %s: %s, the bot plays from the first scene; %lld frames of warm-up, "
-                            "%lld measured\n",
-                            std::string(battle.name).c_str(), std::string(battle.summary).c_str(),
-                            static_cast<long long>(options.warmup), static_cast<long long>(options.frames));
+                std::printf(
+                    "played-battle %s: %s, the bot plays from the first scene; %lld frames of warm-up, "
+                    "%lld measured\n",
+                    std::string(battle.name).c_str(), std::string(battle.summary).c_str(),
+                    static_cast<long long>(options.warmup), static_cast<long long>(options.frames));
                 std::fflush(stdout);
                 Running() = std::make_unique<PlayedBattle>(battle, int(options.warmup), allocations);
                 return Running()->Start();
@@ -416,8 +422,8 @@ int RunPlayedBattle(int argc, const char* const* argv, AllocationCounter allocat
                         const size_t from = lines.size() > 20 ? lines.size() - 20 : 0;
                         for (size_t i = from; i < lines.size(); ++i)
                             std::fprintf(stderr, "  %s\n", lines[i].text.c_str());
-                        std::fprintf(stderr, "gatesling: played battle %s: %s\n", std::string(battle->battle().name).c_str(),
-                                     battle->error().c_str());
+                        std::fprintf(stderr, "gatesling: played battle %s: %s\n",
+                                     std::string(battle->battle().name).c_str(), battle->error().c_str());
                         status = 1;
                     }
                 }

@@ -125,8 +125,8 @@ struct PlayedBattleCase {
 std::span<const PlayedBattleCase> PlayedBattleCases();
 const PlayedBattleCase* FindPlayedBattleCase(std::string_view name);
 
-inline constexpr int kPlayedBattleWarmup = 600;      // frames in the battle before measuring
-inline constexpr int kFramesToReachBattle = 6000;    // the bot's limit from the first scene in
+inline constexpr int kPlayedBattleWarmup = 600;    // frames in the battle before measuring
+inline constexpr int kFramesToReachBattle = 6000;  // the bot's limit from the first scene in
 
 class PlayedBattle {
 public:

@@ -48,7 +48,8 @@ TEST(PlayedBattleTest, EachCaseReachesItsLevelsBattleAndMeasuresOnlyTheMeasuredF
 }
 
 TEST(PlayedBattleTest, WithoutACounterTheAllocationFiguresAreLeftOut) {
-    measure::PlayedBattle battle(*measure::FindPlayedBattleCase("L1New"), 0, nullptr, gstest::ResetGameProcess);
+    measure::PlayedBattle battle(*measure::FindPlayedBattleCase("L1New"), 0, nullptr,
+                                 gstest::ResetGameProcess);
     ASSERT_TRUE(battle.Start()) << battle.error();
     ASSERT_EQ(battle.AdvanceToReady(), measure::PlayedBattle::Stage::Ready) << battle.error();
     battle.MeasureFrame();
