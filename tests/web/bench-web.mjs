@@ -53,6 +53,7 @@ function nativeRuns() {
 async function webRuns(server) {
   const figures = Object.fromEntries(BATTLES.map((b) => [b, []]));
   let browser = '';
+  let isolated = true;
   for (let r = 0; r < runs; r++) {
     for (const b of BATTLES) {
       const run = await measurePlayedBattle(server, b, { frames: FRAMES });
@@ -61,16 +62,17 @@ async function webRuns(server) {
       }
       figures[b].push(run.figures);
       browser = run.browser;
+      isolated &&= run.isolated;
     }
   }
-  return { figures, browser };
+  return { figures, browser, isolated };
 }
 
 const fmt = (v) => (v === undefined || Number.isNaN(v) ? '-' : Math.abs(v) >= 100 ? v.toFixed(0)
   : Math.abs(v) >= 10 ? v.toFixed(1) : v.toFixed(3));
 
 const nativeFigures = nativeRuns();
-const server = await h.startServer();
+const server = await h.startServer(h.buildDir, 0, { isolated: true });
 let web;
 try {
   web = await webRuns(server);
@@ -80,7 +82,8 @@ try {
 
 console.log(`played battles, ${FRAMES} frames after the warm-up, median of ${runs} run(s); ${os.cpus().length} cores, `
   + `${os.cpus()[0].model}`);
-console.log(`native: ${native}; web: ${h.buildDir} in headless chromium ${web.browser}\n`);
+console.log(`native: ${native}; web: ${h.buildDir} in headless chromium ${web.browser}, `
+  + `${web.isolated ? 'cross-origin isolated (a 5 us clock)' : 'NOT cross-origin isolated (a 0.1 ms clock)'}\n`);
 console.log('| battle | figure | native | web | web / native |');
 console.log('| --- | --- | --- | --- | --- |');
 for (const b of BATTLES) {

@@ -6,7 +6,8 @@ import * as h from './harness.mjs';
 export const PLAYED_BATTLE_LINE = 'played-battle: ';
 
 // Opens the page with the measurement and waits for its end. Resolves to
-// { exitCode, figures (null unless it printed them), log, errors, message }.
+// { exitCode, figures (null unless it printed them), log, errors, message, isolated (the page's
+// clock is the finer one), browser }.
 export async function measurePlayedBattle(server, battle, { frames, warmup, timeout = 600_000 } = {}) {
   const game = await h.launch({ viewport: { width: 540, height: 960 } });
   try {
@@ -16,6 +17,8 @@ export async function measurePlayedBattle(server, battle, { frames, warmup, time
     await game.page.goto(`${server.url}index.html?${query}`);
     const end = await h.waitForState(game.page, ['stopped', 'failed'], timeout);
     const log = await h.gameLog(game.page);
+    // Chromium's clock steps 0.1 ms in a page that is not cross-origin isolated, 5 us in one that is.
+    const isolated = await game.page.evaluate(() => window.crossOriginIsolated === true);
     const line = log.find((l) => l.startsWith(PLAYED_BATTLE_LINE));
     return {
       exitCode: end.exitCode,
@@ -23,6 +26,7 @@ export async function measurePlayedBattle(server, battle, { frames, warmup, time
       figures: line ? JSON.parse(line.slice(PLAYED_BATTLE_LINE.length)) : null,
       log,
       errors: await h.errorsOf(game),
+      isolated,
       browser: game.context.browser() ? game.context.browser().version() : '',
     };
   } finally {
