@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Serves the web build folder (build-web/ by default) over HTTP, and nothing outside it.
 
-    scripts/serve-web.py [--dir build-web] [--port 8080] [--lan] [--quiet]
+    scripts/serve-web.py [--dir build-web] [--port 8080] [--lan] [--quiet] [--isolated]
 
 Listens on 127.0.0.1 unless --lan is given, which listens on every interface so that a phone on the
 same network can open the game. --port 0 takes a free port. The address is printed on the first line
 of standard output ("serving DIR at http://HOST:PORT/"), then one line per request on standard error
-unless --quiet.
+unless --quiet. --isolated makes the pages cross-origin isolated (Cross-Origin-Opener-Policy and
+Cross-Origin-Embedder-Policy headers), which gives them a finer clock: for measurements.
 """
 import argparse
 import functools
@@ -36,6 +37,7 @@ TYPES = {
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {"": "application/octet-stream", **TYPES}
     quiet = False
+    isolated = False
 
     def __init__(self, *args, directory, **kwargs):
         self.root = os.path.realpath(directory)
@@ -71,6 +73,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("X-Content-Type-Options", "nosniff")
         if self.path.split("?")[0].endswith("sw.js"):
             self.send_header("Service-Worker-Allowed", "/")
+        if self.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         super().end_headers()
 
     def log_message(self, format, *args):
@@ -109,6 +114,8 @@ def main(argv=None):
     parser.add_argument("--lan", action="store_true",
                         help="listen on every interface, for a phone on the same network (default: 127.0.0.1 only)")
     parser.add_argument("--quiet", action="store_true", help="no line per request")
+    parser.add_argument("--isolated", action="store_true",
+                        help="cross-origin isolated pages (a finer clock in the page, for measurements)")
     args = parser.parse_args(argv)
 
     if not 0 <= args.port <= 65535:
@@ -120,6 +127,7 @@ def main(argv=None):
 
     host = "0.0.0.0" if args.lan else "127.0.0.1"
     Handler.quiet = args.quiet
+    Handler.isolated = args.isolated
     try:
         server = http.server.ThreadingHTTPServer((host, args.port), functools.partial(Handler, directory=root))
     except OSError as e:

@@ -10,30 +10,29 @@
 // so that no more units spawn, door unbreakable).
 //
 // BM_PlayedBattle/L1New, /L18Full: battles the autoplay bot plays from the first scene, as a player
-// would: Level 1 at a new save, Level 18 at full upgrades (units 5, hp 10, damage 10, all six launch
-// items; the save written by gatesling-save, as tools/balance/balance.py writes it). The bot buys
-// nothing, shoots, units spawn from the waves and ragdolls fly; after a warm-up of 600 frames in the
-// battle every iteration is one frame of it. in_battle counts the measured frames the battle was
-// still on.
+// would (client/measure/PlayedBattle.h, which the game program's --played-battle runs too, natively
+// and in the browser): Level 1 at a new save, Level 18 at full upgrades (units 5, hp 10, damage 10,
+// all six launch items). The bot buys nothing, shoots, units spawn from the waves and ragdolls fly;
+// after a warm-up of 600 frames in the battle every iteration is one frame of it. in_battle counts
+// the measured frames the battle was still on.
 //
-// Counters: ms_median and ms_mean per frame, physics_ms (the physics module's fixed step, timed by
-// two marker modules registered around it), physics_share, allocs_per_frame (global operator new)
-// alloc_frames (frames that allocated at all), allocs_median (allocations in the median frame) and
-// draw_calls (the 3D renderer's and the UI's, per frame; zero headless, where nothing is drawn).
+// Counters (client/measure/PlayedBattle.h, FrameMeter): ms_median and ms_mean per frame, physics_ms
+// (the physics module's fixed step, timed by two marker modules registered around it),
+// physics_share, allocs_per_frame (global operator new), alloc_frames (frames that allocated at
+// all), allocs_median (allocations in the median frame) and draw_calls (the 3D renderer's and the
+// UI's, per frame; zero headless, where nothing is drawn).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/ecs/AllocationCounter.h"
-#include "client/GameInstall.h"
+#include "client/measure/PlayedBattle.h"
 #include "client/autoplay/AutoplayBot.h"
 #include "client/components/CharacterComponents.h"
 #include "client/components/DeathComponents.h"
@@ -74,95 +73,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+namespace measure = Client::measure;
 
-// Physics time: the module registered before the game's modules starts the clock in FixedStep, the
-// one registered after them stops it (modules run in registration order; only physics steps).
-double g_physicsSeconds = 0;
-Clock::time_point g_physicsStart;
-
-class PhysicsClockStart final : public engine::EngineModule {
+// One run of the game in a fresh data directory (client/measure/PlayedBattle.h), with the
+// helpers the generated battles need.
+class Game : public measure::HeadlessGame {
 public:
-    std::string_view Name() const override { return "bench.physicsStart"; }
-    void FixedStep(float) override { g_physicsStart = Clock::now(); }
-};
-class PhysicsClockStop final : public engine::EngineModule {
-public:
-    std::string_view Name() const override { return "bench.physicsStop"; }
-    void FixedStep(float) override {
-        g_physicsSeconds += std::chrono::duration<double>(Clock::now() - g_physicsStart).count();
-    }
-};
+    Game() : HeadlessGame(measure::HeadlessGameSettings{.resetProcess = gstest::ResetGameProcess}) {}
 
-// The autoplay bot in the player's seat: ticked at the start of every frame, before the UI routes
-// the pointer (registered first, as the game's --autoplay installs it).
-class BotModule final : public engine::EngineModule {
-public:
-    explicit BotModule(Client::AutoplaySettings settings) : _bot(settings) {}
-    std::string_view Name() const override { return "bench.bot"; }
-    void BeginFrame() override { _bot.Tick(); }
-
-private:
-    Client::AutoplayBot _bot;
-};
-
-// gatesling-save, next to this benchmark's binary.
-std::filesystem::path SaveTool() {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return self.parent_path() / "gatesling-save";
-}
-
-// One run of the game in a fresh data directory, torn down with the object. `saveFields`: a save
-// prepared before the game starts (record.field=VALUE, gatesling-save's names); `bot`: the
-// autoplay bot plays.
-class Game {
-public:
-    explicit Game(const std::vector<std::string>& saveFields = {}, bool bot = false) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gs-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        _dataDir = pattern;
-        if (!saveFields.empty()) {
-            const std::filesystem::path save = _dataDir / "VortellSaves" / "gs";
-            std::filesystem::create_directories(save.parent_path());
-            const std::string tool = SaveTool().string();
-            std::string set = "'" + tool + "' set '" + save.string() + "'";
-            for (const std::string& f : saveFields) set += " " + f;
-            const std::string make = "'" + tool + "' new '" + save.string() + "' > /dev/null && " + set + " > /dev/null";
-            if (std::system(make.c_str()) != 0) {
-                std::fprintf(stderr, "bench_battle: could not prepare the save with %s\n", tool.c_str());
-                _saveFailed = true;
-            }
-        }
-        engine::Paths::SetPersistentDataPath(_dataDir.string());
-        ResetProcess();
-        engine::Screen::SetSize(540, 960);
-        if (bot) {
-            Client::AutoplaySettings settings;
-            settings.enabled = true;
-            settings.policy = Client::AutoplayPolicy::None;
-            engine::EngineModules::Register(std::make_unique<BotModule>(settings));
-        }
-        engine::EngineModules::Register(std::make_unique<PhysicsClockStart>());
-        Client::InstallGame();
-        engine::EngineModules::Register(std::make_unique<PhysicsClockStop>());
-        harness = std::make_unique<engine::TestHarness>(0.02);
-    }
-    ~Game() {
-        harness.reset();
-        ResetProcess();
-        engine::Paths::SetPersistentDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(_dataDir, ec);
-    }
-    static void ResetProcess() { gstest::ResetGameProcess(); }
-
-    Client::GameStartup* Startup() const { return engine::FindObjectOfType<Client::GameStartup>(); }
-    engine::ecs::World& World() const { return *Startup()->world(); }
-    int GameState() const {
-        auto& filter = World().GetFilter<engine::ecs::Filter<engine::ecs::Inc<Client::Game>>>();
-        return filter.Count() == 1 ? int(World().Get<Client::Game>(filter.Entity(0)).state) : -1;
-    }
     // Presses the lobby's start button and runs the battle's entry frames.
     bool StartBattle() {
         engine::ecs::World& world = World();
@@ -183,71 +101,54 @@ public:
             health.max = health.cur = 1 << 30;
         }
     }
+};
 
-    bool saveFailed() const { return _saveFailed; }
+void Report(benchmark::State& state, const measure::FrameFigures& f) {
+    state.counters["ms_median"] = f.msMedian;
+    state.counters["ms_mean"] = f.msMean;
+    state.counters["physics_ms"] = f.physicsMs;
+    state.counters["physics_share"] = f.physicsShare;
+    state.counters["allocs_per_frame"] = f.allocsPerFrame;
+    state.counters["alloc_frames"] = f.allocFrames;
+    state.counters["allocs_median"] = f.allocsMedian;
+    state.counters["draw_calls"] = f.drawCalls;
+}
 
-    std::unique_ptr<engine::TestHarness> harness;
+// Around the measured frames: GS_TRACE_ALLOCATIONS=N prints the call stacks of the first N
+// allocations; GS_PERF_CONTROL=FIFO writes "enable" and "disable" to a profiler's control fifo
+// (perf record -D -1 --control fifo:FIFO), so a profile holds those frames only.
+class MeasuredFrames {
+public:
+    MeasuredFrames() {
+        if (const char* trace = std::getenv("GS_TRACE_ALLOCATIONS")) bench::TraceAllocations(std::atoi(trace));
+        if (const char* fifo = std::getenv("GS_PERF_CONTROL")) _perf = std::fopen(fifo, "w");
+        Tell("enable\n");
+    }
+    ~MeasuredFrames() {
+        bench::TraceAllocations(0);
+        Tell("disable\n");
+        if (_perf) std::fclose(_perf);
+    }
+    MeasuredFrames(const MeasuredFrames&) = delete;
+    MeasuredFrames& operator=(const MeasuredFrames&) = delete;
 
 private:
-    std::filesystem::path _dataDir;
-    bool _saveFailed = false;
+    void Tell(const char* what) {
+        if (!_perf) return;
+        std::fputs(what, _perf);
+        std::fflush(_perf);
+    }
+    FILE* _perf = nullptr;
 };
 
 // Runs one frame per benchmark iteration and reports the counters described at the top.
-// `afterFrame` runs after each frame's figures are taken.
-void MeasureFrames(benchmark::State& state, Game& game, const std::function<void()>& afterFrame = {}) {
-    std::vector<double> frames;
-    frames.reserve(4096);
-    std::vector<long long> frameAllocs;
-    frameAllocs.reserve(4096);
-    long long drawCalls = 0;
-    const auto* render = dynamic_cast<const engine::RenderModule*>(engine::EngineModules::Find("render"));
-    const auto* ui = dynamic_cast<const engine::UiModule*>(engine::EngineModules::Find("ui"));
-    long long allocFrames = 0;
-    g_physicsSeconds = 0;
-    // GS_TRACE_ALLOCATIONS=N prints the call stacks of the first N allocations of measured frames.
-    if (const char* trace = std::getenv("GS_TRACE_ALLOCATIONS")) bench::TraceAllocations(std::atoi(trace));
-    // GS_PERF_CONTROL=FIFO: writes "enable" and "disable" around the measured frames to a profiler's
-    // control fifo (perf record -D -1 --control fifo:FIFO), so a profile holds those frames only.
-    FILE* perfControl = nullptr;
-    if (const char* fifo = std::getenv("GS_PERF_CONTROL")) perfControl = std::fopen(fifo, "w");
-    if (perfControl) {
-        std::fputs("enable\n", perfControl);
-        std::fflush(perfControl);
+void MeasureFrames(benchmark::State& state, Game& game) {
+    measure::FrameMeter meter(bench::AllocationCount);
+    {
+        const MeasuredFrames around;
+        for (auto _ : state) meter.Frame(*game.harness);
     }
-    for (auto _ : state) {
-        const long long a = bench::AllocationCount();
-        const auto t0 = Clock::now();
-        game.harness->Step(1);
-        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        frameAllocs.push_back(bench::AllocationCount() - a);
-        if (bench::AllocationCount() != a) ++allocFrames;
-        if (render) drawCalls += render->stats().drawCalls;
-        if (ui) drawCalls += ui->lastDrawCalls();
-        if (afterFrame) afterFrame();
-    }
-    bench::TraceAllocations(0);
-    if (perfControl) {
-        std::fputs("disable\n", perfControl);
-        std::fclose(perfControl);
-    }
-    long long allocs = 0;
-    for (long long a : frameAllocs) allocs += a;
-    const double n = double(frames.size());
-    double sum = 0;
-    for (double f : frames) sum += f;
-    std::vector<double> sorted = frames;
-    std::sort(sorted.begin(), sorted.end());
-    state.counters["ms_median"] = sorted[sorted.size() / 2];
-    state.counters["ms_mean"] = sum / n;
-    state.counters["physics_ms"] = g_physicsSeconds * 1000.0 / n;
-    state.counters["physics_share"] = sum > 0 ? g_physicsSeconds * 1000.0 / sum : 0;
-    // Measured frames allocate their own record vector entries nowhere: `frames` was reserved.
-    state.counters["allocs_per_frame"] = double(allocs) / n;
-    state.counters["alloc_frames"] = double(allocFrames);
-    std::sort(frameAllocs.begin(), frameAllocs.end());
-    state.counters["allocs_median"] = double(frameAllocs[frameAllocs.size() / 2]);
-    state.counters["draw_calls"] = double(drawCalls) / n;
+    Report(state, meter.Figures());
 }
 
 // The enemy mix of the last level's waves: soldiers, spearmen and archers in equal numbers.
@@ -358,48 +259,29 @@ void BM_FirstSceneBattle(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstSceneBattle)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Played battles (see the top): the bot starts from the first scene and plays the save's level.
-void BM_PlayedBattle(benchmark::State& state, std::vector<std::string> saveFields) {
-    Game game(saveFields, true);
-    if (game.saveFailed()) {
-        state.SkipWithError("the save could not be prepared (gatesling-save next to the benchmark)");
+// Played battles (see the top): the bot starts from the first scene and plays the case's save.
+void BM_PlayedBattle(benchmark::State& state, std::string_view name) {
+    int warmup = measure::kPlayedBattleWarmup;
+    if (const char* frames = std::getenv("GS_BENCH_WARMUP")) warmup = std::clamp(std::atoi(frames), 0, warmup);
+    measure::PlayedBattle battle(*measure::FindPlayedBattleCase(name), warmup, bench::AllocationCount,
+                                 gstest::ResetGameProcess);
+    if (!battle.Start() || battle.AdvanceToReady() != measure::PlayedBattle::Stage::Ready) {
+        state.SkipWithError(battle.error().c_str());
         return;
     }
-    if (!game.harness->LoadScene(engine::App::FirstSceneFromSettings())) {
-        state.SkipWithError("the first scene does not load");
-        return;
+    {
+        const MeasuredFrames around;
+        for (auto _ : state) battle.MeasureFrame();
     }
-    // The bot taps through the first scene and the lobby into the battle.
-    constexpr int kBattle = int(Client::Game::State::Game);
-    for (int i = 0; i < 6000 && !(game.Startup() && game.Startup()->world() && game.GameState() == kBattle); ++i)
-        game.harness->Step(1);
-    if (game.Startup() == nullptr || game.Startup()->world() == nullptr || game.GameState() != kBattle) {
-        state.SkipWithError("the bot never reached the battle");
-        return;
-    }
-    int warmup = 600;
-    if (const char* frames = std::getenv("GS_BENCH_WARMUP")) warmup = std::clamp(std::atoi(frames), 0, 600);
-    game.harness->Step(warmup);
-    Client::GameService* service = game.Startup()->gameService();
-    int inBattle = 0;
-    // Looked up once: finding the game's objects each frame would allocate.
-    engine::ecs::World& world = game.World();
-    auto& games = world.GetFilter<engine::ecs::Filter<engine::ecs::Inc<Client::Game>>>();
-    MeasureFrames(state, game, [&] {
-        inBattle += games.Count() == 1 && int(world.Get<Client::Game>(games.Entity(0)).state) == kBattle;
-    });
-    state.counters["in_battle"] = double(inBattle);
-    state.counters["units"] = double(service->teamBTransforms.size());
+    Report(state, battle.Figures());
+    state.counters["in_battle"] = double(battle.inBattleFrames());
+    state.counters["units"] = double(battle.units());
 }
-// Level 1 at a new save; Level 18 (levelSaves.level counts levels done) at full upgrades.
-BENCHMARK_CAPTURE(BM_PlayedBattle, L1New, std::vector<std::string>{"netServiceSaves.isGdrpFirstShow=true"})
+BENCHMARK_CAPTURE(BM_PlayedBattle, L1New, std::string_view("L1New"))
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlayedBattle, L18Full,
-                  std::vector<std::string>{"upgradeSaves.unitsLevel=5", "upgradeSaves.hpLevel=10",
-                                           "upgradeSaves.damageLevel=10", "playerSaves.openUnitsCount=6",
-                                           "levelSaves.level=17", "netServiceSaves.isGdrpFirstShow=true"})
+BENCHMARK_CAPTURE(BM_PlayedBattle, L18Full, std::string_view("L18Full"))
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,6 +1,9 @@
 #include "bench/ecs/AllocationCounter.h"
 
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define GS_HAS_BACKTRACE 1
+#endif
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +30,7 @@ void TraceAllocations(int count) {
 
 void* operator new(std::size_t size) {
     ++g_allocations;
+#ifdef GS_HAS_BACKTRACE
     if (g_traced > 0 && !g_tracing) {
         g_tracing = true;
         --g_traced;
@@ -36,6 +40,7 @@ void* operator new(std::size_t size) {
         backtrace_symbols_fd(frames, n, 2);
         g_tracing = false;
     }
+#endif
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

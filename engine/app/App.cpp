@@ -353,7 +353,8 @@ void App::Frame() {
 
 void App::ApplyPlatformEvents(const PlatformEvents& events) {
     for (bool focus : events.focus) ChangeFocus(focus);
-    for (bool visible : events.visible) SetSuspended(!visible);
+    if (!host::ReportsVisibility())
+        for (bool visible : events.visible) SetSuspended(!visible);
     if (events.quitRequested) _quit = true;
 }
 
@@ -371,10 +372,6 @@ void App::ChangeFocus(bool focus) {
     if (!_started || focus == _hasFocus) return;
     _hasFocus = focus;
     SceneRuntime::BroadcastFocus(focus);
-}
-
-void App::RestartFrameClock() {
-    _lastFrameStart = Now();
 }
 
 void App::Stop() {

@@ -83,8 +83,8 @@ public:
     static void Quit();
 
     // Stops the game while the player is away, and resumes it. The windowed platform calls it when
-    // the window is minimised or hidden and again when it is restored or shown; a web build calls
-    // it from the page's visibility change (document.hidden). While suspended a frame only polls
+    // the window is minimised or hidden and again when it is restored or shown; in the browser the
+    // host calls it from the page's lifecycle events instead (host::ReportsVisibility). While suspended a frame only polls
     // the platform (focus changes still reach the focus hooks, so the focus-loss save is as
     // before) and waits: no game time passes, nothing updates or draws, and modules hear of it
     // (EngineModule::OnSuspend: the audio device pauses). The first frame after resuming lasts one
@@ -116,9 +116,6 @@ public:
     // page may never run another frame. A change to the focus the app already has does nothing.
     void ChangeFocus(bool focus);
     bool hasFocus() const { return _hasFocus; }
-    // The next frame measures its time from now: a pause of the host (a hidden page, which runs no
-    // frames) does not become game time.
-    void RestartFrameClock();
     // Replaces the scripted input (frames counted from the run's start).
     void SetInputScript(InputScript script);
 

@@ -19,6 +19,9 @@ struct RunSteps {
     std::function<bool()> start;
     std::function<bool()> frame;
     std::function<int()> stop;
+    // False: the frames are not shown, so the browser does not pace them either; each follows the
+    // last as soon as the page has handled its events (a measurement run).
+    bool paced = true;
 };
 // Desktop: a plain loop, in which SIGINT, SIGTERM and SIGHUP end the run like a closed window (and
 // SIGPIPE is ignored); returns
@@ -30,9 +33,16 @@ int Run(RunSteps steps);
 // Whether the host itself paces frames (the app's frame-rate cap then never sleeps).
 bool PacesFrames();
 
+// Whether the host itself tells the app when the player leaves and comes back (App::SetSuspended),
+// so the platform's window events saying the same are not used: the browser, where the page's
+// lifecycle calls it inside the event. Otherwise the window's hidden and shown events do it.
+bool ReportsVisibility();
+
 // Installs what the host provides to the engine: in the browser, opening links in a new tab,
 // network reachability from the page, and the page's lifecycle (hidden, shown, closed) turned
-// into focus changes and saves. Nothing on the desktop.
+// into focus changes (the focus-loss save) and the app's suspension, which the host's own module
+// hears of too (EngineModule::OnSuspend: the page's audio context is suspended). Nothing on the
+// desktop.
 void Install();
 
 // Tells the host where the game is ("lobby", "battle", "win", "fail") and at which level, as the

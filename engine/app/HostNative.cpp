@@ -77,6 +77,10 @@ bool PacesFrames() {
     return false;
 }
 
+bool ReportsVisibility() {
+    return false;
+}
+
 void Install() {}
 
 void ReportGameState(const char*, int) {}

@@ -170,3 +170,50 @@ test('coins held only in memory survive a reload through the focus-loss save', {
     await game.close();
   }
 });
+
+// Hiding the page goes through the game's own suspension, as a minimised window does: inside the
+// visibilitychange event the game loses focus (its save is on the way to IndexedDB before the event
+// returns) and suspends itself, which stops the page's audio context; shown again it resumes, and
+// stays resumed (the window layer's own late hidden event does not suspend it again).
+test('a hidden page suspends the game, and a shown one resumes it', { timeout: 300_000 }, async () => {
+  const game = await h.openLobby(server, { ...DESKTOP, query: '?fixed-dt=0.02' });
+  try {
+    const page = game.page;
+    await page.waitForFunction(() => window.Module.gsSyncsDone > 0 && window.Module.gsSyncsPending === 0, null,
+      { timeout: 30_000, polling: 100 });
+    // No real tab switch in a headless browser: the page's visibility as a hidden tab reports it.
+    const show = (visible) => page.evaluate((v) => {
+      const syncs = window.Module.gsSyncsDone + window.Module.gsSyncsPending;
+      Object.defineProperty(document, 'visibilityState', { value: v ? 'visible' : 'hidden', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: !v, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      return { suspended: window.Module.gsSuspended, syncsStarted: window.Module.gsSyncsDone + window.Module.gsSyncsPending - syncs };
+    }, visible);
+    const audioState = () => page.evaluate(() => {
+      const context = window.Module.SDL2 && window.Module.SDL2.audioContext;
+      return context ? context.state : 'none';
+    });
+    assert.equal(await audioState(), 'running', 'the game plays its sound through a running audio context');
+
+    const hidden = await show(false);
+    assert.equal(hidden.suspended, true, 'suspended inside the event');
+    assert.ok(hidden.syncsStarted >= 1, 'the focus-loss save is sent to IndexedDB inside the event');
+    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended', null, { timeout: 10_000 });
+    const log = await h.gameLog(page);
+    const at = (text) => log.findIndex((l) => l.includes(text));
+    assert.ok(at('App: the page is hidden') >= 0 && at('App: the page is hidden') < at('App: suspended'),
+      `the page's hiding suspends the app:\n${log.slice(-10).join('\n')}`);
+
+    const shown = await show(true);
+    assert.equal(shown.suspended, false, 'resumed inside the event');
+    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', null, { timeout: 10_000 });
+    await h.waitFrames(page, 20);
+    assert.equal(await page.evaluate(() => window.Module.gsSuspended), false, 'still resumed after more frames');
+    const after = await h.gameLog(page);
+    assert.equal(after.filter((l) => l.includes('App: suspended')).length, 1, 'suspended once');
+    assert.equal(after.filter((l) => l.includes('App: resumed')).length, 1, 'resumed once');
+    assert.deepEqual(await h.errorsOf(game), []);
+  } finally {
+    await game.close();
+  }
+});

@@ -18,9 +18,10 @@ export const buildDir = process.env.GATESLING_WEB_BUILD || path.join(repoRoot, '
 export const LOBBY_TIMEOUT = 120_000;
 
 // --- the server ---------------------------------------------------------------------------------
-export async function startServer(dir = buildDir, port = 0) {
+// `isolated`: cross-origin isolated pages, whose clock is finer (measurements).
+export async function startServer(dir = buildDir, port = 0, { isolated = false } = {}) {
   const child = spawn('python3', [path.join(repoRoot, 'scripts', 'serve-web.py'), '--dir', dir, '--port',
-    String(port), '--quiet'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    String(port), '--quiet', ...(isolated ? ['--isolated'] : [])], { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
   process.once('exit', () => child.kill('SIGTERM')); // a test run that is cut short leaves no server

@@ -31,12 +31,12 @@ after(async () => {
 });
 
 // A request with the path exactly as written (fetch would tidy "..").
-function get(rawPath) {
+function get(rawPath, port = server.port) {
   return new Promise((resolve, reject) => {
-    const req = http.request({ host: '127.0.0.1', port: server.port, path: rawPath, method: 'GET' }, (res) => {
+    const req = http.request({ host: '127.0.0.1', port, path: rawPath, method: 'GET' }, (res) => {
       let body = '';
       res.on('data', (d) => { body += d; });
-      res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'], body }));
+      res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'], headers: res.headers, body }));
     });
     req.on('error', reject);
     req.end();
@@ -55,6 +55,21 @@ test('files of the build folder are served with their types', async () => {
     const res = await get(file);
     assert.equal(res.status, 200, file);
     assert.equal(res.type, type, file);
+  }
+});
+
+test('--isolated makes the pages cross-origin isolated; without it they are not', async () => {
+  const isolated = await h.startServer(dir, 0, { isolated: true });
+  try {
+    for (const [port, coop, coep] of [[isolated.port, 'same-origin', 'require-corp'], [server.port, undefined, undefined]]) {
+      for (const file of ['/', '/gatesling.wasm']) {
+        const res = await get(file, port);
+        assert.equal(res.headers['cross-origin-opener-policy'], coop, `${file} on ${port}`);
+        assert.equal(res.headers['cross-origin-embedder-policy'], coep, `${file} on ${port}`);
+      }
+    }
+  } finally {
+    await isolated.stop();
   }
 });
 

@@ -4,14 +4,20 @@
 // The persistent data directory is an IndexedDB store mounted by engine/app/web/pre.js (loaded with the
 // program) before main runs; DataSync::Flush asks that script to copy the directory out to it.
 // When the page is hidden (tab switched, window minimised, page closed: visibilitychange to
-// hidden, pagehide) the script calls gatesling_page_hidden at once, inside the event: the app
+// hidden, pagehide) the script calls gatesling_page_visibility at once, inside the event: the app
 // loses focus there and then, so the focus-loss save is written and flushed before the page may
-// be frozen or closed, not in a next frame that a hidden page may never run.
+// be frozen or closed, not in a next frame that a hidden page may never run; then the app is
+// suspended (App::SetSuspended), as a minimised window suspends it: frames that still come only
+// poll, no game time passes, and the modules hear of it (the audio device pauses, and this host's
+// PageModule suspends the page's audio context). Shown again, the app resumes and regains focus.
+// SDL's own hidden and shown window events are not used here (ReportsVisibility).
 #include <emscripten.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/app/App.h"
@@ -19,13 +25,13 @@
 #include "engine/core/DataSync.h"
 #include "engine/core/Log.h"
 #include "engine/core/Url.h"
+#include "engine/scene/EngineModule.h"
 
 namespace engine::host {
 
 namespace {
 
 RunSteps* g_steps = nullptr;
-bool g_looping = false;  // frames are scheduled (between start and the end of the run)
 
 // Time spent inside frames (the game's own work, without the browser's wait for the next
 // animation frame), for gatesling_frame_ms.
@@ -38,7 +44,6 @@ void RunFrame() {
     g_frameMsTotal += emscripten_get_now() - begin;
     ++g_framesTimed;
     if (more) return;
-    g_looping = false;
     emscripten_cancel_main_loop();
     const int status = g_steps->stop();
     Log::Info("App: the run ended with status " + std::to_string(status));
@@ -65,10 +70,9 @@ int Run(RunSteps steps) {
     // 0 frames a second: every animation frame of the page. Not simulating an endless loop: that
     // unwinds the stack with a JavaScript exception, which runs the destructors on the way (the
     // App's among them); main returns instead, and the runtime stays for the frames.
-    g_looping = true;
     emscripten_set_main_loop(RunFrame, 0, false);
     // Without a page (Node.js: scripted runs) nothing is shown: frames follow each other at once.
-    if (EM_ASM_INT({ return Module.gsHasPage(); }) == 0)
+    if (!g_steps->paced || EM_ASM_INT({ return Module.gsHasPage(); }) == 0)
         emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 1);
     return 0;
 }
@@ -76,6 +80,32 @@ int Run(RunSteps steps) {
 bool PacesFrames() {
     return true;
 }
+
+bool ReportsVisibility() {
+    return true;
+}
+
+namespace {
+
+// The page's side of a suspension: the Web Audio context stops (SDL's paused device would still
+// keep it running), and Module.gsSuspended tells the page.
+class PageModule final : public EngineModule {
+public:
+    std::string_view Name() const override { return "page"; }
+    void OnSuspend(bool suspended) override {
+        EM_ASM(
+            {
+                Module.gsSuspended = $0 != 0;
+                var context = Module.SDL2 && Module.SDL2.audioContext;
+                if (context) {
+                    if ($0) context.suspend(); else context.resume();
+                }
+            },
+            suspended ? 1 : 0);
+    }
+};
+
+}  // namespace
 
 void Install() {
     // The JavaScript side is engine/app/web/pre.js's Module.gsOpenUrl and Module.gsOnline.
@@ -90,6 +120,7 @@ void Install() {
             if (Module.gsSyncData) Module.gsSyncData();
         });
     });
+    if (EngineModules::Find("page") == nullptr) EngineModules::Register(std::make_unique<PageModule>());
 }
 
 void ReportGameState(const char* state, int level) {
@@ -135,17 +166,14 @@ EMSCRIPTEN_KEEPALIVE double gatesling_frame_ms(int reset) {
 EMSCRIPTEN_KEEPALIVE void gatesling_page_visibility(int visible) {
     engine::App* app = engine::App::Current();
     if (app == nullptr) return;
-    // While hidden no frame runs (browsers mostly stop animation frames then anyway), so game
-    // time stands still; the sound is suspended by pre.js.
     if (visible != 0) {
         engine::Log::Info("App: the page is visible");
-        app->RestartFrameClock();  // the hidden time is no game time
+        engine::App::SetSuspended(false);  // the hidden time is no game time
         app->ChangeFocus(true);
-        if (engine::host::g_looping) emscripten_resume_main_loop();
     } else {
         engine::Log::Info("App: the page is hidden");
-        if (engine::host::g_looping) emscripten_pause_main_loop();
-        app->ChangeFocus(false);
+        app->ChangeFocus(false);  // the focus-loss save, inside the event
+        engine::App::SetSuspended(true);
     }
 }
 

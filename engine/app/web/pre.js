@@ -6,9 +6,11 @@
 // back until then) and written out by Module.gsSyncData, which the game calls after every file
 // it writes: at once in one IndexedDB transaction, then by a full sync. Each origin has its own IndexedDB, so each origin keeps its own saves.
 // Lifecycle: visibilitychange and pagehide tell the game at once (gatesling_page_visibility); the
-// game saves on the focus loss and the save is synced out inside the same event. The Web Audio
-// context is suspended while the page is hidden.
-// For tests: Module.gsDataReady (the store was read), Module.gsSyncsDone (syncs finished),
+// game saves on the focus loss and the save is synced out inside the same event, then it suspends
+// itself (App::SetSuspended: no game time, the sound and the Web Audio context paused) until
+// visibilitychange or pageshow says the page is back.
+// For tests: Module.gsSuspended (the game is suspended: set by the game itself, HostWeb.cpp's
+// PageModule), Module.gsDataReady (the store was read), Module.gsSyncsDone (syncs finished),
 // Module.gsSyncsPending, Module.onDataSynced() (called after each finished sync).
 (function () {
   var dataRoot = '/persistent';
@@ -98,10 +100,6 @@
     var report = function (visible) {
       if (visible === shown) return;
       shown = visible;
-      var context = Module.SDL2 && Module.SDL2.audioContext;
-      if (context) {
-        if (visible) context.resume(); else context.suspend();
-      }
       if (runtimeInitialized && Module._gatesling_page_visibility) Module._gatesling_page_visibility(visible ? 1 : 0);
     };
     document.addEventListener('visibilitychange', function () { report(document.visibilityState !== 'hidden'); });
