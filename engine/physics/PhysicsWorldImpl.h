@@ -204,9 +204,12 @@ struct PhysicsWorld::Impl {
     }
 
     btTransform ShapeWorld(uint32_t si) const { return bodies[shapes[si].body].Pose() * shapes[si].local; }
+    // The pose of a shape's body (origin and turn; the centre-of-mass shift has no turn, so the
+    // rotation is the Bullet body's own).
     void ShapeWorldPose(const ShapeSlot& s, Vector3* pos, Quaternion* rot) const {
-        const btTransform t = bodies[s.body].Pose();
-        *pos = world_detail::FromBt(t.getOrigin());
+        const BodySlot& b = bodies[s.body];
+        const btTransform& t = b.rb->getWorldTransform();
+        *pos = world_detail::FromBt(t(-b.com));
         *rot = world_detail::FromBt(t.getRotation());
     }
 
@@ -238,8 +241,6 @@ struct PhysicsWorld::Impl {
     // ---- triggers (PhysicsWorldTriggers.cpp) ----------------------------------------------------
     void RemoveTrigger(ShapeSlot& s);
     void SyncTrigger(uint32_t shapeIndex);
-    btScalar ShapeDistance(uint32_t s0, const btTransform& w0, const btConvexShape* c0, uint32_t s1,
-                           const btConvexShape* c1) const;
     void ObserveTrigger(const btCollisionObject* o0, const btCollisionObject* o1);
     // The shape slots a collision object stands for: a trigger its own, a body its solid shapes.
     std::span<const uint32_t> ShapesOf(const btCollisionObject* obj, const uint32_t& triggerSlot) const {

@@ -45,50 +45,73 @@ void PhysicsWorld::Impl::SyncTrigger(uint32_t shapeIndex) {
     }
 }
 
-// Gap between two shapes (zero or less when they meet): exact and cheap when one is a sphere,
-// which the usual trigger (an aura) is; GJK on the convex shapes otherwise.
-btScalar PhysicsWorld::Impl::ShapeDistance(uint32_t s0, const btTransform& w0, const btConvexShape* c0,
-                                           uint32_t s1, const btConvexShape* c1) const {
-    const ShapeSlot& a = shapes[s0];
-    const ShapeSlot& b = shapes[s1];
-    if (a.desc.type == ShapeType::Sphere || b.desc.type == ShapeType::Sphere) {
-        const ShapeSlot& sphere = a.desc.type == ShapeType::Sphere ? a : b;
-        const ShapeSlot& other = &sphere == &a ? b : a;
-        const btVector3 c = (&sphere == &a ? w0 : ShapeWorld(s1)).getOrigin();
-        Vector3 pos;
-        Quaternion rot;
-        ShapeWorldPose(other, &pos, &rot);
-        return SphereShapeDistance(FromBt(c), sphere.desc.radius, other.desc, pos, rot);
-    }
-    btGjkEpaSolver2::sResults r;
-    if (!btGjkEpaSolver2::Distance(c0, w0, c1, ShapeWorld(s1), btVector3(1, 0, 0), r))
-        return -1;  // GJK found the cores overlapping: the shapes overlap
-    return r.distance - c0->getMargin() - c1->getMargin();
-}
-
 // A broadphase pair with a trigger on one side: each shape pair closer than the distance at
 // which Bullet would drop its contact points counts as seen, within kTouchDistance as touching
 // (the same rule the manifolds give solid pairs).
+//
+// The gap is exact and cheap when one of the two is a sphere, which the usual trigger (an aura)
+// is: the sphere's centre against the other shape, placed by its body's pose. Those pairs go
+// straight to that test (a bounds test first would cost about as much). Other pairs compare
+// their boxes, grown by the distance kept, before GJK on the convex shapes.
 void PhysicsWorld::Impl::ObserveTrigger(const btCollisionObject* o0, const btCollisionObject* o1) {
     const uint32_t t0 = uint32_t(o0->getUserIndex2()), t1 = uint32_t(o1->getUserIndex2());
-    for (uint32_t s0 : ShapesOf(o0, t0)) {
-        const btTransform w0 = ShapeWorld(s0);
-        const btConvexShape* c0 = static_cast<const btConvexShape*>(shapes[s0].shape.get());
-        // Boxes first: shapes whose boxes, grown by the distance kept, do not meet are farther
-        // apart than that distance, and the exact (and costly) distance is not needed.
+    const std::span<const uint32_t> side0 = ShapesOf(o0, t0), side1 = ShapesOf(o1, t1);
+    // A shape's world frame: a trigger's object holds it for this step already (Step placed it).
+    auto worldOf = [&](uint32_t si) {
+        const ShapeSlot& s = shapes[si];
+        return s.desc.isTrigger ? s.trigger->getWorldTransform() : ShapeWorld(si);
+    };
+    // The body pose the sphere test places a shape by; the same for every shape of one side.
+    struct Placed {
+        bool done = false;
+        Vector3 pos{0.0f};
+        Quaternion rot{1.0f, 0.0f, 0.0f, 0.0f};
+    } placed0, placed1;
+    auto poseOf = [&](Placed& p, const ShapeSlot& s) -> const Placed& {
+        if (!p.done) {
+            ShapeWorldPose(s, &p.pos, &p.rot);
+            p.done = true;
+        }
+        return p;
+    };
+    for (uint32_t s0 : side0) {
+        const ShapeSlot& a = shapes[s0];
+        const btTransform w0 = worldOf(s0);
+        const bool sphere0 = a.desc.type == ShapeType::Sphere;
+        bool boxed = false;
         btVector3 min0, max0;
-        c0->getAabb(w0, min0, max0);
-        const btVector3 grow(shapes[s0].keep, shapes[s0].keep, shapes[s0].keep);
-        min0 -= grow;
-        max0 += grow;
-        for (uint32_t s1 : ShapesOf(o1, t1)) {
+        for (uint32_t s1 : side1) {
             if (s0 == s1) continue;
-            const btConvexShape* c1 = static_cast<const btConvexShape*>(shapes[s1].shape.get());
-            btVector3 min1, max1;
-            c1->getAabb(ShapeWorld(s1), min1, max1);
-            if (!TestAabbAgainstAabb2(min0, max0, min1, max1)) continue;
-            const btScalar keep = std::min(shapes[s0].keep, shapes[s1].keep);
-            const btScalar distance = ShapeDistance(s0, w0, c0, s1, c1);
+            const ShapeSlot& b = shapes[s1];
+            const btScalar keep = std::min(a.keep, b.keep);
+            btScalar distance;
+            if (sphere0) {
+                const Placed& p = poseOf(placed1, b);
+                distance = SphereShapeDistance(FromBt(w0.getOrigin()), a.desc.radius, b.desc, p.pos, p.rot);
+            } else if (b.desc.type == ShapeType::Sphere) {
+                const Placed& p = poseOf(placed0, a);
+                distance =
+                    SphereShapeDistance(FromBt(worldOf(s1).getOrigin()), b.desc.radius, a.desc, p.pos, p.rot);
+            } else {
+                const btConvexShape* c0 = static_cast<const btConvexShape*>(a.shape.get());
+                const btConvexShape* c1 = static_cast<const btConvexShape*>(b.shape.get());
+                if (!boxed) {
+                    c0->getAabb(w0, min0, max0);
+                    const btVector3 grow(a.keep, a.keep, a.keep);
+                    min0 -= grow;
+                    max0 += grow;
+                    boxed = true;
+                }
+                const btTransform w1 = worldOf(s1);
+                btVector3 min1, max1;
+                c1->getAabb(w1, min1, max1);
+                if (!TestAabbAgainstAabb2(min0, max0, min1, max1)) continue;
+                btGjkEpaSolver2::sResults r;
+                if (!btGjkEpaSolver2::Distance(c0, w0, c1, w1, btVector3(1, 0, 0), r))
+                    distance = -1;  // GJK found the cores overlapping: the shapes overlap
+                else
+                    distance = r.distance - c0->getMargin() - c1->getMargin();
+            }
             if (distance < keep) Observe(int(s0), int(s1), distance, -1, -1);
         }
     }
