@@ -19,8 +19,11 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
         return;
     }
-    if (!d.needsCollision(o0, o1)) return;
-    static_cast<Dispatcher&>(d).impl->ObserveTrigger(o0, o1);
+    // Bullet's own test (both asleep, or a joint between the two) never turns a trigger pair
+    // away: a trigger is always awake and is no joint's body. Only the joint-linked filter is left.
+    Impl& impl = *static_cast<Dispatcher&>(d).impl;
+    if (!impl.SameAssemblyIfNeeded(o0, o1)) return;
+    impl.ObserveTrigger(o0, o1);
 }
 
 void PhysicsWorld::Impl::RemoveTrigger(ShapeSlot& s) {
