@@ -79,7 +79,16 @@ void PhysicsWorld::Impl::ObserveTrigger(const btCollisionObject* o0, const btCol
     };
     for (uint32_t s0 : side0) {
         const ShapeSlot& a = shapes[s0];
-        const btTransform w0 = worldOf(s0);
+        // s0's world frame, when the test needs it (s0 is the sphere, or neither is).
+        btTransform w0;
+        bool framed = false;
+        auto frame0 = [&]() -> const btTransform& {
+            if (!framed) {
+                w0 = worldOf(s0);
+                framed = true;
+            }
+            return w0;
+        };
         const bool sphere0 = a.desc.type == ShapeType::Sphere;
         bool boxed = false;
         btVector3 min0, max0;
@@ -90,7 +99,8 @@ void PhysicsWorld::Impl::ObserveTrigger(const btCollisionObject* o0, const btCol
             btScalar distance;
             if (sphere0) {
                 const Placed& p = poseOf(placed1, b);
-                distance = SphereShapeDistance(FromBt(w0.getOrigin()), a.desc.radius, b.desc, p.pos, p.rot);
+                distance =
+                    SphereShapeDistance(FromBt(frame0().getOrigin()), a.desc.radius, b.desc, p.pos, p.rot);
             } else if (b.desc.type == ShapeType::Sphere) {
                 const Placed& p = poseOf(placed0, a);
                 distance =
@@ -99,7 +109,7 @@ void PhysicsWorld::Impl::ObserveTrigger(const btCollisionObject* o0, const btCol
                 const btConvexShape* c0 = static_cast<const btConvexShape*>(a.shape.get());
                 const btConvexShape* c1 = static_cast<const btConvexShape*>(b.shape.get());
                 if (!boxed) {
-                    c0->getAabb(w0, min0, max0);
+                    c0->getAabb(frame0(), min0, max0);
                     const btVector3 grow(a.keep, a.keep, a.keep);
                     min0 -= grow;
                     max0 += grow;
@@ -110,7 +120,7 @@ void PhysicsWorld::Impl::ObserveTrigger(const btCollisionObject* o0, const btCol
                 c1->getAabb(w1, min1, max1);
                 if (!TestAabbAgainstAabb2(min0, max0, min1, max1)) continue;
                 btGjkEpaSolver2::sResults r;
-                if (!btGjkEpaSolver2::Distance(c0, w0, c1, w1, btVector3(1, 0, 0), r))
+                if (!btGjkEpaSolver2::Distance(c0, frame0(), c1, w1, btVector3(1, 0, 0), r))
                     distance = -1;  // GJK found the cores overlapping: the shapes overlap
                 else
                     distance = r.distance - c0->getMargin() - c1->getMargin();
