@@ -230,6 +230,72 @@ TEST(PhysicsWorld, TriggerReportsEnterThenExitOncePerPair) {
     EXPECT_EQ(CountOf(log, ContactEventType::TriggerEnter), 1) << "re-enabled inside: enters again";
 }
 
+// Trigger and solid shapes of each kind, both on turned bodies with their shapes off the body
+// origin: the overlap follows the shapes where they stand, whichever of the two is the sphere
+// (or neither: boxes and capsules take the general distance).
+TEST(PhysicsWorld, TriggerOverlapFollowsEachShapeKindWhereItStands) {
+    struct Case {
+        const char* what;
+        ShapeType trigger, solid;
+    };
+    const Case cases[] = {
+        {"sphere aura, capsule", ShapeType::Sphere, ShapeType::Capsule},
+        {"sphere aura, sphere", ShapeType::Sphere, ShapeType::Sphere},
+        {"sphere aura, box", ShapeType::Sphere, ShapeType::Box},
+        {"box zone, sphere", ShapeType::Box, ShapeType::Sphere},
+        {"box zone, capsule", ShapeType::Box, ShapeType::Capsule},
+        {"box zone, box", ShapeType::Box, ShapeType::Box},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        // The trigger's body stands at (3, 1, 2) turned a quarter about Y; its shape sits 0.5 m
+        // along the body's X, so its centre is (3, 1, 1.5) in the world. It reaches 1 m along X.
+        BodyDesc zone;
+        zone.position = {3, 1, 2};
+        zone.rotation = math::AngleAxis(90.0f, Vector3(0, 1, 0));
+        ShapeDesc t;
+        t.type = c.trigger;
+        t.radius = 1.0f;
+        t.size = {2, 2, 2};
+        t.center = {0.5f, 0, 0};
+        t.isTrigger = true;
+        t.layer = 14;
+        const ShapeId trigger = w.AddShape(w.CreateBody(zone), t);
+        ASSERT_TRUE(w.IsAlive(trigger)) << c.what;
+        // The solid shape reaches 0.3 m along X and sits 0.2 m above its body's origin; the body
+        // is turned a half turn about Y, which leaves every one of these shapes as it was.
+        BodyDesc d;
+        d.rotation = math::AngleAxis(180.0f, Vector3(0, 1, 0));
+        d.layer = 10;
+        const BodyId solid = w.CreateBody(d);
+        ShapeDesc s;
+        s.type = c.solid;
+        s.radius = 0.3f;
+        s.height = 1.2f;
+        s.direction = 1;
+        s.size = {0.6f, 0.6f, 0.6f};
+        s.center = {0, 0.2f, 0};
+        s.layer = 10;
+        const ShapeId shape = w.AddShape(solid, s);
+        // Places the solid so that the gap between the two along X is `gap`, then steps once.
+        auto stepAtGap = [&](float gap) {
+            w.SetPose(solid, {3 + 1 + 0.3f + gap, 0.8f, 1.5f}, d.rotation);
+            w.Step(kDt);
+            return w.Events();
+        };
+        EXPECT_TRUE(stepAtGap(0.1f).empty()) << c.what << ": 10 cm apart";
+        const std::vector<ContactEvent> in = stepAtGap(-0.05f);
+        ASSERT_EQ(in.size(), 1u) << c.what << ": 5 cm into the trigger";
+        EXPECT_EQ(in[0].type, ContactEventType::TriggerEnter) << c.what;
+        EXPECT_EQ(in[0].a, trigger) << c.what;
+        EXPECT_EQ(in[0].b, shape) << c.what;
+        EXPECT_TRUE(stepAtGap(-0.02f).empty()) << c.what << ": still inside";
+        const std::vector<ContactEvent> out = stepAtGap(0.1f);
+        ASSERT_EQ(out.size(), 1u) << c.what << ": back out";
+        EXPECT_EQ(out[0].type, ContactEventType::TriggerExit) << c.what;
+    }
+}
+
 TEST(PhysicsWorld, CollisionEnterFiresOnceOnFirstContactWithItsNormal) {
     PhysicsWorld w;
     const ShapeId ground = AddGround(w);
