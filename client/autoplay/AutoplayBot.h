@@ -147,7 +147,20 @@ private:
     bool RunQueue();
 
     void Lobby(engine::ecs::World& world, GameStartup& startup);
+    struct BattleFrame;
     void Battle(engine::ecs::World& world, GameStartup& startup, Game& game);
+    bool SeeBattle(engine::ecs::World& world, GameStartup& startup, Game& game, BattleFrame& frame) const;
+    void BeginBattle(float now);
+    void EndByTimeout(float now);
+    static bool PouchHoldsUnits(const BattleFrame& frame);
+    void NoticeTarget(float now, const engine::Vector3& target, bool enemiesOut);
+    void DrawMistakes(bool units);
+    bool SolveAim(const BattleFrame& frame, const engine::Vector3& target, AimPose& pose);
+    void PressForShot(const BattleFrame& frame, GameStartup& startup, bool units,
+                      std::optional<engine::Vector3> target);
+    bool ReadyToRelease(const BattleFrame& frame, const AimPose& pose) const;
+    void HoldShot(const BattleFrame& frame, bool units, const engine::Vector3& target);
+    void LogShot(const BattleFrame& frame, const AimPose& pose, const engine::Vector3& target, bool units) const;
     void Result(engine::ecs::World& world, GameStartup& startup, Game& game);
     void Report(Level& level);
     bool HandleAdvert();
