@@ -92,13 +92,14 @@ const char* const kUpgradeWidgets[3] = {"upgrade.units", "upgrade.hp", "upgrade.
 
 }  // namespace
 
-// The skills. Expert is the perfect bot. Casual and novice are set from hand play at 540x960 with
-// --record (pointer timings) and --autoplay-log-shots beside it (where shots came down); the README's
-// "Bot skill" section gives the figures they stand for.
+// The skills. Expert is the perfect bot. Casual is fitted to hand play at 540x960 watched with
+// --autoplay-log-shots (no --autoplay: Autoplay.Watch lines, where the marker stood against the
+// nearest group at each release, and the timings) beside --record; novice is a clearly weaker
+// person. The README's "Bot skill" section gives the measured figures.
 std::optional<AutoplaySkill> AutoplaySkill::FromName(std::string_view name) {
     if (name == "expert") return AutoplaySkill{"expert", 0, 0, 0, 0, true};
-    if (name == "casual") return AutoplaySkill{"casual", 2.0f, 0.7f, 0.4f, 0.12f, false};
-    if (name == "novice") return AutoplaySkill{"novice", 4.0f, 1.5f, 0.8f, 0.30f, false};
+    if (name == "casual") return AutoplaySkill{"casual", 2.5f, 0.7f, 0.6f, 0.12f, false};
+    if (name == "novice") return AutoplaySkill{"novice", 5.0f, 1.5f, 1.2f, 0.30f, false};
     return std::nullopt;
 }
 
@@ -193,8 +194,10 @@ bool AutoplayBot::HandleAdvert() {
 // ---- frame -----------------------------------------------------------------------------------
 
 void AutoplayBot::Tick() {
-    if (RunQueue()) return;
-    if (HandleAdvert()) return;
+    if (!_settings.watchOnly) {
+        if (RunQueue()) return;
+        if (HandleAdvert()) return;
+    }
 
     GameStartup* startup = _startup.get();
     if (startup == nullptr) {
@@ -217,6 +220,10 @@ void AutoplayBot::Tick() {
     if (games.Count() == 0) return;
     Game& game = games.Get1(games.ItemAt(0));
 
+    if (_settings.watchOnly) {
+        Watch(*world, *startup, game);
+        return;
+    }
     switch (game.state) {
         case Game::State::Lobby:
             Lobby(*world, *startup);
@@ -552,6 +559,63 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
         HoldShot(frame, units, *target);
     else
         PressForShot(frame, startup, units, target);
+}
+
+// ---- watching a person ------------------------------------------------------------------------
+
+void AutoplayBot::Watch(engine::ecs::World& world, GameStartup& startup, Game& game) {
+    const float now = Now();
+    BattleFrame frame;
+    if (game.state != Game::State::Game || !SeeBattle(world, startup, game, frame)) {
+        _watch = WatchState{};
+        _seenTarget.reset();
+        _seenEnemies = false;
+        return;
+    }
+    frame.now = now;
+    bool enemiesOut = false;
+    const std::optional<Vector3> target = PickTarget(startup, false, enemiesOut);
+    if (enemiesOut && target) {
+        // The same notion of a new target as the bot's reaction: the first enemies out, or a
+        // group a good way from the last one.
+        if (!_seenTarget || !_seenEnemies || HorizontalDistance(*_seenTarget, *target) > kNewTargetDistance)
+            _watch.targetSince = now;
+        _seenTarget = *target;
+        _seenEnemies = true;
+    } else {
+        _seenEnemies = false;
+    }
+    const Vector2 pointer = engine::Input::MousePosition();
+    if (engine::Input::RawMouseButtonDown(0)) {
+        _watch.pressTime = now;
+        // A reaction is the first press after a new target came out.
+        _watch.reaction = _watch.targetSince > _watch.lastRelease ? now - _watch.targetSince : -1;
+        _watch.lastMove = now;
+    } else if (engine::Input::RawMouseButton(0) && pointer != _watch.lastPointer) {
+        _watch.lastMove = now;
+    }
+    _watch.lastPointer = pointer;
+    const bool charged = SlingshotExtension::IsCharged(world, frame.slingshotEntity) &&
+                         !frame.slingshot->projectlineTransforms.empty();
+    if (!charged) _watch.chargedSince = -1;
+    else if (_watch.chargedSince < 0) _watch.chargedSince = now;
+    if (!engine::Input::RawMouseButtonUp(0) || _watch.pressTime < 0) return;
+
+    // Held still after the shot could go: the time from the later of the last move and the
+    // charge to the release.
+    const float still = _watch.chargedSince < 0 ? -1 : now - std::max(_watch.lastMove, _watch.chargedSince);
+    const engine::Transform* marker = frame.view->trajectoryMarker.get();
+    const Vector3 m = marker != nullptr ? marker->position() : Vector3(0);
+    const Vector3 t = target ? *target : Vector3(0);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "Autoplay.Watch at=%.2f held=%.2f reaction=%.2f still=%.2f charged=%d enemies=%d units=%d "
+                  "marker=(%.1f %.1f) target=(%.1f %.1f) error=(%.1f %.1f)",
+                  now, now - _watch.pressTime, _watch.reaction, still, charged ? 1 : 0, enemiesOut ? 1 : 0,
+                  PouchHoldsUnits(frame) ? 1 : 0, m.x, m.z, t.x, t.z, m.x - t.x, m.z - t.z);
+    engine::Log::Info(line);
+    _watch.lastRelease = now;
+    _watch.pressTime = -1;
 }
 
 // ---- result ----------------------------------------------------------------------------------

@@ -93,6 +93,10 @@ struct AutoplaySettings {
     bool logShots = false;  // one line per shot: target, marker, predicted landing
     AutoplaySkill skill;
     uint32_t seed = 0;  // the run's seed: the skill's mistakes are drawn from it
+    // Plays nothing: watches a person's shots and logs each release (Autoplay.Watch: time held,
+    // reaction to a new group, time held still once charged, where the marker stood against the
+    // nearest group). --autoplay-log-shots without --autoplay.
+    bool watchOnly = false;
 
     static std::optional<AutoplayPolicy> PolicyFromName(std::string_view name);
     static const char* PolicyName(AutoplayPolicy policy);
@@ -162,6 +166,7 @@ private:
     void HoldShot(const BattleFrame& frame, bool units, const engine::Vector3& target);
     void LogShot(const BattleFrame& frame, const AimPose& pose, const engine::Vector3& target, bool units) const;
     void Result(engine::ecs::World& world, GameStartup& startup, Game& game);
+    void Watch(engine::ecs::World& world, GameStartup& startup, Game& game);
     void Report(Level& level);
     bool HandleAdvert();
     // The group nearest the gate, or with `wrongGroup` the group farthest from it.
@@ -198,6 +203,18 @@ private:
     bool _seenEnemies = false;                   // whether that target was an enemy group
     float _reactUntil = -1;                      // no press before this time
     float _readySince = -1;                      // when the held shot first was ready to go
+
+    // Watching a person (watchOnly).
+    struct WatchState {
+        float targetSince = -1;  // when the current target group first showed
+        float lastRelease = -1;
+        float pressTime = -1;
+        float reaction = -1;  // of the press being held; -1 when it follows no new group
+        float lastMove = -1;
+        float chargedSince = -1;
+        engine::Vector2 lastPointer{0, 0};
+    };
+    WatchState _watch;
 };
 
 }  // namespace Client
