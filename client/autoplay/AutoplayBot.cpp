@@ -99,7 +99,7 @@ const char* const kUpgradeWidgets[3] = {"upgrade.units", "upgrade.hp", "upgrade.
 std::optional<AutoplaySkill> AutoplaySkill::FromName(std::string_view name) {
     if (name == "expert") return AutoplaySkill{"expert", 0, 0, 0, 0, true};
     if (name == "casual") return AutoplaySkill{"casual", 2.5f, 0.7f, 0.6f, 0.12f, false};
-    if (name == "novice") return AutoplaySkill{"novice", 5.0f, 1.5f, 1.2f, 0.30f, false};
+    if (name == "novice") return AutoplaySkill{"novice", 4.0f, 1.5f, 1.0f, 0.30f, false};
     return std::nullopt;
 }
 
