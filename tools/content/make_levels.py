@@ -597,9 +597,10 @@ LEVEL_WAVES = [
     # the slingshot reloads rather than wait for the field to clear.
     [("C", 3, S, 2), ("C", 6, S, 2), ("C", 6, S, 2), ("C", 6, S, 3)],
     # 4: a second lane on the right flank, and the spearman (more health, longer reach) on it. A
-    # last pair of swordsmen in the middle while the spearmen come: without it no casual player's
-    # door was touched.
-    [("C", 3, S, 2), ("C", 9, S, 2), ("C", 9, S, 2), ("R", 10, P, 1), ("R", 9, P, 3), ("C", 10, S, 2)],
+    # last pair of swordsmen in the middle while the spearmen come (the earlier middle waves one
+    # each, so the level has no more enemies than level 5): without it no casual player's door was
+    # touched.
+    [("C", 3, S, 2), ("C", 9, S, 1), ("C", 9, S, 1), ("R", 10, P, 1), ("R", 9, P, 3), ("C", 10, S, 2)],
     # 5 (boss): the left flank this time, and the first boss: after the escort, the warlord, a big
     # horseman with three times a soldier's health and twice the damage, rides down the middle. Two
     # swordsmen in the third wave, not three: with three and the casual player's aim fitted to hand
@@ -628,15 +629,16 @@ LEVEL_WAVES = [
     # 11: quick waves, 5 s apart on two lanes: a test of reloading and switching. Three horsemen
     # come late on the right. From here on the late horse charges are there to reach the door: the
     # door is far stronger than the waves (DOOR_HEALTH), and without them a casual player cleared
-    # levels 11-16 with the door untouched.
+    # levels 11-16 with the door untouched. A level never has fewer enemies than the one before it
+    # (tests/client/battle), which caps them: none on 17, whose waves already come at short gaps.
     [("C", 3, S, 3), ("C", 5, S, 3), ("C", 5, P, 3), ("C", 5, S, 5), ("L", 5, P, 2), ("L", 5, A, 3),
      ("L", 5, S, 3), ("R", 30, H, 3)],
     # 12: archers behind a spear wall, a bard on the flank: what to shoot first.
     [("C", 3, P, 4), ("C", 1, A, 4), ("C", 9, P, 4), ("C", 1, A, 3), ("R", 8, S, 4), ("R", 1, B, 1),
-     ("R", 9, A, 3), ("L", 24, H, 3), ("L", 1, S, 3)],
+     ("R", 9, A, 3), ("L", 24, H, 3)],
     # 13: three lanes with horsemen on the left and bards in the middle.
     [("C", 3, S, 5), ("C", 1, B, 1), ("C", 9, P, 4), ("L", 6, H, 2), ("L", 9, S, 4), ("L", 1, B, 1),
-     ("R", 9, A, 4), ("R", 9, P, 4), ("R", 6, H, 3), ("R", 1, S, 3)],
+     ("R", 9, A, 4), ("R", 9, P, 4), ("R", 6, H, 2)],
     # 14 (boss): two warlords at the end.
     [("C", 3, P, 4), ("C", 8, S, 4), ("C", 8, A, 3), ("L", 6, H, 2), ("L", 9, S, 5), ("R", 9, P, 4),
      ("R", 9, A, 3), ("C", 8, BOSS, 2)],
@@ -645,10 +647,10 @@ LEVEL_WAVES = [
      ("R", 12, H, 2), ("R", 9, A, 3), ("R", 9, S, 3), ("L", 12, H, 3)],
     # 16: a long siege: six waves down the middle.
     [("C", 3, S, 4), ("C", 8, P, 4), ("C", 8, A, 3), ("C", 8, S, 4), ("C", 8, P, 4), ("C", 8, H, 3),
-     ("L", 10, S, 2), ("L", 10, B, 1), ("R", 14, A, 3), ("R", 10, S, 3), ("R", 8, H, 3), ("R", 1, S, 3)],
+     ("L", 10, S, 2), ("L", 10, B, 1), ("R", 14, A, 3), ("R", 10, S, 3), ("R", 8, H, 2)],
     # 17: heavy waves at short gaps.
     [("C", 3, P, 5), ("C", 5, S, 5), ("C", 5, H, 3), ("C", 5, A, 4), ("L", 4, S, 4), ("L", 5, P, 5),
-     ("R", 6, H, 2), ("R", 5, S, 4), ("R", 1, B, 1), ("L", 12, H, 2)],
+     ("R", 6, H, 2), ("R", 5, S, 4), ("R", 1, B, 1)],
     # 18 (boss): the last level of the round: everything, then two warlords with a bard (with three,
     # a casual player won it first try on one seed in five).
     [("C", 3, S, 4), ("C", 8, P, 5), ("C", 8, A, 4), ("L", 6, H, 3), ("L", 9, S, 5), ("R", 9, P, 4),
