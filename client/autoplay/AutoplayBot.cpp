@@ -51,7 +51,8 @@ constexpr float kWinWatchSeconds = 2.0f;     // the win screen is watched at lea
 constexpr float kWinWatchMax = 8.0f;
 constexpr float kCoinsStableSeconds = 0.7f;  // no coin arrived for this long: the reward is in
 constexpr float kFailWatchSeconds = 1.0f;    // the fail screen is watched this long
-constexpr int kMaxRefusedTaps = 3;           // taps on an upgrade card that bought nothing before giving up
+constexpr int kMaxRefusedTaps = 3;
+constexpr float kAdvertCloseFromTop = 0.726f;  // the advert overlay's close button, a share of the height           // taps on an upgrade card that bought nothing before giving up
 
 // Where a drag starts, as fractions of the window: it ends as near the middle of the lower half as
 // it can, the press kept off the edges, and stepped down past any widget it would land on.
@@ -182,11 +183,11 @@ bool AutoplayBot::HandleAdvert() {
         engine::sdk::AdsMediationSdk::Instance().showingAdvert();
     if (!advert) return false;
     // Headless adverts close themselves; in a window the player presses the overlay's close
-    // button once its countdown allows (the overlay puts it at 72.6 % of the height from the top).
+    // button once its countdown allows.
     if (_settings.windowed && advert->secondsLeft <= 0 && Now() >= _nextTapTime) {
         const float w = static_cast<float>(engine::Screen::width());
         const float h = static_cast<float>(engine::Screen::height());
-        Tap(Vector2(std::round(w * 0.5f), std::round(h * (1.0f - 0.726f))));
+        Tap(Vector2(std::round(w * 0.5f), std::round(h * (1.0f - kAdvertCloseFromTop))));
     }
     return true;
 }

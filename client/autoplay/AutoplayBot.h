@@ -107,9 +107,11 @@ public:
     static constexpr float kMaxDragPixels = 24;      // per frame
     static constexpr float kMaxBattleSeconds = 900;  // game time
     static constexpr float kTapGap = 0.25f;          // seconds between two taps in menus
+    // Mixed into the run's seed for the skill's draws, so they are not the game's own sequence.
+    static constexpr uint32_t kSkillSeedSalt = 0x5EEDB07u;
 
     explicit AutoplayBot(AutoplaySettings settings)
-        : _settings(settings), _random(settings.seed ^ 0x5EEDB07u) {}
+        : _settings(settings), _random(settings.seed ^ kSkillSeedSalt) {}
 
     // Looks at the game and feeds this frame's input. Call once per frame after the platform's
     // events and before the UI routes the pointer.
