@@ -738,7 +738,12 @@ GATE_Z, GATE_THICKNESS, GATE_HEIGHT, DOOR_WIDTH, FIELD_HALF_WIDTH = -3.0, 1.0, 3
 # The door gets stronger level by level through both groups (no step down where the desert
 # begins), as the waves grow faster than it. 400 + 80 a level, not 300 + 30: with the casual
 # player's aim fitted to hand play, the weaker door fell on levels 5, 6, 9 and 18 in 2-6 tries on
-# average; the stronger one lets enemies reach it in a battle that is still won.
+# average; the stronger one lets enemies reach it in a battle that is still won. Still, a casual
+# player's door is hit in most won battles only on levels 5, 9, 15 and 18. Tried and dropped:
+# 6 s gaps instead of 8-9 on levels 7, 12, 13 and 16 (no more door hits; levels 9 and 14 out of a
+# 55-80 % first-try rate), and a lone spearman or horseman on a flank at 1 s on levels 4-17 (door
+# hits in 60-100 % of won battles on 6-8 and 13-18, but 3.4 tries on average for level 18 and two
+# novice seeds of five stuck before the end of the meadow).
 DOOR_HEALTH, DOOR_HEALTH_PER_LEVEL = 400, 80
 
 
