@@ -20,7 +20,8 @@
 // (the physics module's fixed step, timed by two marker modules registered around it),
 // physics_share, allocs_per_frame (global operator new), alloc_frames (frames that allocated at
 // all), allocs_median (allocations in the median frame) and draw_calls (the 3D renderer's and the
-// UI's, per frame; zero headless, where nothing is drawn).
+// UI's, per frame; zero headless, where nothing is drawn, unless GS_BENCH_RENDER=1 renders
+// offscreen).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,6 +49,7 @@
 #include "client/services/SaveService.h"
 #include "client/systems/GameExtension.h"
 #include "client/view/EnemyWavePoint.h"
+#include "client/view/BattleFeedback.h"
 #include "client/view/GameStartup.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/app/App.h"
@@ -59,6 +61,7 @@
 #include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderOptions.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/EngineModule.h"
@@ -75,11 +78,22 @@ namespace {
 
 namespace measure = Client::measure;
 
+// GS_BENCH_RENDER=1 draws every frame offscreen (draw calls, and what drawing allocates); set
+// before a game's harness starts the renderer.
+void RenderIfAsked() {
+    if (std::getenv("GS_BENCH_RENDER") != nullptr) engine::RenderOptions::Get().forceGraphics = true;
+}
+
 // One run of the game in a fresh data directory (client/measure/PlayedBattle.h), with the
 // helpers the generated battles need.
 class Game : public measure::HeadlessGame {
 public:
-    Game() : HeadlessGame(measure::HeadlessGameSettings{.resetProcess = gstest::ResetGameProcess}) {}
+    Game() : HeadlessGame(Settings()) {}
+
+    static measure::HeadlessGameSettings Settings() {
+        RenderIfAsked();
+        return measure::HeadlessGameSettings{.resetProcess = gstest::ResetGameProcess};
+    }
 
     // Presses the lobby's start button and runs the battle's entry frames.
     bool StartBattle() {
@@ -261,6 +275,7 @@ BENCHMARK(BM_FirstSceneBattle)->Iterations(300)->Unit(benchmark::kMillisecond)->
 
 // Played battles (see the top): the bot starts from the first scene and plays the case's save.
 void BM_PlayedBattle(benchmark::State& state, std::string_view name) {
+    RenderIfAsked();
     int warmup = measure::kPlayedBattleWarmup;
     if (const char* frames = std::getenv("GS_BENCH_WARMUP")) warmup = std::clamp(std::atoi(frames), 0, warmup);
     measure::PlayedBattle battle(*measure::FindPlayedBattleCase(name), warmup, bench::AllocationCount,
@@ -333,5 +348,49 @@ void BM_PooledSpawnsWarm(benchmark::State& state) {
     state.counters["allocs_per_cycle"] = double(bench::AllocationCount() - before) / 100.0;
 }
 BENCHMARK(BM_PooledSpawnsWarm)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Floating damage numbers drawn (offscreen, so the UI lays out and draws their world-space
+// canvases): Level 1's lobby camera looks at the field while a new number rises every other frame
+// at one of eight places and the oldest lapse, so some 12 of the 24 pooled numbers are on screen
+// at any time and entries are taken and freed all through the measurement. Counters as above,
+// plus live_numbers (the mean on screen). Skipped when no offscreen graphics can be made.
+void BM_DamageNumbersDrawn(benchmark::State& state) {
+    engine::RenderOptions::Get().forceGraphics = true;
+    Game game;
+    const auto* render = dynamic_cast<const engine::RenderModule*>(engine::EngineModules::Find("render"));
+    if (!game.harness->LoadScene("levels/Level01")) {
+        engine::RenderOptions::Get().forceGraphics = false;
+        state.SkipWithError("levels/Level01 does not load");
+        return;
+    }
+    game.harness->Step(60);
+    if (render == nullptr || !render->hasGraphics()) {
+        engine::RenderOptions::Get().forceGraphics = false;
+        state.SkipWithError("no offscreen graphics");
+        return;
+    }
+    Client::DamageNumbers* numbers = Client::DamageNumbers::Instance();
+    int frame = 0;
+    auto show = [&] {
+        if (frame % 2 == 0) {
+            const int i = (frame / 2) % 8;
+            numbers->Show({float(i % 4) * 2.0f - 3.0f, 1.0f, 8.0f + float(i / 4) * 4.0f}, 7 + 13 * i,
+                          i == 7 ? Client::DamageNumbers::Kind::Door : Client::DamageNumbers::Kind::Unit);
+        }
+        ++frame;
+    };
+    for (int i = 0; i < 240; ++i) {  // every pool entry shown and drawn several times over
+        show();
+        game.harness->Step(1);
+    }
+    long long live = 0;
+    MeasureFrames(state, game, [&] {
+        live += numbers->liveCount();
+        show();
+    });
+    state.counters["live_numbers"] = double(live) / double(state.iterations());
+    engine::RenderOptions::Get().forceGraphics = false;
+}
+BENCHMARK(BM_DamageNumbersDrawn)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

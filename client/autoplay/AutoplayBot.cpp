@@ -38,6 +38,10 @@ constexpr float kPressBeforeCharged = 1.0f;  // seconds of reload left when the 
 constexpr float kResolveEvery = 0.2f;        // seconds between aim updates while holding
 constexpr float kSettledDegrees = 0.5f;      // camera within this of its aim counts as still
 constexpr float kGroupRadius = 4.0f;         // metres: enemies this close to the leader are one group
+// A target this far from the one last seen is a new one, which takes the reaction time to aim at.
+constexpr float kNewTargetDistance = 2 * kGroupRadius;
+constexpr float kPressAfterRelease = 0.1f;   // seconds after a release before the next press
+constexpr float kMinDegreesPerPixel = 1e-6f;  // below this the drag cannot turn the camera: no aim
 // Enemies fight player units wherever they are, as long as any is alive, and walk to the door only
 // when none is; an enemy at the door stays there. So soldiers are thrown far out, kRallyInset in
 // front of the wave point nearest the gate: the walking enemies turn back to them, and every
@@ -46,6 +50,20 @@ constexpr float kRallyInset = 6.0f;  // metres from the wave point towards the g
 constexpr float kWinWatchSeconds = 2.0f;     // the win screen is watched at least this long
 constexpr float kWinWatchMax = 8.0f;
 constexpr float kCoinsStableSeconds = 0.7f;  // no coin arrived for this long: the reward is in
+constexpr float kFailWatchSeconds = 1.0f;    // the fail screen is watched this long
+constexpr int kMaxRefusedTaps = 3;
+constexpr float kAdvertCloseFromTop = 0.726f;  // the advert overlay's close button, a share of the height           // taps on an upgrade card that bought nothing before giving up
+
+// Where a drag starts, as fractions of the window: it ends as near the middle of the lower half as
+// it can, the press kept off the edges, and stepped down past any widget it would land on.
+constexpr float kPressCentreX = 0.5f;
+constexpr float kPressCentreY = 0.4f;
+constexpr float kPressMinX = 0.1f;
+constexpr float kPressMaxX = 0.9f;
+constexpr float kPressMinY = 0.15f;
+constexpr float kPressMaxY = 0.8f;
+constexpr float kPressStepY = 0.05f;  // moved down by this past a widget
+constexpr int kPressSteps = 8;        // at most this many steps
 
 float Now() {
     return engine::Time::TimeSinceStart();
@@ -75,13 +93,14 @@ const char* const kUpgradeWidgets[3] = {"upgrade.units", "upgrade.hp", "upgrade.
 
 }  // namespace
 
-// The skills. Expert is the perfect bot. Casual and novice are set from hand play at 540x960 with
-// --record (pointer timings) and --autoplay-log-shots beside it (where shots came down); the README's
-// "Bot skill" section gives the figures they stand for.
+// The skills. Expert is the perfect bot. Casual is fitted to hand play at 540x960 watched with
+// --autoplay-log-shots (no --autoplay: Autoplay.Watch lines, where the marker stood against the
+// nearest group at each release, and the timings) beside --record; novice is a clearly weaker
+// person. The README's "Bot skill" section gives the measured figures.
 std::optional<AutoplaySkill> AutoplaySkill::FromName(std::string_view name) {
     if (name == "expert") return AutoplaySkill{"expert", 0, 0, 0, 0, true};
-    if (name == "casual") return AutoplaySkill{"casual", 2.0f, 0.7f, 0.4f, 0.12f, false};
-    if (name == "novice") return AutoplaySkill{"novice", 4.0f, 1.5f, 0.8f, 0.30f, false};
+    if (name == "casual") return AutoplaySkill{"casual", 2.5f, 0.7f, 0.6f, 0.12f, false};
+    if (name == "novice") return AutoplaySkill{"novice", 4.0f, 1.5f, 1.0f, 0.30f, false};
     return std::nullopt;
 }
 
@@ -164,11 +183,11 @@ bool AutoplayBot::HandleAdvert() {
         engine::sdk::AdsMediationSdk::Instance().showingAdvert();
     if (!advert) return false;
     // Headless adverts close themselves; in a window the player presses the overlay's close
-    // button once its countdown allows (the overlay puts it at 72.6 % of the height from the top).
+    // button once its countdown allows.
     if (_settings.windowed && advert->secondsLeft <= 0 && Now() >= _nextTapTime) {
         const float w = static_cast<float>(engine::Screen::width());
         const float h = static_cast<float>(engine::Screen::height());
-        Tap(Vector2(std::round(w * 0.5f), std::round(h * (1.0f - 0.726f))));
+        Tap(Vector2(std::round(w * 0.5f), std::round(h * (1.0f - kAdvertCloseFromTop))));
     }
     return true;
 }
@@ -176,8 +195,10 @@ bool AutoplayBot::HandleAdvert() {
 // ---- frame -----------------------------------------------------------------------------------
 
 void AutoplayBot::Tick() {
-    if (RunQueue()) return;
-    if (HandleAdvert()) return;
+    if (!_settings.watchOnly) {
+        if (RunQueue()) return;
+        if (HandleAdvert()) return;
+    }
 
     GameStartup* startup = _startup.get();
     if (startup == nullptr) {
@@ -200,6 +221,10 @@ void AutoplayBot::Tick() {
     if (games.Count() == 0) return;
     Game& game = games.Get1(games.ItemAt(0));
 
+    if (_settings.watchOnly) {
+        Watch(*world, *startup, game);
+        return;
+    }
     switch (game.state) {
         case Game::State::Lobby:
             Lobby(*world, *startup);
@@ -247,7 +272,7 @@ void AutoplayBot::Lobby(engine::ecs::World& world, GameStartup& startup) {
                                                          upgrades.GetCostWithId(choice, config->upgrade)))
                     choice = id;
         }
-        if (choice >= 0 && _refusedTaps < 3) {
+        if (choice >= 0 && _refusedTaps < kMaxRefusedTaps) {
             if (levelSum != _lastPurchaseLevelSum) _refusedTaps = 0;
             _lastPurchaseLevelSum = levelSum;
             // Waiting for the card counts as no tap: the level sum must not count a refusal.
@@ -332,123 +357,152 @@ std::optional<Vector3> AutoplayBot::PickTarget(GameStartup& startup, bool units,
 Vector2 AutoplayBot::PressPoint(Vector2 drag) const {
     const float w = static_cast<float>(std::max(engine::Screen::width(), 1));
     const float h = static_cast<float>(std::max(engine::Screen::height(), 1));
-    // Start so that the drag ends as near the middle of the lower half as it can, on no widget.
-    Vector2 start(std::clamp(w * 0.5f - drag.x * 0.5f, w * 0.1f, w * 0.9f),
-                  std::clamp(h * 0.4f - drag.y * 0.5f, h * 0.15f, h * 0.8f));
+    // Half the drag either side of the centre point, so the press and the release are both on screen.
+    Vector2 start(std::clamp(w * kPressCentreX - drag.x * 0.5f, w * kPressMinX, w * kPressMaxX),
+                  std::clamp(h * kPressCentreY - drag.y * 0.5f, h * kPressMinY, h * kPressMaxY));
     start = Vector2(std::round(start.x), std::round(start.y));
-    for (int i = 0; i < 8 && !WidgetLocator::NameAt(start).empty(); ++i)
-        start.y = std::round(start.y + h * 0.05f);
+    for (int i = 0; i < kPressSteps && !WidgetLocator::NameAt(start).empty(); ++i)
+        start.y = std::round(start.y + h * kPressStepY);
     return start;
 }
 
-void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& game) {
-    const float now = Now();
-    if (_level.battleStart < 0) {
-        _level.battleStart = now;
-        _level.coinsAtStart = Money();
-        if (SaveService* s = Save(); s != nullptr && s->levelSaves) _level.level = s->levelSaves->level + 1;
-        if (SaveService* s = Save(); s != nullptr && s->upgradeSaves) {
-            const UpgradeSaves& u = *s->upgradeSaves;
-            _level.upgradesAtStart = std::to_string(u.unitsLevel) + "/" + std::to_string(u.hpLevel) + "/" +
-                                     std::to_string(u.damageLevel);
-        }
-    }
-    if (now - _level.battleStart > kMaxBattleSeconds) {
-        ReleasePointer();
-        _level.result = "timeout";
-        _level.seconds = now - _level.battleStart;
-        Report(_level);
-        engine::App::Quit();
-        return;
-    }
-    if (_settings.policy == AutoplayPolicy::Idle) return;
-    if (now - _level.battleStart < kShowTweenSeconds) return;
+// What the bot looks at during a battle: the slingshot, its camera and the level's configuration.
+struct AutoplayBot::BattleFrame {
+    engine::ecs::World* world = nullptr;
+    int slingshotEntity = -1;
+    const Slingshot* slingshot = nullptr;
+    const CameraControll* control = nullptr;
+    const SceneData* scene = nullptr;
+    const Config* config = nullptr;
+    const SlingshotView* view = nullptr;
+    engine::Transform* camera = nullptr;
+    float now = 0;
+    float degreesPerPixel = 0;  // camera turn per pixel of drag
+};
 
+bool AutoplayBot::SeeBattle(engine::ecs::World& world, GameStartup& startup, Game& game, BattleFrame& frame) const {
     int e = -1;
     if (!game.slingshotEntity.Unpack(world, e) || !world.Has<Slingshot>(e) || !world.Has<CameraControll>(e))
-        return;
-    const Slingshot& slingshot = world.Get<Slingshot>(e);
-    const CameraControll& control = world.Get<CameraControll>(e);
-    const SceneData* scene = startup.sceneData.get();
-    const Config* config = startup.config.get();
-    const SlingshotView* view = slingshot.view.get();
-    engine::Transform* camera = scene != nullptr ? scene->cameraTransform.get() : nullptr;
-    if (scene == nullptr || config == nullptr || view == nullptr || camera == nullptr) return;
+        return false;
+    frame.world = &world;
+    frame.slingshotEntity = e;
+    frame.slingshot = &world.Get<Slingshot>(e);
+    frame.control = &world.Get<CameraControll>(e);
+    frame.scene = startup.sceneData.get();
+    frame.config = startup.config.get();
+    frame.view = frame.slingshot->view.get();
+    frame.camera = frame.scene != nullptr ? frame.scene->cameraTransform.get() : nullptr;
+    if (frame.scene == nullptr || frame.config == nullptr || frame.view == nullptr || frame.camera == nullptr)
+        return false;
+    frame.degreesPerPixel = frame.scene->cameraConfig.sensitivity * engine::Input::AxisPerPixel();
+    return true;
+}
 
-    // What is (or will be) in the pouch decides where it should land.
-    bool units = false;
-    if (!slingshot.projectlineTransforms.empty()) {
-        units = slingshot.queueType == PlayerLockItemConfig::Type::Unit;
-    } else if (const PlayerExperienceConfig* list = config->playerExperience.get();
-               list != nullptr && slingshot.queueId >= 0 &&
-               slingshot.queueId < static_cast<int>(list->lockItems.size())) {
-        if (const PlayerLockItemConfig* item = list->lockItems[slingshot.queueId].get())
-            units = item->type == PlayerLockItemConfig::Type::Unit;
+void AutoplayBot::BeginBattle(float now) {
+    _level.battleStart = now;
+    _level.coinsAtStart = Money();
+    if (SaveService* s = Save(); s != nullptr && s->levelSaves) _level.level = s->levelSaves->level + 1;
+    if (SaveService* s = Save(); s != nullptr && s->upgradeSaves) {
+        const UpgradeSaves& u = *s->upgradeSaves;
+        _level.upgradesAtStart = std::to_string(u.unitsLevel) + "/" + std::to_string(u.hpLevel) + "/" +
+                                 std::to_string(u.damageLevel);
     }
-    bool enemiesOut = false;
-    std::optional<Vector3> target = PickTarget(startup, units, enemiesOut, _held && _shotWrongGroup && !units);
-    _aimValid = target.has_value() && (enemiesOut || units);
+}
+
+void AutoplayBot::EndByTimeout(float now) {
+    ReleasePointer();
+    _level.result = "timeout";
+    _level.seconds = now - _level.battleStart;
+    Report(_level);
+    engine::App::Quit();
+}
+
+bool AutoplayBot::PouchHoldsUnits(const BattleFrame& frame) {
+    // What is in the pouch, or what the queue loads next, decides where it should land.
+    const Slingshot& slingshot = *frame.slingshot;
+    if (!slingshot.projectlineTransforms.empty()) return slingshot.queueType == PlayerLockItemConfig::Type::Unit;
+    const PlayerExperienceConfig* list = frame.config->playerExperience.get();
+    const PlayerLockItemConfig* item = list != nullptr ? list->ItemAt(slingshot.queueId) : nullptr;
+    return item != nullptr && item->type == PlayerLockItemConfig::Type::Unit;
+}
+
+void AutoplayBot::NoticeTarget(float now, const Vector3& target, bool enemiesOut) {
+    // A person sees a new target (the first enemies out, the next group once one is down) a moment
+    // before aiming at it.
+    const bool fresh = !_seenTarget || HorizontalDistance(*_seenTarget, target) > kNewTargetDistance ||
+                       (enemiesOut && !_seenEnemies);
+    if (fresh) _reactUntil = now + _settings.skill.reaction;
+    _seenTarget = target;
+    _seenEnemies = enemiesOut;
+}
+
+bool AutoplayBot::SolveAim(const BattleFrame& frame, const Vector3& target, AimPose& pose) {
+    if (!pose.Capture(*frame.slingshot, *frame.camera, *frame.control, frame.scene->cameraConfig)) return false;
+    const AimResult r = _solver.Solve(pose, target, _aim);
+    if (!r.found) return false;
+    _aim = r.offset;
+    _aimTime = frame.now;
+    return true;
+}
+
+void AutoplayBot::DrawMistakes(bool units) {
     const AutoplaySkill& skill = _settings.skill;
-    if (!_held && skill.reaction > 0 && target) {
-        // A person sees a new target (the first enemies out, the next group once one is down)
-        // a moment before aiming at it.
-        const bool fresh = !_seenTarget || HorizontalDistance(*_seenTarget, *target) > 2 * kGroupRadius ||
-                           (enemiesOut && !_seenEnemies);
-        if (fresh) _reactUntil = now + skill.reaction;
-        _seenTarget = *target;
-        _seenEnemies = enemiesOut;
+    _shotError = Vector3(0);
+    _shotWrongGroup = false;
+    if (skill.landingSpread > 0) {
+        std::normal_distribution<float> spread(0.0f, skill.landingSpread);
+        _shotError.x = spread(_random);
+        _shotError.z = spread(_random);
     }
-    if (_held && target) *target += _shotError;
+    if (skill.wrongGroup > 0 && !units)
+        _shotWrongGroup = std::uniform_real_distribution<float>(0.0f, 1.0f)(_random) < skill.wrongGroup;
+}
 
-    const bool charged = SlingshotExtension::IsCharged(world, e);
-    const float cooldown = SlingshotExtension::GetCooldown(world, e);
-    const CameraConfig& cam = scene->cameraConfig;
-    const float degreesPerPixel = cam.sensitivity * engine::Input::AxisPerPixel();
-    if (std::abs(degreesPerPixel) < 1e-6f || !target) return;
-
-    AimPose pose;
-    auto solve = [&]() {
-        if (!pose.Capture(slingshot, *camera, control, cam)) return false;
-        const AimResult r = _solver.Solve(pose, *target, _aim);
-        if (!r.found) return false;
-        _aim = r.offset;
-        _aimTime = now;
-        return true;
-    };
-
-    if (!_held) {
-        if (_releaseTime >= 0 && now - _releaseTime < 0.1f) return;
-        if (!charged && cooldown > kPressBeforeCharged) return;
-        if (!_aimValid || now < _reactUntil) return;
-        _readySince = -1;
-        _shotError = Vector3(0);
-        _shotWrongGroup = false;
-        if (skill.landingSpread > 0) {
-            std::normal_distribution<float> spread(0.0f, skill.landingSpread);
-            _shotError.x = spread(_random);
-            _shotError.z = spread(_random);
-        }
-        if (skill.wrongGroup > 0 && !units)
-            _shotWrongGroup = std::uniform_real_distribution<float>(0.0f, 1.0f)(_random) < skill.wrongGroup;
-        if (_shotWrongGroup || skill.landingSpread > 0) {
-            target = PickTarget(startup, units, enemiesOut, _shotWrongGroup);
-            if (!target) return;
-            *target += _shotError;
-        }
-        if (!solve()) return;
-        const Vector2 remaining = *_aim - control.offset;
-        const Vector2 drag(remaining.y / degreesPerPixel, -remaining.x / degreesPerPixel);
-        Tap(PressPoint(drag), false);
+void AutoplayBot::PressForShot(const BattleFrame& frame, GameStartup& startup, bool units,
+                               std::optional<Vector3> target) {
+    const float now = frame.now;
+    if (_releaseTime >= 0 && now - _releaseTime < kPressAfterRelease) return;
+    if (!SlingshotExtension::IsCharged(*frame.world, frame.slingshotEntity) &&
+        SlingshotExtension::GetCooldown(*frame.world, frame.slingshotEntity) > kPressBeforeCharged)
         return;
+    if (!_aimValid || now < _reactUntil) return;
+    _readySince = -1;
+    DrawMistakes(units);
+    if (_shotWrongGroup || _settings.skill.landingSpread > 0) {
+        bool enemiesOut = false;
+        target = PickTarget(startup, units, enemiesOut, _shotWrongGroup);
+        if (!target) return;
+        *target += _shotError;
     }
+    AimPose pose;
+    if (!SolveAim(frame, *target, pose)) return;
+    const Vector2 remaining = *_aim - frame.control->offset;
+    const Vector2 drag(remaining.y / frame.degreesPerPixel, -remaining.x / frame.degreesPerPixel);
+    Tap(PressPoint(drag), false);
+}
 
-    // Holding. The camera follows the pointer once the controls have unlocked it.
-    if (control.isLock) return;
-    if (!_aim || now - _aimTime >= kResolveEvery) solve();
+bool AutoplayBot::ReadyToRelease(const BattleFrame& frame, const AimPose& pose) const {
+    engine::ecs::World& world = *frame.world;
+    const int e = frame.slingshotEntity;
+    const bool settled = AngleDegrees(frame.camera->rotation(), pose.RotationAt(frame.control->offset)) <
+                         kSettledDegrees;
+    const bool loaded = !frame.slingshot->projectlineTransforms.empty();
+    bool stretchedLongEnough = true;
+    if (world.Has<SlingshotControllA>(e))
+        stretchedLongEnough = world.Get<SlingshotControllA>(e).stateTime >= frame.view->stretchedStateDurationMin;
+    return SlingshotExtension::IsCharged(world, e) && loaded && settled && stretchedLongEnough && _aimValid &&
+           !world.Has<SlingshotReloadEvent>(e);
+}
+
+void AutoplayBot::HoldShot(const BattleFrame& frame, bool units, const Vector3& target) {
+    // The camera follows the pointer once the controls have unlocked it.
+    if (frame.control->isLock) return;
+    AimPose pose;
+    if (!_aim || frame.now - _aimTime >= kResolveEvery) SolveAim(frame, target, pose);
     if (!_aim) return;
-    const Vector2 remaining = *_aim - control.offset;
-    float px = std::round(remaining.y / degreesPerPixel);
-    float py = std::round(-remaining.x / degreesPerPixel);
+    const Vector2 remaining = *_aim - frame.control->offset;
+    float px = std::round(remaining.y / frame.degreesPerPixel);
+    float py = std::round(-remaining.x / frame.degreesPerPixel);
     if (px != 0 || py != 0) {
         px = std::clamp(px, -kMaxDragPixels, kMaxDragPixels);
         py = std::clamp(py, -kMaxDragPixels, kMaxDragPixels);
@@ -458,34 +512,111 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
         Feed(move);
         return;
     }
-    if (!pose.Capture(slingshot, *camera, control, cam)) return;
-    const bool settled = AngleDegrees(camera->rotation(), pose.RotationAt(control.offset)) < kSettledDegrees;
-    const bool loaded = !slingshot.projectlineTransforms.empty();
-    bool stretchedLongEnough = true;
-    if (world.Has<SlingshotControllA>(e))
-        stretchedLongEnough = world.Get<SlingshotControllA>(e).stateTime >= view->stretchedStateDurationMin;
-    const bool ready = charged && loaded && settled && stretchedLongEnough && _aimValid &&
-                       !world.Has<SlingshotReloadEvent>(e);
-    if (!ready) return;
-    if (_readySince < 0) _readySince = now;
-    if (now - _readySince >= skill.hesitation) {
-        _readySince = -1;
-        ReleasePointer();
-        _releaseTime = now;
-        ++_level.shots;
-        if (_settings.logShots) {
-            const engine::Transform* marker = view->trajectoryMarker.get();
-            const Vector3 m = marker != nullptr ? marker->position() : Vector3(0);
-            const std::optional<Vector3> predicted = pose.LandingAt(control.offset);
-            char line[200];
-            std::snprintf(
-                line, sizeof line,
-                "Autoplay.Shot target=(%.1f %.1f) marker=(%.1f %.1f) predicted=(%.1f %.1f) units=%d",
-                target->x, target->z, m.x, m.z, predicted ? predicted->x : 0, predicted ? predicted->z : 0,
-                units ? 1 : 0);
-            engine::Log::Info(line);
-        }
+    if (!pose.Capture(*frame.slingshot, *frame.camera, *frame.control, frame.scene->cameraConfig)) return;
+    if (!ReadyToRelease(frame, pose)) return;
+    if (_readySince < 0) _readySince = frame.now;
+    if (frame.now - _readySince < _settings.skill.hesitation) return;
+    _readySince = -1;
+    ReleasePointer();
+    _releaseTime = frame.now;
+    ++_level.shots;
+    if (_settings.logShots) LogShot(frame, pose, target, units);
+}
+
+void AutoplayBot::LogShot(const BattleFrame& frame, const AimPose& pose, const Vector3& target, bool units) const {
+    const engine::Transform* marker = frame.view->trajectoryMarker.get();
+    const Vector3 m = marker != nullptr ? marker->position() : Vector3(0);
+    const std::optional<Vector3> predicted = pose.LandingAt(frame.control->offset);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "Autoplay.Shot target=(%.1f %.1f) marker=(%.1f %.1f) predicted=(%.1f %.1f) units=%d", target.x,
+                  target.z, m.x, m.z, predicted ? predicted->x : 0, predicted ? predicted->z : 0, units ? 1 : 0);
+    engine::Log::Info(line);
+}
+
+void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& game) {
+    const float now = Now();
+    if (_level.battleStart < 0) BeginBattle(now);
+    if (now - _level.battleStart > kMaxBattleSeconds) {
+        EndByTimeout(now);
+        return;
     }
+    if (_settings.policy == AutoplayPolicy::Idle) return;
+    if (now - _level.battleStart < kShowTweenSeconds) return;
+
+    BattleFrame frame;
+    if (!SeeBattle(world, startup, game, frame)) return;
+    frame.now = now;
+
+    const bool units = PouchHoldsUnits(frame);
+    bool enemiesOut = false;
+    std::optional<Vector3> target = PickTarget(startup, units, enemiesOut, _held && _shotWrongGroup && !units);
+    _aimValid = target.has_value() && (enemiesOut || units);
+    if (!_held && _settings.skill.reaction > 0 && target) NoticeTarget(now, *target, enemiesOut);
+    if (_held && target) *target += _shotError;
+    if (std::abs(frame.degreesPerPixel) < kMinDegreesPerPixel || !target) return;
+
+    if (_held)
+        HoldShot(frame, units, *target);
+    else
+        PressForShot(frame, startup, units, target);
+}
+
+// ---- watching a person ------------------------------------------------------------------------
+
+void AutoplayBot::Watch(engine::ecs::World& world, GameStartup& startup, Game& game) {
+    const float now = Now();
+    BattleFrame frame;
+    if (game.state != Game::State::Game || !SeeBattle(world, startup, game, frame)) {
+        _watch = WatchState{};
+        _seenTarget.reset();
+        _seenEnemies = false;
+        return;
+    }
+    frame.now = now;
+    bool enemiesOut = false;
+    const std::optional<Vector3> target = PickTarget(startup, false, enemiesOut);
+    if (enemiesOut && target) {
+        // The same notion of a new target as the bot's reaction: the first enemies out, or a
+        // group a good way from the last one.
+        if (!_seenTarget || !_seenEnemies || HorizontalDistance(*_seenTarget, *target) > kNewTargetDistance)
+            _watch.targetSince = now;
+        _seenTarget = *target;
+        _seenEnemies = true;
+    } else {
+        _seenEnemies = false;
+    }
+    const Vector2 pointer = engine::Input::MousePosition();
+    if (engine::Input::RawMouseButtonDown(0)) {
+        _watch.pressTime = now;
+        // A reaction is the first press after a new target came out.
+        _watch.reaction = _watch.targetSince > _watch.lastRelease ? now - _watch.targetSince : -1;
+        _watch.lastMove = now;
+    } else if (engine::Input::RawMouseButton(0) && pointer != _watch.lastPointer) {
+        _watch.lastMove = now;
+    }
+    _watch.lastPointer = pointer;
+    const bool charged = SlingshotExtension::IsCharged(world, frame.slingshotEntity) &&
+                         !frame.slingshot->projectlineTransforms.empty();
+    if (!charged) _watch.chargedSince = -1;
+    else if (_watch.chargedSince < 0) _watch.chargedSince = now;
+    if (!engine::Input::RawMouseButtonUp(0) || _watch.pressTime < 0) return;
+
+    // Held still after the shot could go: the time from the later of the last move and the
+    // charge to the release.
+    const float still = _watch.chargedSince < 0 ? -1 : now - std::max(_watch.lastMove, _watch.chargedSince);
+    const engine::Transform* marker = frame.view->trajectoryMarker.get();
+    const Vector3 m = marker != nullptr ? marker->position() : Vector3(0);
+    const Vector3 t = target ? *target : Vector3(0);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "Autoplay.Watch at=%.2f held=%.2f reaction=%.2f still=%.2f charged=%d enemies=%d units=%d "
+                  "marker=(%.1f %.1f) target=(%.1f %.1f) error=(%.1f %.1f)",
+                  now, now - _watch.pressTime, _watch.reaction, still, charged ? 1 : 0, enemiesOut ? 1 : 0,
+                  PouchHoldsUnits(frame) ? 1 : 0, m.x, m.z, t.x, t.z, m.x - t.x, m.z - t.z);
+    engine::Log::Info(line);
+    _watch.lastRelease = now;
+    _watch.pressTime = -1;
 }
 
 // ---- result ----------------------------------------------------------------------------------
@@ -525,7 +656,7 @@ void AutoplayBot::Result(engine::ecs::World& world, GameStartup& startup, Game& 
     if (game.state == Game::State::Win) {
         if (watched < kWinWatchSeconds) return;
         if (now - _level.moneyStableSince < kCoinsStableSeconds && watched < kWinWatchMax) return;
-    } else if (watched < 1.0f) {
+    } else if (watched < kFailWatchSeconds) {
         return;
     }
     if (Now() < _nextTapTime) return;

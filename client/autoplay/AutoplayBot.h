@@ -93,6 +93,10 @@ struct AutoplaySettings {
     bool logShots = false;  // one line per shot: target, marker, predicted landing
     AutoplaySkill skill;
     uint32_t seed = 0;  // the run's seed: the skill's mistakes are drawn from it
+    // Plays nothing: watches a person's shots and logs each release (Autoplay.Watch: time held,
+    // reaction to a new group, time held still once charged, where the marker stood against the
+    // nearest group). --autoplay-log-shots without --autoplay.
+    bool watchOnly = false;
 
     static std::optional<AutoplayPolicy> PolicyFromName(std::string_view name);
     static const char* PolicyName(AutoplayPolicy policy);
@@ -103,9 +107,11 @@ public:
     static constexpr float kMaxDragPixels = 24;      // per frame
     static constexpr float kMaxBattleSeconds = 900;  // game time
     static constexpr float kTapGap = 0.25f;          // seconds between two taps in menus
+    // Mixed into the run's seed for the skill's draws, so they are not the game's own sequence.
+    static constexpr uint32_t kSkillSeedSalt = 0x5EEDB07u;
 
     explicit AutoplayBot(AutoplaySettings settings)
-        : _settings(settings), _random(settings.seed ^ 0x5EEDB07u) {}
+        : _settings(settings), _random(settings.seed ^ kSkillSeedSalt) {}
 
     // Looks at the game and feeds this frame's input. Call once per frame after the platform's
     // events and before the UI routes the pointer.
@@ -147,8 +153,22 @@ private:
     bool RunQueue();
 
     void Lobby(engine::ecs::World& world, GameStartup& startup);
+    struct BattleFrame;
     void Battle(engine::ecs::World& world, GameStartup& startup, Game& game);
+    bool SeeBattle(engine::ecs::World& world, GameStartup& startup, Game& game, BattleFrame& frame) const;
+    void BeginBattle(float now);
+    void EndByTimeout(float now);
+    static bool PouchHoldsUnits(const BattleFrame& frame);
+    void NoticeTarget(float now, const engine::Vector3& target, bool enemiesOut);
+    void DrawMistakes(bool units);
+    bool SolveAim(const BattleFrame& frame, const engine::Vector3& target, AimPose& pose);
+    void PressForShot(const BattleFrame& frame, GameStartup& startup, bool units,
+                      std::optional<engine::Vector3> target);
+    bool ReadyToRelease(const BattleFrame& frame, const AimPose& pose) const;
+    void HoldShot(const BattleFrame& frame, bool units, const engine::Vector3& target);
+    void LogShot(const BattleFrame& frame, const AimPose& pose, const engine::Vector3& target, bool units) const;
     void Result(engine::ecs::World& world, GameStartup& startup, Game& game);
+    void Watch(engine::ecs::World& world, GameStartup& startup, Game& game);
     void Report(Level& level);
     bool HandleAdvert();
     // The group nearest the gate, or with `wrongGroup` the group farthest from it.
@@ -185,6 +205,18 @@ private:
     bool _seenEnemies = false;                   // whether that target was an enemy group
     float _reactUntil = -1;                      // no press before this time
     float _readySince = -1;                      // when the held shot first was ready to go
+
+    // Watching a person (watchOnly).
+    struct WatchState {
+        float targetSince = -1;  // when the current target group first showed
+        float lastRelease = -1;
+        float pressTime = -1;
+        float reaction = -1;  // of the press being held; -1 when it follows no new group
+        float lastMove = -1;
+        float chargedSince = -1;
+        engine::Vector2 lastPointer{0, 0};
+    };
+    WatchState _watch;
 };
 
 }  // namespace Client

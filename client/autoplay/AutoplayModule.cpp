@@ -35,6 +35,12 @@ public:
 
     void Startup() override {
         AutoplaySettings settings = Options().bot;
+        if (!settings.enabled && settings.logShots) {
+            settings.watchOnly = true;  // a person plays: their shots are logged
+            _bot = std::make_unique<AutoplayBot>(settings);
+            engine::Log::Info("Autoplay: watching the player's shots");
+            return;
+        }
         if (!settings.enabled) return;
         const engine::App* app = engine::App::Current();
         settings.windowed = app != nullptr && !app->settings().headless;
@@ -112,7 +118,8 @@ void InstallAutoplay() {
              return std::nullopt;
          }});
     engine::Options::Register({"autoplay-log-shots", "", "off",
-                               "the bot logs each shot: target, landing marker and its own prediction",
+                               "the bot logs each shot: target, landing marker and its own prediction (without --autoplay: the "
+                               "player's shots, with timings)",
                                [&o](std::string_view) -> std::optional<std::string> {
                                    o.bot.logShots = true;
                                    return std::nullopt;

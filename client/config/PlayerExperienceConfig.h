@@ -20,6 +20,14 @@ struct PlayerExperienceConfig {
     std::vector<engine::AssetRef<PlayerLockItemConfig>> lockItems;  // in unlock order
     std::vector<ExperiencePerLevelItem> experiencePerLevel;         // sorted by level ascending
 
+    // Whether `index` names an entry of the launch list.
+    bool InList(int64_t index) const { return index >= 0 && index < static_cast<int64_t>(lockItems.size()); }
+    // The launch item at `index` in unlock order; null when the index is outside the list or the
+    // entry is empty.
+    const PlayerLockItemConfig* ItemAt(int64_t index) const {
+        return InList(index) ? lockItems[static_cast<size_t>(index)].get() : nullptr;
+    }
+
     // Experience a win of `level` (the 0-based counter) earns: the entry before the first one whose
     // level is greater; the last entry when none is greater or when already the first one is. 0 for an
     // empty table.

@@ -91,6 +91,8 @@ ClipInfo Info(Sfx sfx) {
             return {"door_fall", 1.0f, 0.0f};
         case Sfx::Coin:
             return {"coin", 0.5f, 0.06f};
+        case Sfx::Purchase:
+            return {"purchase", 0.7f, 0.0f};
         case Sfx::Click:
             return {"click", 0.7f, 0.0f};
         case Sfx::Win:
@@ -103,8 +105,8 @@ ClipInfo Info(Sfx sfx) {
 
 constexpr Sfx kAll[] = {Sfx::SlingStretch, Sfx::SlingRelease, Sfx::ArrowWhoosh, Sfx::ArrowThud,
                         Sfx::StoneImpact,  Sfx::SwordHit,     Sfx::SpearHit,    Sfx::Death,
-                        Sfx::DoorHit,      Sfx::DoorFall,     Sfx::Coin,        Sfx::Click,
-                        Sfx::Win,          Sfx::Fail};
+                        Sfx::DoorHit,      Sfx::DoorFall,     Sfx::Coin,        Sfx::Purchase,
+                        Sfx::Click,        Sfx::Win,          Sfx::Fail};
 
 void Start(const ClipInfo& info, float gain, float pan) {
     Ensure();

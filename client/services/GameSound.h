@@ -30,6 +30,7 @@ enum class Sfx {
     DoorHit,
     DoorFall,
     Coin,
+    Purchase,  // an upgrade bought
     Click,
     Win,
     Fail,

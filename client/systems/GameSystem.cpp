@@ -187,11 +187,8 @@ void GameSystem::WinEntry() {
                                         point != nullptr ? engine::CanvasPosition(*point) : engine::Vector3{},
                                         CoinsAddOfWorldCmd::Space::CameraCanvas);
 
-    const auto unlockId = static_cast<size_t>(result.currentUnlockItemId);
-    if (result.isSuccess && screen != nullptr && result.currentUnlockItemId >= 0 &&
-        unlockId < experience->lockItems.size()) {
-        const PlayerLockItemConfig* item = experience->lockItems[unlockId].get();
-        if (item != nullptr) {
+    if (result.isSuccess && screen != nullptr && experience->InList(result.currentUnlockItemId)) {
+        if (const PlayerLockItemConfig* item = experience->ItemAt(result.currentUnlockItemId)) {
             if (engine::Image* bg = screen->barBgImage.get()) bg->sprite = item->spriteBackground;
             if (engine::Image* bar = screen->barImage.get()) bar->sprite = item->sprite;
             screen->SetUnlockName(item->displayName, result.endExperience >= PlayerSavesExtension::kFullBar);

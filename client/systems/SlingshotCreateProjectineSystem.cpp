@@ -28,8 +28,7 @@ void SlingshotCreateProjectineSystem::Run() {
         }
         const PlayerExperienceConfig* experience = _config->playerExperience.get();
         const int listSize = experience != nullptr ? static_cast<int>(experience->lockItems.size()) : 0;
-        const PlayerLockItemConfig* entry =
-            queueId >= 0 && queueId < listSize ? experience->lockItems[queueId].get() : nullptr;
+        const PlayerLockItemConfig* entry = experience != nullptr ? experience->ItemAt(queueId) : nullptr;
         if (entry == nullptr) {
             engine::Log::Error("launch-list entry " + std::to_string(queueId) +
                                    " does not exist (lockItems " + std::to_string(listSize) +

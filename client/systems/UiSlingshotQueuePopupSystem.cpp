@@ -51,8 +51,8 @@ void UiSlingshotQueuePopupSystem::SlotIconsUpdate(SlingshotQueuePopup& popup,
     if (count <= 0) return;  // nothing unlocked: the icons keep their authored look
     for (int slot = 0; slot < SlingshotQueuePopup::kShownSlots; ++slot) {
         const int entry = ((slingshot.queueId + slot) % count + count) % count;
-        const auto& item = experience->lockItems[static_cast<size_t>(entry)];
-        if (item) popup.SetSlotSprite(slot, item->slingshotQueueSprite);
+        if (const PlayerLockItemConfig* item = experience->ItemAt(entry))
+            popup.SetSlotSprite(slot, item->slingshotQueueSprite);
     }
 }
 

@@ -105,7 +105,7 @@ void UiUpgradePopupSystem::UpgradeWidthId(UiUpgradePopup& popup, int id, bool fo
         forFree || _moneyService->TakeIfIsSufices(_upgradeSaves->GetCostWithId(id, _config->upgrade));
     if (paid) {
         ++*level;
-        GameSound::Play(Sfx::Coin);
+        GameSound::Play(Sfx::Purchase);
         UpgradePopup* view = popup.view.get();
         UpgradePopupSlot* slot = view != nullptr ? view->GetSlot(id) : nullptr;
         if (slot != nullptr) {

@@ -263,6 +263,21 @@ def coin():
     return normalise(out, 0.55)
 
 
+def purchase():
+    # An upgrade bought: a wooden counter knock, then a rising plucked arpeggio that settles on a
+    # bright chord. Lower and longer than the coin's two bell strikes, and plucked rather than struck,
+    # so a purchase never reads as coins arriving.
+    out = silence(0.55)
+    knock = lowpass(tone(180, 0.08, "tri", attack=0.001, decay=0.04, sweep_to=120), 900)
+    mix_into(out, knock, gain=0.7)
+    mix_into(out, lowpass(noise(0.03, 97, decay=0.01), 1800), gain=0.3)
+    for k, n in enumerate(("G4", "C5", "E5", "G5")):
+        mix_into(out, pluck(note(n), 0.3, brightness=0.6), 0.05 + 0.055 * k, gain=0.5)
+    for n in ("C5", "E5", "G5", "C6"):  # the chord it lands on
+        mix_into(out, tone(note(n), 0.3, "tri", attack=0.01, decay=0.25), 0.27, gain=0.16)
+    return fade_tail(normalise(out, 0.6), 0.05)
+
+
 def click():
     out = silence(0.06)
     mix_into(out, tone(1800, 0.04, "tri", attack=0.0005, decay=0.012))
@@ -357,7 +372,7 @@ def music_battle():
 SOUNDS = {
     "sling_stretch": sling_stretch, "sling_release": sling_release, "arrow_whoosh": arrow_whoosh,
     "arrow_thud": arrow_thud, "stone_impact": stone_impact, "sword_hit": sword_hit, "spear_hit": spear_hit,
-    "death": death, "door_hit": door_hit, "door_fall": door_fall, "coin": coin, "click": click,
+    "death": death, "door_hit": door_hit, "door_fall": door_fall, "coin": coin, "purchase": purchase, "click": click,
     "win": win, "fail": fail, "music_lobby": music_lobby, "music_battle": music_battle,
 }
 

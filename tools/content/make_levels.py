@@ -588,52 +588,66 @@ S, P, A, B, H, BOSS = "MeleeSoldier", "Spearman", "Archer", "Bard", "Horseman", 
 LEVEL_WAVES = [
     # 1: one swordsman at a time down the middle, a long gap between: the player learns to aim and
     # let go. Two swordsmen need 20 s and more at the door to break it, and a single hit of the
-    # first volley kills one: a novice who shoots at all wins.
-    [("C", 3, S, 1), ("C", 12, S, 1)],
+    # first volley kills one: a novice who shoots at all wins. Three of them, 14 s apart: with two,
+    # 12 s apart, the battle was over in 32 s, too short a first battle to find the aim.
+    [("C", 3, S, 1), ("C", 14, S, 1), ("C", 14, S, 1)],
     # 2: pairs. A volley spreads over a group, so aiming at the middle of two pays.
     [("C", 3, S, 1), ("C", 10, S, 2), ("C", 10, S, 2)],
     # 3: timing. The same swordsmen come twice as fast (6 s apart): the player learns to shoot as
     # the slingshot reloads rather than wait for the field to clear.
     [("C", 3, S, 2), ("C", 6, S, 2), ("C", 6, S, 2), ("C", 6, S, 3)],
-    # 4: a second lane on the right flank, and the spearman (more health, longer reach) on it.
-    [("C", 3, S, 2), ("C", 9, S, 2), ("C", 9, S, 2), ("R", 10, P, 1), ("R", 9, P, 3)],
+    # 4: a second lane on the right flank, and the spearman (more health, longer reach) on it. A
+    # last pair of swordsmen in the middle while the spearmen come (the earlier middle waves one
+    # each, so the level has no more enemies than level 5): without it no casual player's door was
+    # touched.
+    [("C", 3, S, 2), ("C", 9, S, 1), ("C", 9, S, 1), ("R", 10, P, 1), ("R", 9, P, 3), ("C", 10, S, 2)],
     # 5 (boss): the left flank this time, and the first boss: after the escort, the warlord, a big
-    # horseman with three times a soldier's health and twice the damage, rides down the middle.
-    [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, S, 3), ("L", 10, P, 1), ("L", 9, S, 2), ("C", 10, BOSS, 1)],
+    # horseman with three times a soldier's health and twice the damage, rides down the middle. Two
+    # swordsmen in the third wave, not three: with three and the casual player's aim fitted to hand
+    # play (2.5 m), 2.0 tries on average, 40 % first try.
+    [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, S, 2), ("L", 10, P, 1), ("L", 9, S, 2), ("C", 10, BOSS, 1)],
     # 6: archers. They stop short and shoot, so they are not where the swordsmen are: a second
-    # target to pick.
-    [("C", 3, S, 2), ("C", 8, A, 2), ("C", 8, S, 3), ("C", 8, A, 2), ("R", 8, P, 2), ("R", 9, P, 3)],
+    # target to pick. The last spear wave two strong, not three: with three it was won first try on
+    # one seed of five by a casual player.
+    [("C", 3, S, 2), ("C", 8, A, 2), ("C", 8, S, 3), ("C", 8, A, 2), ("R", 8, P, 2), ("R", 9, P, 2)],
     # 7: the bard. It walks with a group and makes it hit harder; it has little health, so the
     # player learns to shoot the bard first.
     [("C", 3, S, 4), ("C", 1, B, 1), ("C", 8, P, 3), ("C", 1, B, 1), ("L", 10, A, 2), ("L", 9, S, 4)],
     # 8: three lanes at once: the player has to switch sides. Small groups (two spearmen, not three):
     # with three a casual player won it first try on 2 seeds of 5.
     [("C", 3, P, 2), ("C", 9, S, 3), ("L", 6, S, 3), ("L", 9, A, 2), ("R", 9, S, 3), ("R", 9, P, 2)],
-    # 9 (boss): the end of the meadow: all three lanes, then the warlord with a bard beside it. As
-    # many enemies as level 8 and no more: with 22 a casual player needed 7 tries on average.
+    # 9 (boss): the end of the meadow: all three lanes, then the warlord with a bard and a swordsman
+    # beside it. A casual player won it first try on every seed without the swordsman; with two
+    # swordsmen 2.0 tries on average, 40 % first try; with one 1.2 and 80 %.
     [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, A, 2), ("L", 6, S, 2), ("L", 9, P, 2), ("R", 10, A, 2),
-     ("R", 10, S, 1), ("C", 8, BOSS, 1), ("C", 0.5, B, 1)],
-    # 10: the desert opens with horsemen as ordinary enemies: fast, tough, and first at the gate.
+     ("R", 10, S, 1), ("C", 8, BOSS, 1), ("C", 0.5, B, 1), ("C", 0.5, S, 1)],
+    # 10: the desert opens with horsemen as ordinary enemies: fast, tough, and first at the gate. A
+    # late pair of horsemen on the left reaches the door; the last spear wave two strong (with
+    # three swordsmen beside the late horsemen, 3.4 tries on average for a casual player).
     [("C", 3, H, 1), ("C", 9, S, 4), ("C", 9, H, 2), ("C", 9, S, 4), ("R", 6, P, 3), ("R", 9, S, 4),
-     ("R", 9, P, 3)],
-    # 11: quick waves, 5 s apart on two lanes: a test of reloading and switching.
+     ("R", 9, P, 2), ("L", 10, H, 2)],
+    # 11: quick waves, 5 s apart on two lanes: a test of reloading and switching. Three horsemen
+    # come late on the right. From here on the late horse charges are there to reach the door: the
+    # door is far stronger than the waves (DOOR_HEALTH), and without them a casual player cleared
+    # levels 11-16 with the door untouched. A level never has fewer enemies than the one before it
+    # (tests/client/battle), which caps them: none on 17, whose waves already come at short gaps.
     [("C", 3, S, 3), ("C", 5, S, 3), ("C", 5, P, 3), ("C", 5, S, 5), ("L", 5, P, 2), ("L", 5, A, 3),
-     ("L", 5, S, 3)],
+     ("L", 5, S, 3), ("R", 30, H, 3)],
     # 12: archers behind a spear wall, a bard on the flank: what to shoot first.
     [("C", 3, P, 4), ("C", 1, A, 4), ("C", 9, P, 4), ("C", 1, A, 3), ("R", 8, S, 4), ("R", 1, B, 1),
-     ("R", 9, A, 3)],
+     ("R", 9, A, 3), ("L", 24, H, 3)],
     # 13: three lanes with horsemen on the left and bards in the middle.
     [("C", 3, S, 5), ("C", 1, B, 1), ("C", 9, P, 4), ("L", 6, H, 2), ("L", 9, S, 4), ("L", 1, B, 1),
-     ("R", 9, A, 4), ("R", 9, P, 4)],
+     ("R", 9, A, 4), ("R", 9, P, 4), ("R", 6, H, 2)],
     # 14 (boss): two warlords at the end.
     [("C", 3, P, 4), ("C", 8, S, 4), ("C", 8, A, 3), ("L", 6, H, 2), ("L", 9, S, 5), ("R", 9, P, 4),
      ("R", 9, A, 3), ("C", 8, BOSS, 2)],
     # 15: a horse charge on every lane.
     [("C", 3, H, 2), ("C", 9, S, 5), ("C", 9, H, 3), ("C", 9, S, 4), ("L", 8, H, 2), ("L", 9, P, 4),
-     ("R", 12, H, 2), ("R", 9, A, 3), ("R", 9, S, 3)],
+     ("R", 12, H, 2), ("R", 9, A, 3), ("R", 9, S, 3), ("L", 12, H, 3)],
     # 16: a long siege: six waves down the middle.
     [("C", 3, S, 4), ("C", 8, P, 4), ("C", 8, A, 3), ("C", 8, S, 4), ("C", 8, P, 4), ("C", 8, H, 3),
-     ("L", 10, S, 2), ("L", 10, B, 1), ("R", 14, A, 3), ("R", 10, S, 3)],
+     ("L", 10, S, 2), ("L", 10, B, 1), ("R", 14, A, 3), ("R", 10, S, 3), ("R", 8, H, 2)],
     # 17: heavy waves at short gaps.
     [("C", 3, P, 5), ("C", 5, S, 5), ("C", 5, H, 3), ("C", 5, A, 4), ("L", 4, S, 4), ("L", 5, P, 5),
      ("R", 6, H, 2), ("R", 5, S, 4), ("R", 1, B, 1)],
@@ -720,10 +734,17 @@ def camera_config():
 # carry colliders: the navmesh is carved around them and nothing walks through.
 GATE_Z, GATE_THICKNESS, GATE_HEIGHT, DOOR_WIDTH, FIELD_HALF_WIDTH = -3.0, 1.0, 3.0, 4.0, 30.0
 # A soldier at the door deals about 10 a second and three fit at its face: the first enemies to
-# arrive need some 10 s to break it, long enough for the player to answer.
+# arrive need some 13 s to break it, long enough for the player to answer.
 # The door gets stronger level by level through both groups (no step down where the desert
-# begins), as the waves grow faster than it.
-DOOR_HEALTH, DOOR_HEALTH_PER_LEVEL = 300, 30
+# begins), as the waves grow faster than it. 400 + 80 a level, not 300 + 30: with the casual
+# player's aim fitted to hand play, the weaker door fell on levels 5, 6, 9 and 18 in 2-6 tries on
+# average; the stronger one lets enemies reach it in a battle that is still won. Still, a casual
+# player's door is hit in most won battles only on levels 5, 9, 15 and 18. Tried and dropped:
+# 6 s gaps instead of 8-9 on levels 7, 12, 13 and 16 (no more door hits; levels 9 and 14 out of a
+# 55-80 % first-try rate), and a lone spearman or horseman on a flank at 1 s on levels 4-17 (door
+# hits in 60-100 % of won battles on 6-8 and 13-18, but 3.4 tries on average for level 18 and two
+# novice seeds of five stuck before the end of the meadow).
+DOOR_HEALTH, DOOR_HEALTH_PER_LEVEL = 400, 80
 
 
 def wall():

@@ -7,8 +7,9 @@ A campaign (balance.py --campaign) plays from a new save in one process; a direc
 (balance.py's per-level runs) prepares the save and plays one level. Level 1 of a campaign is the
 same run as a direct one from the new player's save with the same seed, so every figure must be
 equal. Level 2 follows level 1 in the same process (other random numbers so far), so it must end
-the same way, with the door as whole and a battle at most a quarter longer or shorter, and arrive with
-level 1's coins.
+the same way, with the door as whole and a battle at most half longer or shorter, and arrive with
+level 1's coins. (The other random numbers decide how long the soldiers' melee at the rally point
+lasts: over seeds 1-8 the campaign's level 2 took 0.90-1.41 times the direct run's battle.)
 The campaign table must give these figures back unchanged.
 """
 import os
@@ -42,7 +43,7 @@ def main():
     for key in ("result", "door"):
         if two[key] != direct[2][key]:
             faults.append(f"level 2 {key}: campaign {two[key]}, direct run {direct[2][key]}")
-    if abs(two["seconds"] - direct[2]["seconds"]) > 0.25 * direct[2]["seconds"]:
+    if abs(two["seconds"] - direct[2]["seconds"]) > 0.5 * direct[2]["seconds"]:
         faults.append(f"level 2 battle: campaign {two['seconds']} s, direct run {direct[2]['seconds']} s")
     if two["held"] != one["coins"] or two["upgrades"] != "0/0/0":
         faults.append(f"level 2 arrival: {two['held']} coins and upgrades {two['upgrades']}, expected level 1's "

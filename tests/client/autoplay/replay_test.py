@@ -5,6 +5,9 @@
                                   # (--input, with the seed the recording names) to the same hash
     replay_test.py BUILD seed     # the same seed plays the same level twice to the same hash, and
                                   # another seed to another (so the hash does see the world)
+    replay_test.py BUILD watch    # a recorded casual run replayed with --autoplay-log-shots and no bot:
+                                  # the watcher logs one line per release of the bot's, with the same
+                                  # landing marker, and changes nothing (the same hash)
 
 Both also check that the hash is taken from a level that was actually played (a result line).
 """
@@ -51,8 +54,22 @@ def main():
                      f"seed 8 {h3} ({frames3} frames)")
             if h3 == h1:
                 sys.exit(label + "\nanother seed played to the same hash: the hash misses the world")
+        elif mode == "watch":
+            recording = os.path.join(work, "run.jsonl")
+            h1, frames, log = run(build, os.path.join(work, "a"), *bot, "--autoplay-skill", "casual",
+                                  "--autoplay-log-shots", "--record", recording)
+            h2, frames2, watched = run(build, os.path.join(work, "b"), "--input", recording, "--frames",
+                                       str(frames), "--autoplay-log-shots")
+            marker = re.compile(r"marker=\(([-\d.]+ [-\d.]+)\)")
+            shots = [m.group(1) for line in log.splitlines() if "Autoplay.Shot " in line
+                     for m in [marker.search(line)] if m]
+            seen = [m.group(1) for line in watched.splitlines() if "Autoplay.Watch " in line
+                    for m in [marker.search(line)] if m]
+            label = f"bot {len(shots)} shots, watcher {len(seen)} releases; hashes {h1} and {h2}"
+            if not shots or seen != shots:
+                sys.exit(label + f"\nthe watcher's markers {seen}\ndiffer from the bot's {shots}")
         else:
-            sys.exit(f"unknown mode {mode} (record or seed)")
+            sys.exit(f"unknown mode {mode} (record, seed or watch)")
         if "Autoplay.Level level=1 " not in log:
             sys.exit("the bot finished no level:\n" + log[-2000:])
         print(label)

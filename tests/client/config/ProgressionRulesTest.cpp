@@ -1,6 +1,8 @@
 // The rules the configuration records carry: experience per win and unlocks, enemies per wave.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "client/config/WavePointSharedConfig.h"
 #include "client/systems/PlayerSavesExtension.h"
 #include "engine/core/Random.h"
@@ -22,6 +24,22 @@ TEST(PlayerExperienceConfig, ExperienceComesFromTheEntryBeforeTheFirstGreaterLev
     // Below the whole table the walk ends at once and yields the last entry, not the first.
     EXPECT_EQ(Experience({{2, 50}, {5, 40}}, 4).GetExperienceWithLevel(0), 40);
     EXPECT_EQ(Experience({}, 4).GetExperienceWithLevel(3), 0);
+}
+
+TEST(PlayerExperienceConfig, ItemAtNamesOnlyFilledEntriesOfTheList) {
+    PlayerExperienceConfig config = Experience({}, 0);
+    const auto item = std::make_shared<PlayerLockItemConfig>();
+    config.lockItems.emplace_back("item", item);
+    config.lockItems.emplace_back();  // an entry that names no asset
+    const struct {
+        int64_t index;
+        bool inList;
+        const PlayerLockItemConfig* item;
+    } cases[] = {{-1, false, nullptr}, {0, true, item.get()}, {1, true, nullptr}, {2, false, nullptr}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(config.InList(c.index), c.inList) << c.index;
+        EXPECT_EQ(config.ItemAt(c.index), c.item) << c.index;
+    }
 }
 
 TEST(PlayerSavesExtension, AFullBarUnlocksOneItemAndDropsTheExcess) {

@@ -20,6 +20,7 @@
 #include "client/view/UiButtonStyle.h"
 #include "client/view/UiUpgradePopupSlot.h"
 #include "client/view/UiUpgradePopupView.h"
+#include "engine/audio/Audio.h"
 #include "engine/app/TestHarness.h"
 #include "engine/ecs/Ecs.h"
 #include "engine/scene/Assets.h"
@@ -223,8 +224,11 @@ TEST_F(UpgradePopupTest, ABuyTakesTheExactCostOrNothing) {
         upgrades = UpgradeSaves{};
         money.amount(c.balance);
         money.isDirty = false;
+        engine::Audio::ClearHistory();
         Frame(c.widget);
         EXPECT_EQ(money.amount(), c.bought ? 0 : c.balance);
+        EXPECT_EQ(engine::Audio::CountInHistory("purchase"), c.bought ? 1 : 0) << "a purchase has its own sound";
+        EXPECT_EQ(engine::Audio::CountInHistory("coin"), 0) << "no coin arrives on a purchase";
         EXPECT_EQ(money.isDirty, c.bought) << "a purchase marks the balance for the coin labels";
         auto& spends = world().GetFilter<engine::ecs::Filter<engine::ecs::Inc<CoinsAddOfWorldCmd>>>();
         ASSERT_EQ(spends.Count(), c.bought ? 1 : 0) << "a paid purchase sends coins off the counter";
