@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -156,11 +157,14 @@ private:
 };
 
 // Runs one frame per benchmark iteration and reports the counters described at the top.
-void MeasureFrames(benchmark::State& state, Game& game) {
+void MeasureFrames(benchmark::State& state, Game& game, const std::function<void()>& afterFrame = {}) {
     measure::FrameMeter meter(bench::AllocationCount);
     {
         const MeasuredFrames around;
-        for (auto _ : state) meter.Frame(*game.harness);
+        for (auto _ : state) {
+            meter.Frame(*game.harness);
+            if (afterFrame) afterFrame();
+        }
     }
     Report(state, meter.Figures());
 }
