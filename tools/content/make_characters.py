@@ -207,9 +207,28 @@ def horseman(mannequin, mount):
 WARLORD_SCALE = 1.25
 
 
+# Its own look, so that the boss never passes for one of the group-2 horsemen: a gold crown with
+# four points over the helmet, a long dark red cape down the back and a red plume, all on the rider.
+CAPE = MAT + "WarlordCape.json"
+WARLORD_GEAR = {
+    "Head": [prop("CrownBand", "cylinder", (0, 0.29, 0), (0.3, 0.05, 0.3), GOLD)] +
+            [prop("CrownPoint%d" % i, "cone", (0.13 * x, 0.36, 0.13 * z), (0.06, 0.1, 0.06), GOLD)
+             for i, (x, z) in enumerate(((1, 0), (-1, 0), (0, 1), (0, -1)))] +
+            [prop("Plume", "box", (0, 0.46, -0.03), (0.04, 0.16, 0.2), CAPE)],
+    "Chest": [prop("Cape", "box", (0, -0.12, -0.18), (0.5, 0.75, 0.03), CAPE, (12, 0, 0)),
+              prop("CapeClasp", "box", (0, 0.2, -0.14), (0.46, 0.06, 0.06), GOLD)],
+}
+
+
 def warlord(unit):
     unit["name"] = "Warlord"
     unit["transform"] = {"scale": [WARLORD_SCALE] * 3}
+    rider = unit["children"][0]
+    for bone_name, props in WARLORD_GEAR.items():
+        node = find(rider, bone_name)
+        if node is None:
+            sys.exit("mannequin has no bone named %s" % bone_name)
+        node.setdefault("children", []).extend(copy.deepcopy(props))
     for c in unit["components"]:
         if c["type"] == "CharacterView":
             c.update({"health": 300, "damage": 20})
@@ -313,6 +332,7 @@ def main():
     write("characters/game/Horseman.json", horseman(mannequin, read("characters/Mount.json")))
     write("characters/game/Warlord.json", warlord(horseman(mannequin, read("characters/Mount.json"))))
     write(MAT + "BardAllyMark.json", {"color": [1.0, 0.78, 0.18, 1]})
+    write(CAPE, {"color": [0.55, 0.08, 0.1, 1]})
     write(MARKER, ally_marker())
 
 
