@@ -55,8 +55,7 @@ protected:
     }
 
     int Create(const engine::Template& t, engine::Vector3 position, int team) {
-        return GameExtension::CreateCharacter(world, nullptr, game, config, t, position,
-                                              engine::math::Identity(), team);
+        return GameExtension::CreateCharacter(world, game, config, t, position, engine::math::Identity(), team);
     }
 };
 
