@@ -191,7 +191,7 @@ TEST_F(SaveToolTest, FilesTheReaderRefusesAreInvalidWithTheReason) {
             << c.name << ": left as it was";
     }
     EXPECT_EQ(Tool("check " + Path("missing")).status, 1);
-    // Not a file: said at once (a FIFO used to block the tool until some process wrote to it).
+    // Not a file: said at once (a plain open of a FIFO blocks until some process writes to it).
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
     fs::create_directory(dir / "folder");
     for (const auto& [name, kind] : {std::pair{"fifo", "a FIFO"}, std::pair{"folder", "a directory"}}) {
