@@ -225,7 +225,11 @@ struct ClassObject {
     // Name and library (by simple name) must match, and the members must be exactly `memberNames`
     // (any order, none missing, none unknown, none twice).
     void Expect(std::string_view className, std::string_view librarySimpleName,
-                std::initializer_list<std::string_view> memberNames) const;
+                std::span<const std::string_view> memberNames) const;
+    void Expect(std::string_view className, std::string_view librarySimpleName,
+                std::initializer_list<std::string_view> memberNames) const {
+        Expect(className, librarySimpleName, std::span(memberNames.begin(), memberNames.size()));
+    }
     const Member* Find(std::string_view member) const;
     const Member& Get(std::string_view member) const;  // throws when missing
     template <class V>

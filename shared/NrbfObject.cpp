@@ -199,7 +199,7 @@ ClassObject& ClassObject::AddObject(std::string member, std::string className,
 }
 
 void ClassObject::Expect(std::string_view className, std::string_view librarySimpleName,
-                         std::initializer_list<std::string_view> memberNames) const {
+                         std::span<const std::string_view> memberNames) const {
     if (name != className) {
         throw Error("expected class " + std::string(className) + ", found class " + name);
     }

@@ -213,8 +213,8 @@ void BM_GeneratedBattle(benchmark::State& state) {
         const engine::Vector3 at =
             origin + toDoor * engine::Random::Range(0.0f, 0.6f) + side * engine::Random::Range(-5.0f, 5.0f);
         const engine::Quaternion facing = glm::quatLookAt(glm::normalize(-toDoor), engine::Vector3(0, 1, 0));
-        Client::GameExtension::CreateCharacter(world, data, *service, *config,
-                                               *templates[size_t(i) % templates.size()], at, facing, 1);
+        Client::GameExtension::CreateCharacter(world, *service, *config, *templates[size_t(i) % templates.size()],
+                                               at, facing, 1);
     }
     // The crowd reaches the gate and the archers shoot; arrows fly and stick for up to 10 s each,
     // so the arrow and trail pools reach their working size only after about a minute of play

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "client/systems/SlingshotExtension.h"
+#include "client/view/LaunchArc.h"
 #include "client/view/SlingshotView.h"
-#include "client/view/TrajectoryLine.h"
 #include "engine/physics/Physics.h"
 
 namespace Client {
@@ -41,16 +41,12 @@ engine::Quaternion AimPose::RotationAt(engine::Vector2 offset) const {
 
 std::optional<engine::Vector3> AimPose::LandingAt(engine::Vector2 offset, float* flightTime) const {
     const engine::Quaternion r = RotationAt(offset);
-    struct Flight {
-        engine::Vector3 origin, velocity, gravity;
-    };
-    const Flight flight{cameraPosition + r * localOrigin, r * localForward * throwForce, engine::Physics::gravity()};
+    const LaunchArc arc{cameraPosition + r * localOrigin, r * localForward * throwForce,
+                        engine::Physics::gravity()};
     // The preview's points (SlingshotExtension::DrawTrajectory) under the marker's rule. One
     // captured reference keeps the std::function below in its own storage: no allocation per call.
-    auto pointAt = [&flight](int i) {
-        const float t = static_cast<float>(i) * SlingshotExtension::kTrajectoryTimeStep +
-                        SlingshotExtension::kTrajectoryStartOffset;
-        return TrajectoryLine::PointAt(flight.gravity, flight.origin, flight.velocity, t);
+    auto pointAt = [&arc](int i) {
+        return arc.At(SlingshotExtension::kTrajectoryTiming.TimeOf(static_cast<float>(i)));
     };
     int segment = 0;
     const std::optional<engine::Vector3> hit = SlingshotExtension::FirstGroundHit(
@@ -60,8 +56,7 @@ std::optional<engine::Vector3> AimPose::LandingAt(engine::Vector2 offset, float*
         const engine::Vector3 a = pointAt(segment - 1);
         const float length = glm::length(pointAt(segment) - a);
         const float part = length > 1e-6f ? glm::length(*hit - a) / length : 0.0f;
-        *flightTime = (static_cast<float>(segment - 1) + part) * SlingshotExtension::kTrajectoryTimeStep +
-                      SlingshotExtension::kTrajectoryStartOffset;
+        *flightTime = SlingshotExtension::kTrajectoryTiming.TimeOf(static_cast<float>(segment - 1) + part);
     }
     return hit;
 }

@@ -3,8 +3,8 @@
 // The aiming controls turn the camera to rotation Euler(rest + offset) (x pitch, y yaw, degrees)
 // and the slingshot turns with it, so the launch origin and direction follow from the camera's
 // pose. The solver takes the slingshot's pose relative to the camera once, then evaluates the
-// landing of any offset with the preview's own ballistic points (TrajectoryLine::PointAt, the
-// preview's point count, time step and start offset) and the marker's own rule
+// landing of any offset with the preview's own ballistic points (LaunchArc, the preview's point
+// count and timing) and the marker's own rule
 // (SlingshotExtension::FirstGroundHit, with which the marker itself is placed).
 //
 // Decisions:

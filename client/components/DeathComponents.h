@@ -16,6 +16,12 @@ class CharacterView;
 
 struct Door {};  // tag on the door's entity (which also carries its Health)
 
+// On the door's entity (added with it when the scene names a door): the door's transform, where
+// its hit feedback plays.
+struct DoorFeedback {
+    engine::Ref<engine::Transform> door;
+};
+
 // A dead body on its own entity, waiting to sink and be removed.
 struct CharacterDeadRemove {
     int32_t state = 0;  // 0 lying, 1 sinking

@@ -2,7 +2,9 @@
 // credited, the upgrade popup and the affordability colouring of buttons.
 //
 // A reward enters only through EcsWorldExtension::AddCoinsParticle; the coins are credited when
-// their icons land (CoinCollectSystem), so shares still in flight when the scene ends are lost.
+// their icons land (CoinCollectSystem). Shares still in flight when the level's world ends, and
+// rewards not yet turned into icons, are credited then (CoinCollectSystem::CreditInFlight), so no
+// paid-out coin is lost.
 #pragma once
 
 #include <cstdint>

@@ -43,7 +43,7 @@ void HotReloadNotice::OnGUI() {
     }
     if (errors.empty()) return;
     // The bad files: a few lines, and the pointer passes through to the game underneath (a list
-    // that grew with every bad save used to cover the screen and swallow every tap).
+    // that grew with every bad save would otherwise cover the screen and swallow every tap).
     ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + 8, y));
     ImGui::SetNextWindowSize(ImVec2(viewport->Size.x - 16, 0));
     ImGui::SetNextWindowBgAlpha(0.8f);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "client/services/SaveFields.h"
 #include "shared/Nrbf.h"
 
 namespace Client {
@@ -17,8 +18,14 @@ public:
 
     int32_t level = 0;  // 0-based index of the level the player is on, 0..kMaxLevel
 
-    Vortell::Nrbf::ClassObject ToNrbf() const;
-    static std::unique_ptr<LevelSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph);
+    template <class V>
+    void Reflect(V& v) {
+        v("level", level, engine::Range(0, kMaxLevel));
+    }
+    Vortell::Nrbf::ClassObject ToNrbf() const { return SaveFields::ToNrbf(*this); }
+    static std::unique_ptr<LevelSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph) {
+        return SaveFields::FromNrbf<LevelSaves>(graph);
+    }
 };
 
 }  // namespace Client

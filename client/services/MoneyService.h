@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 
+#include "client/services/SaveFields.h"
 #include "shared/Nrbf.h"
 
 namespace Client {
@@ -39,11 +41,19 @@ public:
         return true;
     }
 
-    Vortell::Nrbf::ClassObject ToNrbf() const;
-    static std::unique_ptr<MoneyService> FromNrbf(const Vortell::Nrbf::ClassObject& graph);
+    // The stored fields (SaveFields.h). A stored negative balance is mended to 0 when loaded.
+    template <class V>
+    void Reflect(V& v) {
+        v("isDirty", isDirty);
+        v("_amount", _amount, engine::Range(0, std::numeric_limits<int32_t>::max()));
+    }
+    Vortell::Nrbf::ClassObject ToNrbf() const { return SaveFields::ToNrbf(*this); }
+    static std::unique_ptr<MoneyService> FromNrbf(const Vortell::Nrbf::ClassObject& graph) {
+        return SaveFields::FromNrbf<MoneyService>(graph);
+    }
 
 private:
-    int32_t _amount = 0;  // coins; a stored negative balance is read as 0 (SaveService::Load)
+    int32_t _amount = 0;  // coins
 };
 
 }  // namespace Client

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "client/services/SaveFields.h"
 #include "shared/Nrbf.h"
 
 namespace Client {
@@ -14,8 +15,14 @@ public:
 
     bool isGdrpFirstShow = false;  // true once the player has accepted the consent screen (set on acceptance, not on showing)
 
-    Vortell::Nrbf::ClassObject ToNrbf() const;
-    static std::unique_ptr<NetServiceSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph);
+    template <class V>
+    void Reflect(V& v) {
+        v("isGdrpFirstShow", isGdrpFirstShow);
+    }
+    Vortell::Nrbf::ClassObject ToNrbf() const { return SaveFields::ToNrbf(*this); }
+    static std::unique_ptr<NetServiceSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph) {
+        return SaveFields::FromNrbf<NetServiceSaves>(graph);
+    }
 };
 
 }  // namespace Client

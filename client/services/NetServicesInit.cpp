@@ -92,7 +92,8 @@ void NetServicesInit::OnSdkInitializedEvent() {
 
 engine::Coroutine NetServicesInit::StartAttributionLater() {
     co_await engine::WaitForSecondsRealtime{kAttributionDelaySeconds};
-    // Nothing catches an exception here any more: report it the same way and go on.
+    // This part runs after OnSdkInitializedEvent has returned, outside its try: report an
+    // exception the same way and go on.
     try {
         InstantiateKept(attributionPrefab, "attributionPrefab");
     } catch (const std::exception& e) {

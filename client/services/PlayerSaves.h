@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "client/services/SaveFields.h"
 #include "shared/Nrbf.h"
 
 namespace Client {
@@ -22,8 +23,16 @@ public:
     int32_t openUnitsCount = kNewOpenUnitsCount;
     int32_t experience = 0;  // progress to the next unlock, 0..kMaxExperience
 
-    Vortell::Nrbf::ClassObject ToNrbf() const;
-    static std::unique_ptr<PlayerSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph);
+    // A count below 1 is mended to a new save's kNewOpenUnitsCount.
+    template <class V>
+    void Reflect(V& v) {
+        v("openUnitsCount", openUnitsCount, engine::Range(1, kMaxOpenUnitsCount));
+        v("experience", experience, engine::Range(0, kMaxExperience));
+    }
+    Vortell::Nrbf::ClassObject ToNrbf() const { return SaveFields::ToNrbf(*this); }
+    static std::unique_ptr<PlayerSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph) {
+        return SaveFields::FromNrbf<PlayerSaves>(graph);
+    }
 };
 
 }  // namespace Client

@@ -5,7 +5,8 @@
 //
 // Stream layout (NRBF, library kSaveLibrary): the root Client.SaveService with its five members
 // in the order below, each a reference to its sub-record; a missing sub-record is written as a
-// null and gets no id. Member order in every record is the field order of its header.
+// null and gets no id. Each record's stored fields, their order and their ranges are its Reflect
+// list (SaveFields.h).
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "client/services/MoneyService.h"
 #include "client/services/NetServiceSaves.h"
 #include "client/services/PlayerSaves.h"
+#include "client/services/SaveFields.h"
 #include "client/services/UpgradeSaves.h"
 #include "shared/Nrbf.h"
 
@@ -45,13 +47,25 @@ public:
 
     // Gives every empty sub-record its default; present ones keep their values.
     void FillDefaults();
-    // Brings every value into its documented range (the records' headers): a value below it
-    // becomes its default, one above it the highest allowed value; one warning per mended field,
-    // naming it. Returns the number of fields mended. Needs every sub-record present.
+    // Brings every value into the range its record's Reflect gives it: a value below it becomes
+    // its default, one above it the highest allowed value; one warning per mended field, naming
+    // it. Returns the number of fields mended. Needs every sub-record present.
     int Validate();
 
-    Vortell::Nrbf::ClassObject ToNrbf() const;
-    static std::unique_ptr<SaveService> FromNrbf(const Vortell::Nrbf::ClassObject& graph);
+    // The stored sub-records in stored order (SaveFields.h).
+    template <class V>
+    void Reflect(V& v) {
+        v("moneyService", moneyService);
+        v("upgradeSaves", upgradeSaves);
+        v("levelSaves", levelSaves);
+        v("playerSaves", playerSaves);
+        v("netServiceSaves", netServiceSaves);
+    }
+
+    Vortell::Nrbf::ClassObject ToNrbf() const { return SaveFields::ToNrbf(*this); }
+    static std::unique_ptr<SaveService> FromNrbf(const Vortell::Nrbf::ClassObject& graph) {
+        return SaveFields::FromNrbf<SaveService>(graph);
+    }
 };
 
 }  // namespace Client

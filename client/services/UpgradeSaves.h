@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "client/config/UpgradeConfig.h"
+#include "client/services/SaveFields.h"
 #include "shared/Nrbf.h"
 
 namespace Client {
@@ -41,8 +42,16 @@ public:
         }
     }
 
-    Vortell::Nrbf::ClassObject ToNrbf() const;
-    static std::unique_ptr<UpgradeSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph);
+    template <class V>
+    void Reflect(V& v) {
+        v("unitsLevel", unitsLevel, engine::Range(0, kMaxLevel));
+        v("hpLevel", hpLevel, engine::Range(0, kMaxLevel));
+        v("damageLevel", damageLevel, engine::Range(0, kMaxLevel));
+    }
+    Vortell::Nrbf::ClassObject ToNrbf() const { return SaveFields::ToNrbf(*this); }
+    static std::unique_ptr<UpgradeSaves> FromNrbf(const Vortell::Nrbf::ClassObject& graph) {
+        return SaveFields::FromNrbf<UpgradeSaves>(graph);
+    }
 };
 
 }  // namespace Client

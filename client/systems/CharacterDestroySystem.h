@@ -5,8 +5,9 @@
 //
 // After every death, of either team, the battle checks run on the lists as they are once the dead
 // unit has left: no enemy alive calls the next wave of every point, and with no wave point left
-// either the battle is won. Two deaths in one frame therefore raise the events once, after the
-// second.
+// either the battle is won. Enemies dying in one frame raise the events once, after the last of
+// them; a death that follows it in the same frame (a player's unit) raises them again, which
+// changes nothing: their readers only ask whether there is one.
 //
 // A unit that dies while carrying a top effect hands the effect back to the fx pool here: its
 // CharacterTopFx goes with the entity, so no hide command could ever reach it.

@@ -87,8 +87,8 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
 void CharacterOfSlingshotSystem::SpawnCharacter(const engine::Template& prefab,
                                                 const engine::Vector3& position,
                                                 const engine::Quaternion& rotation) {
-    const int entity = GameExtension::CreateCharacter(*_world, nullptr, *_gameService, *_config, prefab,
-                                                      position, rotation, Idents::Team::PlayerId);
+    const int entity = GameExtension::CreateCharacter(*_world, *_gameService, *_config, prefab, position, rotation,
+                                                      Idents::Team::PlayerId);
     if (entity < 0) return;  // CreateCharacter has said why
     Character& character = _world->Get<Character>(entity);
     CharacterView& view = *character.view;

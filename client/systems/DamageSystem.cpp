@@ -2,6 +2,7 @@
 
 #include "client/components/CharacterAiComponents.h"
 #include "client/components/CharacterComponents.h"
+#include "client/components/DeathComponents.h"
 #include "client/services/GameSound.h"
 #include "client/view/BattleFeedback.h"
 #include "client/view/CharacterView.h"

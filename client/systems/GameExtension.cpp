@@ -17,8 +17,7 @@
 
 namespace Client {
 
-int GameExtension::CreateCharacter(engine::ecs::World& world, const SceneData* /*sceneData*/,
-                                   GameService& gameService, const Config& config,
+int GameExtension::CreateCharacter(engine::ecs::World& world, GameService& gameService, const Config& config,
                                    const engine::Template& characterTemplate, const engine::Vector3& position,
                                    const engine::Quaternion& rotation, int teamId) {
     const std::string what = "CreateCharacter(" + characterTemplate.path() + ")";

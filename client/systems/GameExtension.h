@@ -11,7 +11,6 @@
 
 #include "client/components/CharacterComponents.h"
 #include "client/config/Config.h"
-#include "client/config/SceneData.h"
 #include "client/services/GameService.h"
 #include "engine/core/Math.h"
 #include "engine/ecs/World.h"
@@ -26,8 +25,7 @@ class CharacterRagdoll;
 struct GameExtension {
     // Returns the new entity, or -1 (with an error naming the template) when the template's root
     // has no CharacterView or the team id is not 0 or 1; nothing is left behind then.
-    static int CreateCharacter(engine::ecs::World& world, const SceneData* sceneData,
-                               GameService& gameService, const Config& config,
+    static int CreateCharacter(engine::ecs::World& world, GameService& gameService, const Config& config,
                                const engine::Template& characterTemplate, const engine::Vector3& position,
                                const engine::Quaternion& rotation, int teamId);
 

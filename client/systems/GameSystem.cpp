@@ -18,7 +18,6 @@
 #include "client/systems/EcsExtension.h"
 #include "client/systems/PlayerSavesExtension.h"
 #include "client/systems/SlingshotExtension.h"
-#include "client/view/HitFeedback.h"
 #include "engine/app/Host.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"

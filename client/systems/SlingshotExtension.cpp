@@ -106,9 +106,9 @@ void SlingshotExtension::DrawTrajectory(const Slingshot& slingshot) {
     TrajectoryLine* line = view->trajectoryView.get();
     const engine::Transform* rubber = view->rabberPoint.get();
     if (line != nullptr && rubber != nullptr)
-        line->SetPositionsWithGravity(engine::Physics::gravity(), rubber->position(),
-                                      view->transform().forward() * view->throwForce, kTrajectoryTimeStep,
-                                      kTrajectoryStartOffset);
+        line->SetPositions(
+            {rubber->position(), view->transform().forward() * view->throwForce, engine::Physics::gravity()},
+            kTrajectoryTiming);
     TrajectoryMarkerUpdatePosition(slingshot);
 }
 

@@ -17,15 +17,15 @@
 #include "client/config/PlayerExperienceConfig.h"
 #include "client/config/SceneData.h"
 #include "client/services/PlayerSaves.h"
+#include "client/view/LaunchArc.h"
 #include "engine/ecs/World.h"
 
 namespace Client {
 
 struct SlingshotExtension {
     static constexpr int kTrajectoryPointCount = 13;
-    static constexpr float kTrajectoryTimeStep = 0.15f;    // seconds between preview points
-    static constexpr float kTrajectoryStartOffset = 0.1f;  // flight time of the first point
-    static constexpr int kFirstQueueStepMax = 9;           // a battle starts 0..9 entries into the list
+    static constexpr PreviewTiming kTrajectoryTiming{0.15f, 0.1f};  // 0.15 s apart, the first at 0.1 s
+    static constexpr int kFirstQueueStepMax = 9;  // a battle starts 0..9 entries into the list
     static inline const engine::Vector3 kMarkerParking{0, 100, 0};  // no ground under the preview
 
     // The battle start's slingshot: one entity with a Slingshot on the scene's view (may be empty),

@@ -52,8 +52,8 @@ int WavePointSystem::GetSpawnCount(const EnemyWavePoint& point, const EnemyWaveP
 
 int WavePointSystem::SpawnCharacter(const engine::Vector3& position, const engine::Quaternion& rotation,
                                     const engine::Template& prefab) {
-    return GameExtension::CreateCharacter(*_world, _sceneData, *_gameService, *_config, prefab, position,
-                                          rotation, Idents::Team::EnemyId);
+    return GameExtension::CreateCharacter(*_world, *_gameService, *_config, prefab, position, rotation,
+                                          Idents::Team::EnemyId);
 }
 
 void WavePointSystem::SpawnWave(const EnemyWavePoint& point, const EnemyWavePoint::Item& wave) {

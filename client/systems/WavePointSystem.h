@@ -12,7 +12,6 @@
 #include "client/components/BattleEvents.h"
 #include "client/components/WaveComponents.h"
 #include "client/config/Config.h"
-#include "client/config/SceneData.h"
 #include "client/config/WavePointSharedConfig.h"
 #include "client/services/GameService.h"
 #include "client/services/UpgradeSaves.h"
@@ -32,7 +31,6 @@ public:
         v(_world);
         v(_filter);
         v(_skipFilter);
-        v(_sceneData);
         v(_gameService);
         v(_config);
         v(_upgradeSaves);
@@ -52,7 +50,6 @@ private:
     engine::ecs::World* _world = nullptr;
     engine::ecs::Filter<engine::ecs::Inc<WavePoint>>* _filter = nullptr;
     engine::ecs::Filter<engine::ecs::Inc<WavePointSkipTimerCmd>>* _skipFilter = nullptr;
-    SceneData* _sceneData = nullptr;
     GameService* _gameService = nullptr;
     Config* _config = nullptr;
     UpgradeSaves* _upgradeSaves = nullptr;

@@ -103,11 +103,6 @@ private:
     float _time = -1;
 };
 
-// On the door's entity (added with it): where the door's hit feedback plays.
-struct DoorFeedback {
-    engine::Ref<engine::Transform> door;
-};
-
 class HitFeedback {
 public:
     // A character was hurt: flash and impact burst at its chest.

@@ -24,14 +24,11 @@ engine::Vector3 TrajectoryLine::GetLastPoint() const {
     return GetPoint(GetCount() - 1);
 }
 
-void TrajectoryLine::SetPositionsWithGravity(const engine::Vector3& gravity, const engine::Vector3& origin,
-                                             const engine::Vector3& velocity, float timeStep,
-                                             float startOffset) {
+void TrajectoryLine::SetPositions(const LaunchArc& arc, const PreviewTiming& timing) {
     engine::LineRenderer* line = lineRenderer.get();
     if (line == nullptr) return;
     for (int i = 0; i < line->positionCount(); ++i)
-        line->SetPosition(i,
-                          PointAt(gravity, origin, velocity, static_cast<float>(i) * timeStep + startOffset));
+        line->SetPosition(i, arc.At(timing.TimeOf(static_cast<float>(i))));
 }
 
 }  // namespace Client

@@ -2,6 +2,7 @@
 // schemes fill it every frame while aiming; the landing marker is placed along its segments.
 #pragma once
 
+#include "client/view/LaunchArc.h"
 #include "engine/core/Math.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/Behaviour.h"
@@ -13,19 +14,12 @@ class TrajectoryLine final : public engine::Behaviour {
 public:
     engine::Ref<engine::LineRenderer> lineRenderer;
 
-    // Where a body launched from `origin` with `velocity` is after `t` seconds under `gravity`.
-    static engine::Vector3 PointAt(const engine::Vector3& gravity, const engine::Vector3& origin,
-                                   const engine::Vector3& velocity, float t) {
-        return origin + velocity * t + gravity * (t * t * 0.5f);
-    }
-
     void SetCount(int count);
     int GetCount() const;
     engine::Vector3 GetPoint(int index) const;
     engine::Vector3 GetLastPoint() const;  // (0, 0, 0) when the line has no points
-    // Point i sits at flight time i * timeStep + startOffset.
-    void SetPositionsWithGravity(const engine::Vector3& gravity, const engine::Vector3& origin,
-                                 const engine::Vector3& velocity, float timeStep, float startOffset);
+    // Point i sits on `arc` at flight time timing.TimeOf(i).
+    void SetPositions(const LaunchArc& arc, const PreviewTiming& timing);
 
     template <class V>
     void Reflect(V& v) {

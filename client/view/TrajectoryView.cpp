@@ -50,12 +50,8 @@ void TrajectoryView::SetColor(const engine::Color& color) {
     ApplyMaterial();
 }
 
-void TrajectoryView::SetPositionsWithGravity(const engine::Vector3& gravity, const engine::Vector3& origin,
-                                             const engine::Vector3& velocity, float timeStep,
-                                             float startOffset) {
-    for (int i = 0; i < GetPositionCount(); ++i)
-        SetPosition(i, TrajectoryLine::PointAt(gravity, origin, velocity,
-                                               static_cast<float>(i) * timeStep + startOffset));
+void TrajectoryView::SetPositions(const LaunchArc& arc, const PreviewTiming& timing) {
+    for (int i = 0; i < GetPositionCount(); ++i) SetPosition(i, arc.At(timing.TimeOf(static_cast<float>(i))));
 }
 
 }  // namespace Client

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "client/view/LaunchArc.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Assets.h"
@@ -26,8 +27,8 @@ public:
     void SetCount(int value);
     void SetPosition(int id, const engine::Vector3& position);  // world position of dot `id`
     void SetColor(const engine::Color& color);
-    void SetPositionsWithGravity(const engine::Vector3& gravity, const engine::Vector3& origin,
-                                 const engine::Vector3& velocity, float timeStep, float startOffset);
+    // Dot i sits on `arc` at flight time timing.TimeOf(i).
+    void SetPositions(const LaunchArc& arc, const PreviewTiming& timing);
     const engine::Material* material() const { return _material.get(); }
 
     template <class V>

@@ -79,7 +79,7 @@ public:
     // no first scene, platform error) or 2 (bad command line).
     int Run(int argc, const char* const* argv);
 
-    // Ends the run after the current frame (Application.Quit).
+    // Ends the run after the current frame.
     static void Quit();
 
     // Stops the game while the player is away, and resumes it. The windowed platform calls it when

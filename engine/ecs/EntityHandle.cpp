@@ -5,18 +5,18 @@
 namespace engine::ecs {
 
 bool EntityHandle::IsAlive() const {
-    const World* world = world_.Get();
-    return world && world->IsEntityAlive(id_) && world->Generation(id_) == gen_;
+    const World* world = _world.Get();
+    return world && world->IsEntityAlive(_id) && world->Generation(_id) == _gen;
 }
 
 bool EntityHandle::Unpack(int& entity) const {
     if (!IsAlive()) return false;
-    entity = id_;
+    entity = _id;
     return true;
 }
 
 bool EntityHandle::Unpack(const World& world, int& entity) const {
-    if (world_ != world.Ref()) return false;
+    if (_world != world.Ref()) return false;
     return Unpack(entity);
 }
 

@@ -23,19 +23,19 @@ public:
     bool Unpack(const World& world, int& entity) const;
 
     // The handle's world, or nullptr when that world has been destroyed.
-    World* GetWorld() const { return world_.Get(); }
-    int Id() const { return id_; }                     // unchecked slot index, -1 when unset
-    std::uint16_t Generation() const { return gen_; }  // 1..65535, 0 when unset
+    World* GetWorld() const { return _world.Get(); }
+    int Id() const { return _id; }                     // unchecked slot index, -1 when unset
+    std::uint16_t Generation() const { return _gen; }  // 1..65535, 0 when unset
 
     friend bool operator==(const EntityHandle&, const EntityHandle&) = default;
 
 private:
     friend class World;
-    EntityHandle(int id, std::uint16_t gen, WorldRef world) : id_(id), gen_(gen), world_(world) {}
+    EntityHandle(int id, std::uint16_t gen, WorldRef world) : _id(id), _gen(gen), _world(world) {}
 
-    int id_ = -1;
-    std::uint16_t gen_ = 0;
-    WorldRef world_;
+    int _id = -1;
+    std::uint16_t _gen = 0;
+    WorldRef _world;
 };
 
 }  // namespace engine::ecs

@@ -35,18 +35,18 @@ NoInjectField<T> NoInject(T& field) {
 class FieldInjector {
 public:
     FieldInjector(World& world, const std::vector<InjectedObject>& objects, const std::string& systemName)
-        : world_(world), objects_(objects), systemName_(systemName) {}
+        : _world(world), _objects(objects), _systemName(systemName) {}
 
-    void operator()(World*& field) { field = &world_; }
+    void operator()(World*& field) { field = &_world; }
 
     template <class I, class E>
     void operator()(Filter<I, E>*& field) {
-        field = &world_.GetFilter<Filter<I, E>>();
+        field = &_world.GetFilter<Filter<I, E>>();
     }
 
     template <class T>
     void operator()(Pool<T>*& field) {
-        field = &world_.GetPool<T>();
+        field = &_world.GetPool<T>();
     }
 
     template <class T>
@@ -54,7 +54,7 @@ public:
         field = Find<T>();
         if (!field) {
             throw std::runtime_error("ecs: Systems::Init: cannot inject field of type '" +
-                                     detail::TypeName<T*>() + "' in system '" + systemName_ +
+                                     detail::TypeName<T*>() + "' in system '" + _systemName +
                                      "': no injected object is assignable to it");
         }
     }
@@ -70,7 +70,7 @@ public:
 private:
     template <class T>
     T* Find() const {
-        for (const InjectedObject& object : objects_) {
+        for (const InjectedObject& object : _objects) {
             if (object.staticType == typeid(T)) return static_cast<T*>(object.object);
             try {
                 object.throwAs(object.object);
@@ -82,9 +82,9 @@ private:
         return nullptr;
     }
 
-    World& world_;
-    const std::vector<InjectedObject>& objects_;
-    const std::string& systemName_;
+    World& _world;
+    const std::vector<InjectedObject>& _objects;
+    const std::string& _systemName;
 };
 
 }  // namespace engine::ecs

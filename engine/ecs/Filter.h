@@ -46,16 +46,16 @@ public:
 
     explicit Filter(World& world)
         : FilterBase(world, {&world.GetPool<I>()...}, {&world.GetPool<E>()...}),
-          pools_(&world.GetPool<I>()...) {}
+          _pools(&world.GetPool<I>()...) {}
 
     // Component N (0-based, in Inc<> order) of the item's entity.
     template <std::size_t N>
     [[gnu::always_inline]] auto& Get(Item item) {
-        return std::get<N>(pools_)->AtSlot(item.slots[N]);
+        return std::get<N>(_pools)->AtSlot(item.slots[N]);
     }
     template <std::size_t N>
     auto& Get(int entity) {
-        return std::get<N>(pools_)->Get(entity);
+        return std::get<N>(_pools)->Get(entity);
     }
 
     template <class Key>
@@ -78,11 +78,11 @@ public:
     // The pool of included component N.
     template <std::size_t N>
     auto& GetPool() {
-        return *std::get<N>(pools_);
+        return *std::get<N>(_pools);
     }
 
 private:
-    std::tuple<Pool<I>*...> pools_;
+    std::tuple<Pool<I>*...> _pools;
 };
 
 }  // namespace engine::ecs

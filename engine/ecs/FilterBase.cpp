@@ -5,18 +5,18 @@
 namespace engine::ecs {
 
 FilterBase::FilterBase(World& world, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude)
-    : world_(&world), include_(std::move(include)), exclude_(std::move(exclude)), width_(include_.size()) {}
+    : _world(&world), _include(std::move(include)), _exclude(std::move(exclude)), _width(_include.size()) {}
 
 void FilterBase::Reserve(int entities) {
-    entities_.reserve(static_cast<std::size_t>(entities));
-    slots_.reserve(static_cast<std::size_t>(entities) * width_);
+    _entities.reserve(static_cast<std::size_t>(entities));
+    _slots.reserve(static_cast<std::size_t>(entities) * _width);
 }
 
 void FilterBase::Unlock() {
-    if (--locks_ > 0) return;
+    if (--_locks > 0) return;
     // Replaying in order leaves each entity in the state of its last change.
-    for (std::size_t i = 0; i < pending_.size(); ++i) Apply(pending_[i].entity, pending_[i].enter);
-    pending_.clear();
+    for (std::size_t i = 0; i < _pending.size(); ++i) Apply(_pending[i].entity, _pending[i].enter);
+    _pending.clear();
 }
 
 }  // namespace engine::ecs

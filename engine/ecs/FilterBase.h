@@ -33,27 +33,27 @@ public:
     FilterBase(const FilterBase&) = delete;
     FilterBase& operator=(const FilterBase&) = delete;
 
-    int Count() const { return static_cast<int>(entities_.size()); }
-    bool IsEmpty() const { return entities_.empty(); }
+    int Count() const { return static_cast<int>(_entities.size()); }
+    bool IsEmpty() const { return _entities.empty(); }
     // Entity at `index` (0 <= index < Count()).
-    int Entity(int index) const { return entities_[static_cast<std::size_t>(index)]; }
+    int Entity(int index) const { return _entities[static_cast<std::size_t>(index)]; }
     bool Contains(int entity) const {
-        return static_cast<unsigned>(entity) < sparse_.size() &&
-               sparse_[static_cast<std::size_t>(entity)] >= 0;
+        return static_cast<unsigned>(entity) < _sparse.size() &&
+               _sparse[static_cast<std::size_t>(entity)] >= 0;
     }
-    World& GetWorld() const { return *world_; }
+    World& GetWorld() const { return *_world; }
 
     // Holds the filter still for an index loop: `auto lock = filter.Lock(); for (int i = 0, n =
     // filter.Count(); i < n; ++i) ...`. Range-for takes the lock itself.
     class [[nodiscard]] LockGuard {
     public:
-        explicit LockGuard(FilterBase& filter) : filter_(&filter) { ++filter_->locks_; }
-        ~LockGuard() { filter_->Unlock(); }
+        explicit LockGuard(FilterBase& filter) : _filter(&filter) { ++_filter->_locks; }
+        ~LockGuard() { _filter->Unlock(); }
         LockGuard(const LockGuard&) = delete;
         LockGuard& operator=(const LockGuard&) = delete;
 
     private:
-        FilterBase* filter_;
+        FilterBase* _filter;
     };
     LockGuard Lock() { return LockGuard(*this); }
 
@@ -63,27 +63,27 @@ public:
     class BasicIterator {
     public:
         BasicIterator(FilterBase* filter, int index, bool ownsLock)
-            : filter_(filter), index_(index), ownsLock_(ownsLock) {
-            if (ownsLock_) ++filter_->locks_;
+            : _filter(filter), _index(index), _ownsLock(ownsLock) {
+            if (_ownsLock) ++_filter->_locks;
         }
         BasicIterator(const BasicIterator& other)
-            : filter_(other.filter_), index_(other.index_), ownsLock_(false) {}
+            : _filter(other._filter), _index(other._index), _ownsLock(false) {}
         BasicIterator& operator=(const BasicIterator&) = delete;
         ~BasicIterator() {
-            if (ownsLock_) filter_->Unlock();
+            if (_ownsLock) _filter->Unlock();
         }
-        ItemT operator*() const { return filter_->MakeItem<ItemT>(index_); }
+        ItemT operator*() const { return _filter->MakeItem<ItemT>(_index); }
         BasicIterator& operator++() {
-            ++index_;
+            ++_index;
             return *this;
         }
-        bool operator!=(const BasicIterator& other) const { return index_ != other.index_; }
-        bool operator==(const BasicIterator& other) const { return index_ == other.index_; }
+        bool operator!=(const BasicIterator& other) const { return _index != other._index; }
+        bool operator==(const BasicIterator& other) const { return _index == other._index; }
 
     private:
-        FilterBase* filter_;
-        int index_;
-        bool ownsLock_;
+        FilterBase* _filter;
+        int _index;
+        bool _ownsLock;
     };
     using Iterator = BasicIterator<FilterItem>;
     Iterator begin() { return Iterator(this, 0, true); }
@@ -95,12 +95,12 @@ protected:
     template <class ItemT>
     ItemT MakeItem(int index) const {
         const std::size_t i = static_cast<std::size_t>(index);
-        return ItemT{entities_[i], index, slots_.data() + i * width_};
+        return ItemT{_entities[i], index, _slots.data() + i * _width};
     }
 
-    // Pool slot of each included component, width_ per member, parallel to entities_; 0 (the
+    // Pool slot of each included component, _width per member, parallel to _entities; 0 (the
     // pools' scratch slot) once the entity lost that component during the current iteration.
-    std::vector<int> slots_;
+    std::vector<int> _slots;
 
 private:
     friend class World;
@@ -114,20 +114,20 @@ private:
     bool Matches(int entity) const;
     // Called by the world after a related component changed: applies now, or queues while locked.
     void Sync(int entity, bool matches) {
-        if (locks_ > 0) {
-            pending_.push_back({entity, matches});
+        if (_locks > 0) {
+            _pending.push_back({entity, matches});
         } else {
             Apply(entity, matches);
         }
     }
     // Called by a pool whose slot for `entity` changed.
     void SetCachedSlot(int entity, int position, int slot) {
-        const int index = sparse_[static_cast<std::size_t>(entity)];
+        const int index = _sparse[static_cast<std::size_t>(entity)];
         if (index >= 0)
-            slots_[static_cast<std::size_t>(index) * width_ + static_cast<std::size_t>(position)] = slot;
+            _slots[static_cast<std::size_t>(index) * _width + static_cast<std::size_t>(position)] = slot;
     }
     void Apply(int entity, bool matches) {
-        const int index = sparse_[static_cast<std::size_t>(entity)];
+        const int index = _sparse[static_cast<std::size_t>(entity)];
         if (matches == (index >= 0)) return;
         if (matches) {
             Enter(entity);
@@ -137,28 +137,28 @@ private:
     }
     void Enter(int entity);
     void Leave(int entity, std::size_t index) {
-        const std::size_t last = entities_.size() - 1;
-        const int moved = entities_[last];
-        entities_[index] = moved;
-        int* slots = slots_.data();
-        for (std::size_t k = 0; k < width_; ++k) slots[index * width_ + k] = slots[last * width_ + k];
-        sparse_[static_cast<std::size_t>(moved)] = static_cast<int>(index);
-        sparse_[static_cast<std::size_t>(entity)] = -1;
-        entities_.pop_back();
-        for (std::size_t k = 0; k < width_; ++k) slots_.pop_back();
+        const std::size_t last = _entities.size() - 1;
+        const int moved = _entities[last];
+        _entities[index] = moved;
+        int* slots = _slots.data();
+        for (std::size_t k = 0; k < _width; ++k) slots[index * _width + k] = slots[last * _width + k];
+        _sparse[static_cast<std::size_t>(moved)] = static_cast<int>(index);
+        _sparse[static_cast<std::size_t>(entity)] = -1;
+        _entities.pop_back();
+        for (std::size_t k = 0; k < _width; ++k) _slots.pop_back();
     }
     void Unlock();
-    void ResizeSparse(int size) { sparse_.resize(static_cast<std::size_t>(size), -1); }
+    void ResizeSparse(int size) { _sparse.resize(static_cast<std::size_t>(size), -1); }
     void Reserve(int entities);
 
-    World* world_;
-    std::vector<PoolBase*> include_;
-    std::vector<PoolBase*> exclude_;
-    std::size_t width_;          // include_.size()
-    std::vector<int> entities_;  // dense members
-    std::vector<int> sparse_;    // entity id -> index in entities_, -1 when absent
-    std::vector<Pending> pending_;
-    int locks_ = 0;  // running iterations
+    World* _world;
+    std::vector<PoolBase*> _include;
+    std::vector<PoolBase*> _exclude;
+    std::size_t _width;          // _include.size()
+    std::vector<int> _entities;  // dense members
+    std::vector<int> _sparse;    // entity id -> index in _entities, -1 when absent
+    std::vector<Pending> _pending;
+    int _locks = 0;  // running iterations
 };
 
 }  // namespace engine::ecs

@@ -38,16 +38,16 @@ public:
     Pool(World& world, int typeIndex, std::string typeName, int denseCapacity, int sparseSize)
         : PoolBase(world, typeIndex, std::move(typeName), denseCapacity, sparseSize) {
         if constexpr (!kIsTag<T>) {
-            items_.reserve(static_cast<std::size_t>(denseCapacity) + 1);
-            items_.emplace_back();  // slot 0: scratch
+            _items.reserve(static_cast<std::size_t>(denseCapacity) + 1);
+            _items.emplace_back();  // slot 0: scratch
         }
     }
 
     // The entity's component, added (from reset values) when missing. For a dead or out-of-range
     // entity nothing is added and a scratch value is returned (reported with debug checks on).
     [[gnu::always_inline]] T& Get(int entity) {
-        if (static_cast<unsigned>(entity) < sparse_.size()) [[likely]] {
-            const int slot = sparse_[static_cast<std::size_t>(entity)];
+        if (static_cast<unsigned>(entity) < _sparse.size()) [[likely]] {
+            const int slot = _sparse[static_cast<std::size_t>(entity)];
             if (slot != 0) [[likely]]
                 return AtSlot(slot);
         }
@@ -77,7 +77,7 @@ private:
         if constexpr (kIsTag<T>) {
             return TagValue();
         } else {
-            return items_[static_cast<std::size_t>(slot)];
+            return _items[static_cast<std::size_t>(slot)];
         }
     }
     // Value handed out for rejected calls and for filter items whose component went away.
@@ -85,8 +85,8 @@ private:
         if constexpr (kIsTag<T>) {
             return TagValue();
         } else {
-            Reset(items_[0]);
-            return items_[0];
+            Reset(_items[0]);
+            return _items[0];
         }
     }
 
@@ -97,16 +97,16 @@ private:
         if constexpr (!kIsTag<T>) {
             if (slot != last) {
                 using std::swap;
-                swap(items_[static_cast<std::size_t>(slot)], items_[static_cast<std::size_t>(last)]);
+                swap(_items[static_cast<std::size_t>(slot)], _items[static_cast<std::size_t>(last)]);
             }
-            Reset(items_[static_cast<std::size_t>(last)]);
+            Reset(_items[static_cast<std::size_t>(last)]);
         }
     }
 
     struct Empty {};
     // Slots past Count() hold reset values ready for reuse, so an add after a removal neither
     // allocates nor constructs (a std::string member keeps its buffer).
-    [[no_unique_address]] std::conditional_t<kIsTag<T>, Empty, std::vector<T>> items_;
+    [[no_unique_address]] std::conditional_t<kIsTag<T>, Empty, std::vector<T>> _items;
 };
 
 }  // namespace engine::ecs

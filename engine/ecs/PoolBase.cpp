@@ -5,10 +5,10 @@
 namespace engine::ecs {
 
 PoolBase::PoolBase(World& world, int typeIndex, std::string typeName, int denseCapacity, int sparseSize)
-    : world_(&world), typeIndex_(typeIndex), typeName_(std::move(typeName)) {
-    dense_.reserve(static_cast<std::size_t>(std::max(1, denseCapacity)) + 1);
-    dense_.push_back(-1);
-    sparse_.assign(static_cast<std::size_t>(sparseSize), 0);
+    : _world(&world), _typeIndex(typeIndex), _typeName(std::move(typeName)) {
+    _dense.reserve(static_cast<std::size_t>(std::max(1, denseCapacity)) + 1);
+    _dense.push_back(-1);
+    _sparse.assign(static_cast<std::size_t>(sparseSize), 0);
 }
 
 }  // namespace engine::ecs

@@ -9,7 +9,7 @@ Systems::~Systems() {
 }
 
 bool Systems::CheckNotInitialised(const char* operation) const {
-    if (!initialised_ && !destroyed_) return true;
+    if (!_initialised && !_destroyed) return true;
     detail::ReportMisuse(std::string("Systems::") + operation +
                          " rejected: the pipeline has already been initialised");
     return false;
@@ -17,35 +17,35 @@ bool Systems::CheckNotInitialised(const char* operation) const {
 
 void Systems::Init() {
     if (!CheckNotInitialised("Init")) return;
-    for (Entry& entry : systems_) {
-        FieldInjector injector(*world_, injected_, entry.name);
+    for (Entry& entry : _systems) {
+        FieldInjector injector(*_world, _injected, entry.name);
         entry.inject(entry.system.get(), injector);
     }
-    initialised_ = true;
-    for (Entry& entry : systems_) {
+    _initialised = true;
+    for (Entry& entry : _systems) {
         if (entry.init) entry.init->Init();
     }
 }
 
 void Systems::Run() {
-    if (!initialised_ || destroyed_) {
-        detail::ReportMisuse(destroyed_ ? "Systems::Run rejected: the pipeline has been destroyed"
+    if (!_initialised || _destroyed) {
+        detail::ReportMisuse(_destroyed ? "Systems::Run rejected: the pipeline has been destroyed"
                                         : "Systems::Run rejected: call Init first");
         return;
     }
-    for (const Step& step : steps_) {
+    for (const Step& step : _steps) {
         if (step.run) {
             step.run->Run();
         } else {
-            step.removeAll(*world_);
+            step.removeAll(*_world);
         }
     }
 }
 
 void Systems::Destroy() {
-    if (!initialised_ || destroyed_) return;
-    destroyed_ = true;
-    for (Entry& entry : systems_) {
+    if (!_initialised || _destroyed) return;
+    _destroyed = true;
+    for (Entry& entry : _systems) {
         if (entry.destroy) entry.destroy->Destroy();
     }
 }

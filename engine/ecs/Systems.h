@@ -35,12 +35,12 @@ concept HasFields = requires(S& s, FieldInjector& v) {
 // and the field type); the pipeline then stays uninitialised and Run does nothing.
 class Systems {
 public:
-    explicit Systems(World& world) : world_(&world) {}
+    explicit Systems(World& world) : _world(&world) {}
     ~Systems();
     Systems(const Systems&) = delete;
     Systems& operator=(const Systems&) = delete;
 
-    World& GetWorld() const { return *world_; }
+    World& GetWorld() const { return *_world; }
 
     // Appends a system; the pipeline owns it. It derives from at least one of IInitSystem,
     // IRunSystem and IDestroySystem.
@@ -57,7 +57,7 @@ public:
     template <class T>
     Systems& OneFrame() {
         if (!CheckNotInitialised("OneFrame")) return *this;
-        steps_.push_back({nullptr, [](World& world) { world.RemoveAll<T>(); }});
+        _steps.push_back({nullptr, [](World& world) { world.RemoveAll<T>(); }});
         return *this;
     }
 
@@ -74,7 +74,7 @@ public:
     // Runs the Destroy hooks in order (once; the systems themselves live until ~Systems).
     void Destroy();
 
-    bool IsInitialised() const { return initialised_; }
+    bool IsInitialised() const { return _initialised; }
 
 private:
     struct Entry {
@@ -91,12 +91,12 @@ private:
 
     bool CheckNotInitialised(const char* operation) const;
 
-    World* world_;
-    std::vector<Entry> systems_;
-    std::vector<Step> steps_;
-    std::vector<InjectedObject> injected_;
-    bool initialised_ = false;
-    bool destroyed_ = false;
+    World* _world;
+    std::vector<Entry> _systems;
+    std::vector<Step> _steps;
+    std::vector<InjectedObject> _injected;
+    bool _initialised = false;
+    bool _destroyed = false;
 };
 
 template <class S>
@@ -114,8 +114,8 @@ Systems& Systems::Add(std::unique_ptr<S> system) {
                 detail::TypeName<S>()};
     if constexpr (std::is_base_of_v<IInitSystem, S>) entry.init = raw;
     if constexpr (std::is_base_of_v<IDestroySystem, S>) entry.destroy = raw;
-    systems_.push_back(std::move(entry));
-    if constexpr (std::is_base_of_v<IRunSystem, S>) steps_.push_back({raw, nullptr});
+    _systems.push_back(std::move(entry));
+    if constexpr (std::is_base_of_v<IRunSystem, S>) _steps.push_back({raw, nullptr});
     return *this;
 }
 
@@ -126,13 +126,13 @@ Systems& Systems::Inject(T& object) {
     const std::type_index runtimeType = typeid(object);  // dynamic type for polymorphic objects
     InjectedObject entry{runtimeType, typeid(Plain), const_cast<Plain*>(&object),
                          [](void* p) { throw static_cast<Plain*>(p); }, detail::TypeName<Plain>()};
-    for (InjectedObject& existing : injected_) {
+    for (InjectedObject& existing : _injected) {
         if (existing.runtimeType == runtimeType) {
             existing = std::move(entry);
             return *this;
         }
     }
-    injected_.push_back(std::move(entry));
+    _injected.push_back(std::move(entry));
     return *this;
 }
 

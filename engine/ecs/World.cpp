@@ -27,11 +27,11 @@ WorldTable& Table() {
 
 World* WorldRef::Get() const {
     const WorldTable& table = Table();
-    if (slot_ >= table.worlds.size() || table.serials[slot_] != serial_) return nullptr;
-    return table.worlds[slot_];
+    if (_slot >= table.worlds.size() || table.serials[_slot] != _serial) return nullptr;
+    return table.worlds[_slot];
 }
 
-World::World(const WorldConfig& config) : config_(config), entityCapacity_(std::max(1, config.entities)) {
+World::World(const WorldConfig& config) : _config(config), _entityCapacity(std::max(1, config.entities)) {
     WorldTable& table = Table();
     std::uint16_t slot;
     if (!table.freeSlots.empty()) {
@@ -48,16 +48,16 @@ World::World(const WorldConfig& config) : config_(config), entityCapacity_(std::
     // Serial 0 is never live, so a default WorldRef resolves to nothing.
     if (++table.serials[slot] == 0) table.serials[slot] = 1;
     table.worlds[slot] = this;
-    ref_ = WorldRef(slot, table.serials[slot]);
+    _ref = WorldRef(slot, table.serials[slot]);
 
-    entities_.reserve(static_cast<std::size_t>(entityCapacity_));
-    MakeSpareComponents(entityCapacity_);
-    freeSlots_.reserve(static_cast<std::size_t>(std::max(0, config.recycledEntities)));
-    pools_.reserve(static_cast<std::size_t>(std::max(0, config.pools)));
-    includeFilters_.reserve(static_cast<std::size_t>(std::max(0, config.pools)));
-    excludeFilters_.reserve(static_cast<std::size_t>(std::max(0, config.pools)));
-    filters_.reserve(static_cast<std::size_t>(std::max(0, config.filters)));
-    allFilters_.reserve(static_cast<std::size_t>(std::max(0, config.filters)));
+    _entities.reserve(static_cast<std::size_t>(_entityCapacity));
+    MakeSpareComponents(_entityCapacity);
+    _freeSlots.reserve(static_cast<std::size_t>(std::max(0, config.recycledEntities)));
+    _pools.reserve(static_cast<std::size_t>(std::max(0, config.pools)));
+    _includeFilters.reserve(static_cast<std::size_t>(std::max(0, config.pools)));
+    _excludeFilters.reserve(static_cast<std::size_t>(std::max(0, config.pools)));
+    _filters.reserve(static_cast<std::size_t>(std::max(0, config.filters)));
+    _allFilters.reserve(static_cast<std::size_t>(std::max(0, config.filters)));
 }
 
 World::~World() {
@@ -65,40 +65,40 @@ World::~World() {
 }
 
 void World::Destroy() {
-    if (!alive_) return;
-    for (int e = 0; e < static_cast<int>(entities_.size()); ++e) {
-        if (entities_[static_cast<std::size_t>(e)].alive) DestroyEntity(e);
+    if (!_alive) return;
+    for (int e = 0; e < static_cast<int>(_entities.size()); ++e) {
+        if (_entities[static_cast<std::size_t>(e)].alive) DestroyEntity(e);
     }
-    alive_ = false;
+    _alive = false;
     WorldTable& table = Table();
-    table.worlds[ref_.slot_] = nullptr;
-    ++table.serials[ref_.slot_];  // every handle and WorldRef of this world now resolves to nothing
-    table.freeSlots.push_back(ref_.slot_);
+    table.worlds[_ref._slot] = nullptr;
+    ++table.serials[_ref._slot];  // every handle and WorldRef of this world now resolves to nothing
+    table.freeSlots.push_back(_ref._slot);
 }
 
 int World::NewEntity() {
-    if (!alive_) {
+    if (!_alive) {
         detail::ReportMisuse("World::NewEntity rejected: the world has been destroyed");
         return -1;
     }
     int entity;
-    if (!freeSlots_.empty()) {
-        entity = freeSlots_.back();
-        freeSlots_.pop_back();
+    if (!_freeSlots.empty()) {
+        entity = _freeSlots.back();
+        _freeSlots.pop_back();
     } else {
-        if (static_cast<int>(entities_.size()) == entityCapacity_) GrowEntities();
-        entity = static_cast<int>(entities_.size());
-        entities_.emplace_back();
-        if (!spareComponents_.empty()) {
-            entities_.back().components = std::move(spareComponents_.back());
-            spareComponents_.pop_back();
+        if (static_cast<int>(_entities.size()) == _entityCapacity) GrowEntities();
+        entity = static_cast<int>(_entities.size());
+        _entities.emplace_back();
+        if (!_spareComponents.empty()) {
+            _entities.back().components = std::move(_spareComponents.back());
+            _spareComponents.pop_back();
         } else {
-            entities_.back().components.reserve(
-                static_cast<std::size_t>(std::max(1, config_.entityComponentsSize)));
+            _entities.back().components.reserve(
+                static_cast<std::size_t>(std::max(1, _config.entityComponentsSize)));
         }
     }
-    entities_[static_cast<std::size_t>(entity)].alive = true;
-    ++aliveCount_;
+    _entities[static_cast<std::size_t>(entity)].alive = true;
+    ++_aliveCount;
     return entity;
 }
 
@@ -107,60 +107,60 @@ void World::DestroyEntity(int entity) {
         ReportRejected(entity, "World::DestroyEntity", "");
         return;
     }
-    std::vector<int>& components = entities_[static_cast<std::size_t>(entity)].components;
+    std::vector<int>& components = _entities[static_cast<std::size_t>(entity)].components;
     while (!components.empty()) {
         const int type = components.back();
         components.pop_back();
-        pools_[static_cast<std::size_t>(type)]->RemoveSlot(entity);
+        _pools[static_cast<std::size_t>(type)]->RemoveSlot(entity);
         SyncFiltersAfterRemove(entity, type);
     }
     FreeSlot(entity);
 }
 
 std::uint16_t World::Generation(int entity) const {
-    if (static_cast<unsigned>(entity) >= entities_.size()) return 0;
-    return entities_[static_cast<std::size_t>(entity)].generation;
+    if (static_cast<unsigned>(entity) >= _entities.size()) return 0;
+    return _entities[static_cast<std::size_t>(entity)].generation;
 }
 
 int World::ComponentCount(int entity) const {
     if (!IsEntityAlive(entity)) return 0;
-    return static_cast<int>(entities_[static_cast<std::size_t>(entity)].components.size());
+    return static_cast<int>(_entities[static_cast<std::size_t>(entity)].components.size());
 }
 
 EntityHandle World::Pack(int entity) const {
     if (!IsEntityAlive(entity)) return EntityHandle();
-    return EntityHandle(entity, entities_[static_cast<std::size_t>(entity)].generation, ref_);
+    return EntityHandle(entity, _entities[static_cast<std::size_t>(entity)].generation, _ref);
 }
 
 void World::AddPool(int index, std::unique_ptr<PoolBase> pool) {
     const std::size_t size = static_cast<std::size_t>(index) + 1;
-    if (pools_.size() < size) {
-        pools_.resize(size);
-        includeFilters_.resize(size);
-        excludeFilters_.resize(size);
+    if (_pools.size() < size) {
+        _pools.resize(size);
+        _includeFilters.resize(size);
+        _excludeFilters.resize(size);
     }
-    pools_[static_cast<std::size_t>(index)] = std::move(pool);
+    _pools[static_cast<std::size_t>(index)] = std::move(pool);
 }
 
 void World::AddFilter(int index, std::unique_ptr<FilterBase> filter) {
     FilterBase* f = filter.get();
-    if (filters_.size() <= static_cast<std::size_t>(index))
-        filters_.resize(static_cast<std::size_t>(index) + 1);
-    filters_[static_cast<std::size_t>(index)] = std::move(filter);
-    allFilters_.push_back(f);
-    for (std::size_t k = 0; k < f->include_.size(); ++k) {
-        PoolBase* pool = f->include_[k];
-        includeFilters_[static_cast<std::size_t>(pool->typeIndex_)].push_back(f);
-        pool->watchers_.push_back({f, static_cast<int>(k)});
+    if (_filters.size() <= static_cast<std::size_t>(index))
+        _filters.resize(static_cast<std::size_t>(index) + 1);
+    _filters[static_cast<std::size_t>(index)] = std::move(filter);
+    _allFilters.push_back(f);
+    for (std::size_t k = 0; k < f->_include.size(); ++k) {
+        PoolBase* pool = f->_include[k];
+        _includeFilters[static_cast<std::size_t>(pool->_typeIndex)].push_back(f);
+        pool->_watchers.push_back({f, static_cast<int>(k)});
     }
-    for (PoolBase* pool : f->exclude_)
-        excludeFilters_[static_cast<std::size_t>(pool->typeIndex_)].push_back(f);
+    for (PoolBase* pool : f->_exclude)
+        _excludeFilters[static_cast<std::size_t>(pool->_typeIndex)].push_back(f);
 
-    f->ResizeSparse(entityCapacity_);
-    f->Reserve(std::max(1, config_.filterEntitiesSize));
+    f->ResizeSparse(_entityCapacity);
+    f->Reserve(std::max(1, _config.filterEntitiesSize));
     // Every member has all included types, so scanning the smallest included pool finds them all.
     const PoolBase* smallest =
-        *std::min_element(f->include_.begin(), f->include_.end(),
+        *std::min_element(f->_include.begin(), f->_include.end(),
                           [](const PoolBase* a, const PoolBase* b) { return a->Count() < b->Count(); });
     for (int i = 0; i < smallest->Count(); ++i) {
         const int entity = smallest->EntityAt(i);
@@ -169,32 +169,32 @@ void World::AddFilter(int index, std::unique_ptr<FilterBase> filter) {
 }
 
 void World::MakeSpareComponents(int count) {
-    spareComponents_.reserve(spareComponents_.size() + static_cast<std::size_t>(std::max(0, count)));
+    _spareComponents.reserve(_spareComponents.size() + static_cast<std::size_t>(std::max(0, count)));
     for (int i = 0; i < count; ++i) {
-        spareComponents_.emplace_back();
-        spareComponents_.back().reserve(static_cast<std::size_t>(std::max(1, config_.entityComponentsSize)));
+        _spareComponents.emplace_back();
+        _spareComponents.back().reserve(static_cast<std::size_t>(std::max(1, _config.entityComponentsSize)));
     }
 }
 
 void World::GrowEntities() {
-    MakeSpareComponents(entityCapacity_);
-    entityCapacity_ *= 2;
-    entities_.reserve(static_cast<std::size_t>(entityCapacity_));
-    for (auto& pool : pools_) {
-        if (pool) pool->ResizeSparse(entityCapacity_);
+    MakeSpareComponents(_entityCapacity);
+    _entityCapacity *= 2;
+    _entities.reserve(static_cast<std::size_t>(_entityCapacity));
+    for (auto& pool : _pools) {
+        if (pool) pool->ResizeSparse(_entityCapacity);
     }
-    for (FilterBase* filter : allFilters_) filter->ResizeSparse(entityCapacity_);
+    for (FilterBase* filter : _allFilters) filter->ResizeSparse(_entityCapacity);
 }
 
 void World::FreeSlot(int entity) {
-    EntityData& data = entities_[static_cast<std::size_t>(entity)];
+    EntityData& data = _entities[static_cast<std::size_t>(entity)];
     data.alive = false;
     // Generation 0 is reserved for "never valid", so the counter wraps from 65535 to 1.
     data.generation = data.generation == std::numeric_limits<std::uint16_t>::max()
                           ? std::uint16_t{1}
                           : static_cast<std::uint16_t>(data.generation + 1);
-    freeSlots_.push_back(entity);
-    --aliveCount_;
+    _freeSlots.push_back(entity);
+    --_aliveCount;
 }
 
 void World::ReportRejected([[maybe_unused]] int entity, [[maybe_unused]] const char* operation,
@@ -203,11 +203,11 @@ void World::ReportRejected([[maybe_unused]] int entity, [[maybe_unused]] const c
         std::string message = std::string(operation);
         if (!typeName.empty()) message += "<" + typeName + ">";
         message += " rejected: ";
-        if (!alive_) {
+        if (!_alive) {
             message += "the world has been destroyed";
-        } else if (static_cast<unsigned>(entity) >= entities_.size()) {
+        } else if (static_cast<unsigned>(entity) >= _entities.size()) {
             message += "entity " + std::to_string(entity) + " is out of range (" +
-                       std::to_string(entities_.size()) + " slots)";
+                       std::to_string(_entities.size()) + " slots)";
         } else {
             message += "entity " + std::to_string(entity) + " is not alive";
         }

@@ -20,10 +20,10 @@ public:
 
 private:
     friend class World;
-    WorldRef(std::uint16_t slot, std::uint32_t serial) : slot_(slot), serial_(serial) {}
+    WorldRef(std::uint16_t slot, std::uint32_t serial) : _slot(slot), _serial(serial) {}
 
-    std::uint16_t slot_ = 0;    // index in the world table
-    std::uint32_t serial_ = 0;  // 0 never names a live world
+    std::uint16_t _slot = 0;    // index in the world table
+    std::uint32_t _serial = 0;  // 0 never names a live world
 };
 
 }  // namespace engine::ecs

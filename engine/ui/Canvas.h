@@ -71,8 +71,6 @@ public:
 private:
     friend class UiModule;
     int _rebuilds = 0;
-    uint64_t _lastHash = 0;
-    bool _hasMesh = false;
     // The layout state the UiModule keeps for this canvas, valid while _stateSerial is the
     // module's current serial (the module owns the state and changes its serial when it drops it).
     void* _moduleState = nullptr;

@@ -50,6 +50,8 @@ struct ImageDraw {
     int fillOrigin = 0;
     float fillAmount = 1.0f;  // 0..1
     bool fillClockwise = true;
+
+    friend bool operator==(const ImageDraw&, const ImageDraw&) = default;
 };
 
 struct TextDraw {
@@ -61,6 +63,8 @@ struct TextDraw {
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = true;
     Color color = Color::White();
+
+    friend bool operator==(const TextDraw&, const TextDraw&) = default;  // compares the characters
 };
 
 class UiMesh {

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
-#include "engine/core/Fnv1a.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -23,6 +22,7 @@
 #include "engine/scene/SceneRuntime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDraw.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/FontAtlas.h"
@@ -345,185 +345,150 @@ const std::vector<Canvas*>& UiModule::SortedCanvases() {
     return _sorted;
 }
 
+// ---- layout: visit the tree, collect its draws, rebuild the mesh when they changed ------------
+namespace {
+
+// The draw of an image in `rect` (its sprite's aspect kept when it asks for that).
+CanvasDraw ImageDrawOf(const Image& im, const UiRect& rect, const Color& color) {
+    CanvasDraw draw;
+    ImageDraw& d = draw.image;
+    d.rect = rect;
+    d.color = color;
+    d.greyscale = im.isGreyscale();
+    d.type = im.type;
+    d.fillMethod = im.fillMethod;
+    d.fillOrigin = im.fillOrigin;
+    d.fillAmount = im.fillAmount;
+    d.fillClockwise = im.fillClockwise;
+    if (const Sprite* sp = im.sprite.get()) {
+        draw.texture = sp;
+        d.spriteSize = {static_cast<float>(sp->width()), static_cast<float>(sp->height())};
+        d.border = sp->border;
+        if (im.preserveAspect && sp->width() > 0 && sp->height() > 0) {
+            const float aspect = d.spriteSize.x / d.spriteSize.y;
+            Vector2 size = rect.size;
+            if (size.x / std::max(size.y, 1e-3f) > aspect)
+                size.x = size.y * aspect;
+            else
+                size.y = size.x / aspect;
+            d.rect = {rect.center() - size * 0.5f, size};
+        }
+    }
+    return draw;
+}
+
+// The draw of a label in `rect`; its text is a view of the Text's string.
+CanvasDraw TextDrawOf(const Text& tx, const UiRect& rect, const Color& color, float pixelsPerUnit,
+                      FontAtlas* font) {
+    CanvasDraw draw;
+    draw.text = true;
+    draw.font = font;
+    draw.fontGeneration = font ? font->generation() : 0;
+    TextDraw& d = draw.label;
+    d.rect = rect;
+    d.text = tx.text;
+    d.fontSize = tx.fontSize;
+    d.pixelsPerUnit = pixelsPerUnit;
+    d.lineSpacing = tx.lineSpacing;
+    d.alignment = tx.alignment;
+    d.wrap = tx.wrap;
+    d.color = color;
+    return draw;
+}
+
+// A soft disc per particle of a system drawn on a canvas, around the centre of its object's rect.
+void CollectParticles(const ParticleSystem& ps, const UiRect& rect, float alpha,
+                      std::vector<CanvasDraw>& out) {
+    const Vector2 centre = rect.center();
+    for (const Particle& p : ps.particles()) {
+        const Vector3 local = ps.worldSpace ? ps.transform().InverseTransformPoint(p.position) : p.position;
+        const float size = ps.SizeAt(p);
+        Color color = ps.ColorAt(p);
+        color.a *= alpha;
+        CanvasDraw draw;
+        draw.texture = SoftDisc();
+        draw.image.rect = {centre + Vector2(local.x, local.y) - Vector2(size * 0.5f), Vector2(size)};
+        draw.image.color = color;
+        draw.image.spriteSize = {64, 64};
+        out.push_back(draw);
+    }
+}
+
+}  // namespace
+
 void UiModule::LayoutCanvas(CanvasState& state, bool collectDraws) {
     Canvas& canvas = *state.canvas;
-    const float ppu = canvas.scaleFactor();
     state.targets.clear();
-    struct Cmd {
-        bool text;
-        ImageDraw image;
-        TextDraw label;
-        const void* texture;
-        FontAtlas* font;
-    };
-    // Draw commands of one canvas at a time: the buffer is kept so that a steady frame reuses it.
-    static std::vector<Cmd> cmds;
-    static std::vector<uint32_t> generations;
-    cmds.clear();
-    Fnv1a hash;
-    GameObject* pressed = _pressActive ? _pressed.get() : nullptr;
+    _draws.clear();
+    const LayoutPass pass{state, collectDraws, canvas.scaleFactor(), _pressActive ? _pressed.get() : nullptr};
+    VisitNode(pass, canvas.gameObject(), canvas.rootRect(), 1.0f, true, true);
+    if (collectDraws) UpdateMesh(state);
+}
 
-    struct Visitor {
-        UiModule& self;
-        CanvasState& state;
-        std::vector<Cmd>& cmds;
-        Fnv1a& hash;
-        bool collect;
-        float ppu;
-        GameObject* pressed;
-        void Visit(GameObject& o, const UiRect& parentRect, float alpha, bool blocks, bool isRoot) {
-            if (!o.activeSelf()) return;
-            // The first RectTransform, CanvasGroup and Button and the graphics (in component
-            // order), found in one pass over the components; an object with more graphics than
-            // the inline list holds visits its components again for them.
-            RectTransform* rt = nullptr;
-            CanvasGroup* group = nullptr;
-            Button* button = nullptr;
-            constexpr int kInlineGraphics = 4;
-            Graphic* graphics[kInlineGraphics];
-            int graphicCount = 0;
-            o.ForEachComponent<Component>([&](Component& c) {
-                if (!rt) rt = ComponentCast<RectTransform>(&c);
-                if (!group) group = ComponentCast<CanvasGroup>(&c);
-                if (!button) button = ComponentCast<Button>(&c);
-                if (Graphic* g = ComponentCast<Graphic>(&c)) {
-                    if (graphicCount < kInlineGraphics) graphics[graphicCount] = g;
-                    ++graphicCount;
-                }
-            });
-            const UiRect rect = isRoot ? parentRect : ChildRect(parentRect, o, rt);
-            if (rt) rt->_rect = rect;
-            if (auto* g = group) {
-                alpha *= math::Clamp01(g->alpha);
-                blocks = blocks && g->blocksRaycasts;
-            }
-            float tint = 1.0f;
-            if (auto* b = button) {
-                if (!b->IsInteractable())
-                    tint = 0.6f;
-                else if (&o == pressed)
-                    tint = 0.82f;
-            }
-            auto draw = [&](Graphic& graphic) {
-                Graphic* g = &graphic;
-                if (!g->enabled()) return;
-                if (g->raycastTarget && blocks) state.targets.push_back({rect, &o});
-                if (!collect) return;
-                const Color c(g->color.r * tint, g->color.g * tint, g->color.b * tint, g->color.a * alpha);
-                if (auto* im = ComponentCast<Image>(g)) {
-                    Cmd cmd{false, {}, {}, nullptr, nullptr};
-                    ImageDraw& d = cmd.image;
-                    d.rect = rect;
-                    d.color = c;
-                    d.greyscale = im->isGreyscale();
-                    d.type = im->type;
-                    d.fillMethod = im->fillMethod;
-                    d.fillOrigin = im->fillOrigin;
-                    d.fillAmount = im->fillAmount;
-                    d.fillClockwise = im->fillClockwise;
-                    if (const Sprite* sp = im->sprite.get()) {
-                        cmd.texture = sp;
-                        d.spriteSize = {static_cast<float>(sp->width()), static_cast<float>(sp->height())};
-                        d.border = sp->border;
-                        if (im->preserveAspect && sp->width() > 0 && sp->height() > 0) {
-                            const float aspect = d.spriteSize.x / d.spriteSize.y;
-                            Vector2 size = rect.size;
-                            if (size.x / std::max(size.y, 1e-3f) > aspect)
-                                size.x = size.y * aspect;
-                            else
-                                size.y = size.x / aspect;
-                            d.rect = {rect.center() - size * 0.5f, size};
-                        }
-                    }
-                    hash.Pod(d.rect);
-                    hash.Pod(d.color);
-                    hash.Pod(d.greyscale);
-                    hash.Pod(d.type);
-                    hash.Pod(d.fillMethod);
-                    hash.Pod(d.fillOrigin);
-                    hash.Pod(d.fillAmount);
-                    hash.Pod(d.fillClockwise);
-                    hash.Pod(cmd.texture);
-                    cmds.push_back(cmd);
-                } else if (auto* tx = ComponentCast<Text>(g)) {
-                    Cmd cmd{true, {}, {}, nullptr, self.Font(tx->font)};
-                    TextDraw& d = cmd.label;
-                    d.rect = rect;
-                    d.text = tx->text;
-                    d.fontSize = tx->fontSize;
-                    d.pixelsPerUnit = ppu;
-                    d.lineSpacing = tx->lineSpacing;
-                    d.alignment = tx->alignment;
-                    d.wrap = tx->wrap;
-                    d.color = c;
-                    hash.Pod(d.rect);
-                    hash.Pod(d.color);
-                    hash.Pod(d.fontSize);
-                    hash.Pod(d.pixelsPerUnit);
-                    hash.Pod(d.lineSpacing);
-                    hash.Pod(d.alignment);
-                    hash.Pod(d.wrap);
-                    hash.Pod(cmd.font);
-                    if (cmd.font) hash.Pod(cmd.font->generation());
-                    hash.Bytes(tx->text.data(), tx->text.size());
-                    hash.Pod(tx->text.size());
-                    cmds.push_back(cmd);
-                }
-            };
-            if (graphicCount <= kInlineGraphics)
-                for (int i = 0; i < graphicCount; ++i) draw(*graphics[i]);
-            else
-                o.ForEachComponent<Graphic>(draw);
-            if (collect)
-                o.ForEachComponent<ParticleSystem>([&](ParticleSystem& system) {
-                    ParticleSystem* ps = &system;
-                    const Vector2 c = rect.center();
-                    for (const Particle& p : ps->particles()) {
-                        const Vector3 local =
-                            ps->worldSpace ? ps->transform().InverseTransformPoint(p.position) : p.position;
-                        const float size = ps->SizeAt(p);
-                        Color col = ps->ColorAt(p);
-                        col.a *= alpha;
-                        Cmd cmd{false, {}, {}, SoftDisc(), nullptr};
-                        cmd.image.rect = {c + Vector2(local.x, local.y) - Vector2(size * 0.5f),
-                                          Vector2(size)};
-                        cmd.image.color = col;
-                        cmd.image.spriteSize = {64, 64};
-                        hash.Pod(cmd.image.rect);
-                        hash.Pod(cmd.image.color);
-                        cmds.push_back(cmd);
-                    }
-                });
-            for (Transform* child : o.transform().children())
-                Visit(child->gameObject(), rect, alpha, blocks, false);
+void UiModule::VisitNode(const LayoutPass& pass, GameObject& o, const UiRect& parentRect, float alpha,
+                         bool blocks, bool isRoot) {
+    if (!o.activeSelf()) return;
+    // The first RectTransform, CanvasGroup and Button and the graphics (in component order), found
+    // in one pass over the components; an object with more graphics than the inline list holds
+    // visits its components again for them.
+    RectTransform* rt = nullptr;
+    CanvasGroup* group = nullptr;
+    Button* button = nullptr;
+    constexpr int kInlineGraphics = 4;
+    Graphic* graphics[kInlineGraphics];
+    int graphicCount = 0;
+    o.ForEachComponent<Component>([&](Component& c) {
+        if (!rt) rt = ComponentCast<RectTransform>(&c);
+        if (!group) group = ComponentCast<CanvasGroup>(&c);
+        if (!button) button = ComponentCast<Button>(&c);
+        if (Graphic* g = ComponentCast<Graphic>(&c)) {
+            if (graphicCount < kInlineGraphics) graphics[graphicCount] = g;
+            ++graphicCount;
         }
-    };
-    Visitor v{*this, state, cmds, hash, collectDraws, ppu, pressed};
-    v.Visit(canvas.gameObject(), canvas.rootRect(), 1.0f, true, true);
-
-    if (!collectDraws) return;
-    state.meshChanged = false;
-    if (canvas._hasMesh && hash.value == canvas._lastHash) return;
-    generations.clear();
-    for (const Cmd& c : cmds)
-        if (c.text && c.font) generations.push_back(c.font->generation());
-    state.mesh.Clear();
-    for (const Cmd& c : cmds) {
-        if (c.text)
-            state.mesh.AddText(c.label, c.font);
-        else
-            state.mesh.AddImage(c.image, c.texture);
+    });
+    const UiRect rect = isRoot ? parentRect : ChildRect(parentRect, o, rt);
+    if (rt) rt->_rect = rect;
+    if (group) {
+        alpha *= math::Clamp01(group->alpha);
+        blocks = blocks && group->blocksRaycasts;
     }
-    // Laying out text may have filled an atlas, which clears it: glyphs placed before that are
-    // stale, so such a frame does not count as up to date and lays out again next time.
-    bool atlasCleared = false;
-    size_t g = 0;
-    for (const Cmd& c : cmds)
-        if (c.text && c.font) atlasCleared = atlasCleared || c.font->generation() != generations[g++];
-    canvas._lastHash = atlasCleared ? 0 : hash.value;
-    canvas._hasMesh = true;
-    ++canvas._rebuilds;
-    state.meshChanged = true;
+    float tint = 1.0f;
+    if (button) {
+        if (!button->IsInteractable())
+            tint = 0.6f;
+        else if (&o == pass.pressed)
+            tint = 0.82f;
+    }
+    auto visit = [&](Graphic& g) {
+        if (!g.enabled()) return;
+        if (g.raycastTarget && blocks) pass.state.targets.push_back({rect, &o});
+        if (!pass.collect) return;
+        const Color c(g.color.r * tint, g.color.g * tint, g.color.b * tint, g.color.a * alpha);
+        if (const Image* im = ComponentCast<Image>(&g))
+            _draws.push_back(ImageDrawOf(*im, rect, c));
+        else if (const Text* tx = ComponentCast<Text>(&g))
+            _draws.push_back(TextDrawOf(*tx, rect, c, pass.pixelsPerUnit, Font(tx->font)));
+    };
+    if (graphicCount <= kInlineGraphics)
+        for (int i = 0; i < graphicCount; ++i) visit(*graphics[i]);
+    else
+        o.ForEachComponent<Graphic>(visit);
+    if (pass.collect)
+        o.ForEachComponent<ParticleSystem>(
+            [&](const ParticleSystem& ps) { CollectParticles(ps, rect, alpha, _draws); });
+    for (Transform* child : o.transform().children())
+        VisitNode(pass, child->gameObject(), rect, alpha, blocks, false);
+}
+
+void UiModule::UpdateMesh(CanvasState& state) {
+    state.meshChanged = !state.built.Matches(_draws);
+    if (!state.meshChanged) return;
+    state.mesh.Clear();
+    AddDraws(_draws, state.mesh);
+    // A frame whose text filled an atlas (which clears it) placed stale glyphs: it does not count
+    // as up to date, so the next one builds again.
+    state.built.Keep(_draws, FontsUnchanged(_draws));
+    ++state.canvas->_rebuilds;
 }
 
 void UiModule::Layout() {

@@ -32,8 +32,9 @@
 // The clock is the unscaled frame time, so a paused game (time scale 0) still lets widgets settle.
 //
 // Frame step 7 (Render): world-space canvases draw into the scene (Canvas.h), then screen-space
-// canvases over it in sortOrder. A canvas rebuilds its mesh only when something visible changed
-// (the draw list is hashed every frame; Canvas::rebuildCount).
+// canvases over it in sortOrder. A canvas rebuilds its mesh only when something visible changed:
+// the draw list collected each frame is compared with the one the mesh was built from
+// (CanvasDraw.h; Canvas::rebuildCount).
 //
 // GUI pass: OnGUI runs every frame, with a window or headless (null renderer, see ImGuiLayer).
 #pragma once
@@ -46,6 +47,7 @@
 
 #include "engine/scene/EngineModule.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/CanvasDraw.h"
 #include "engine/ui/ImGuiLayer.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiMesh.h"
@@ -110,9 +112,25 @@ private:
         Canvas* canvas;
         std::vector<Target> targets;
         UiMesh mesh;
-        bool meshChanged = false;
+        BuiltDraws built;          // the draws `mesh` was built from
+        bool meshChanged = false;  // rebuilt by the last layout that collected draws
     };
+    // Lays out a canvas's tree and records its raycast targets; with `collectDraws` also collects
+    // what it draws and rebuilds its mesh when that changed.
     void LayoutCanvas(CanvasState& state, bool collectDraws);
+    struct LayoutPass {
+        CanvasState& state;
+        bool collect;
+        float pixelsPerUnit;  // the canvas's scale, at which its text is rasterised
+        GameObject* pressed;  // the widget held down, drawn darker
+    };
+    // Places `o` in its parent's rect and visits its subtree: raycast targets into the state, draws
+    // into _draws (alpha: the product of the CanvasGroups above; blocks: whether they let raycasts
+    // through).
+    void VisitNode(const LayoutPass& pass, GameObject& o, const UiRect& parentRect, float alpha, bool blocks,
+                   bool isRoot);
+    // Rebuilds the state's mesh from _draws unless they equal what it was built from.
+    void UpdateMesh(CanvasState& state);
     void HandlePointer();
     // Records which widgets the pointer can reach this frame and since when (BeginFrame).
     void TrackShownWidgets();
@@ -124,6 +142,7 @@ private:
 
     std::vector<Canvas*> _canvases;
     std::vector<Canvas*> _sorted;                        // SortedCanvases' result, reused
+    std::vector<CanvasDraw> _draws;                      // the draws of the canvas being laid out, reused
     std::vector<std::pair<float, Canvas*>> _worldOrder;  // world-space canvases by camera distance
     std::unordered_map<Canvas*, std::unique_ptr<CanvasState>> _states;
     uint64_t _stateSerial = NextStateSerial();  // unique per module and per set of _states

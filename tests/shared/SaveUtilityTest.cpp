@@ -166,7 +166,7 @@ TEST_F(SaveUtilityTest, AnUnreadableFileIsKeptAndMovedAsideBeforeTheNextSave) {
     EXPECT_EQ(SaveUtility::Load<Probe>("gs")->value, 2);
 }
 
-// A FIFO at the save path used to block the start until some process wrote to it.
+// A FIFO at the save path would block a plain open, and so the start, until some process wrote to it.
 TEST_F(SaveUtilityTest, AFifoAtTheSavePathIsKeptAsUnreadableWithoutWaiting) {
     std::filesystem::create_directories(Folder());
     ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
@@ -184,7 +184,7 @@ TEST_F(SaveUtilityTest, AFifoAtTheSavePathIsKeptAsUnreadableWithoutWaiting) {
 }
 
 // An earlier kept copy is never replaced: the next free name is used, and a non-empty kept folder
-// no longer blocks every save of the session. When no name is free the save is written anyway.
+// does not block the saves after it. When no name is free the save is written anyway.
 TEST_F(SaveUtilityTest, UnreadableEntriesGoToAFreeNameAndNeverBlockTheSave) {
     std::filesystem::create_directories(File() / "second");
     std::filesystem::create_directories(File("gs.unreadable") / "first");

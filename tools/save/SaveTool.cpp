@@ -63,10 +63,10 @@ void Usage(std::ostream& out) {
            "       gatesling-save check FILE\n"
            "       gatesling-save set FILE record.field=VALUE [record.field=VALUE ...]\n"
            "       gatesling-save new FILE [--force]\n"
-           "Records: moneyService (isDirty, _amount), upgradeSaves (unitsLevel, hpLevel, damageLevel),\n"
-           "levelSaves (level), playerSaves (openUnitsCount, experience), netServiceSaves "
-           "(isGdrpFirstShow).\n"
-           "Exit status: 0 ok, 1 not a valid save (or not readable or writable), 2 bad usage.\n";
+           "Records and their fields (with the ranges the game mends values into):\n";
+    for (const std::string& record : Client::SaveFields::Describe<Client::SaveService>())
+        out << "  " << record << "\n";
+    out << "Exit status: 0 ok, 1 not a valid save (or not readable or writable), 2 bad usage.\n";
 }
 
 std::string Lower(std::string_view s) {

@@ -18,23 +18,23 @@ public:
     UiEmitter(const UiEmitter&) = delete;
     UiEmitter& operator=(const UiEmitter&) = delete;
 
-    void Connect(World& world) { world_ = world.Ref(); }
-    void Disconnect() { world_ = WorldRef(); }
+    void Connect(World& world) { _world = world.Ref(); }
+    void Disconnect() { _world = WorldRef(); }
     // The connected world, or nullptr when none is connected or it has been destroyed.
-    World* GetWorld() const { return world_.Get(); }
+    World* GetWorld() const { return _world.Get(); }
 
     // Posts the event on a new entity; returns false (and posts nothing) without a live world.
     //     emitter.Post(UiClickEvent{"lobby.start", {120, 40}});
     template <UiEvent E>
     bool Post(E event) {
-        World* world = world_.Get();
+        World* world = _world.Get();
         if (!world || !world->IsAlive()) return false;
         world->Get<E>(world->NewEntity()) = std::move(event);
         return true;
     }
 
 private:
-    WorldRef world_;
+    WorldRef _world;
 };
 
 }  // namespace engine::ecs

@@ -231,9 +231,9 @@ TEST_F(HotReloadTest, ParticleSettingsOfTheActiveSceneChangeOnTheLiveEffect) {
         << *Error("scenes/tests/HotFx.json");
 }
 
-// A scene file whose entries are not objects (null, a number) or which became an array used to end
-// the game inside the scene comparison. Each is refused with the reason; the old scene stays and
-// the next good version is set as usual.
+// A scene file whose entries are not objects (null, a number) or which became an array reaches the
+// scene comparison, which must not end the game over it. Each is refused with the reason; the old
+// scene stays and the next good version is set as usual.
 TEST_F(HotReloadTest, AMalformedSceneIsRefusedAndTheGameGoesOn) {
     const std::string path = "scenes/tests/Empty.json";
     const nlohmann::json good = Read(path);
@@ -323,7 +323,7 @@ TEST_F(HotReloadTest, ASceneThatCouldNotBeReadWhenAskedForIsLoadedWhenItsFileIsG
 
 // A change that can be set only in part sets nothing: the live objects keep matching the version
 // they were made from, so restoring the file restores the scene (a half-applied change compared
-// against later used to leave objects switched off for good).
+// against later would leave objects switched off for good).
 TEST_F(HotReloadTest, ASceneChangeIsSetWhollyOrNotAtAll) {
     const std::string path = "scenes/tests/Empty.json";
     const nlohmann::json good = Read(path);

@@ -139,9 +139,9 @@ TEST_F(LevelFlowTest, LosingFocusInALevelSavesAndLogsIt) {
     EXPECT_EQ(SaveService::Load()->moneyService->amount(), 7);
 }
 
-// Saving that fails all session (here the save folder's name is taken by a file, as when the
-// folder is gone and cannot be made again) is no longer only a log line: the player is told once
-// with the cause, and the quit reports a failure so the process ends with status 1.
+// Saving that fails all the time (here the save folder's name is taken by a file, as when the
+// folder is gone and cannot be made again) is more than a log line: the player is told once with
+// the cause, and the quit reports a failure so the process ends with status 1.
 TEST_F(LevelFlowTest, ASaveThatKeepsFailingIsShownOnceAndFailsTheQuit) {
     std::filesystem::remove_all(Folder());
     std::ofstream(Folder()) << "not a folder";

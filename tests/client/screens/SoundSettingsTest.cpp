@@ -128,7 +128,8 @@ TEST_F(SoundSettingsTest, ABrokenSettingsFileIsReportedAndKeptUntilAChange) {
         EXPECT_TRUE(GameSound::MusicOn());
         EXPECT_EQ(ReadFile(GameSound::SettingsPath()), c.text);
     }
-    // Not a file to read: refused at once (a FIFO used to block the start), named, sound stays on.
+    // Not a file to read: refused at once (a plain open of a FIFO would block the start), named,
+    // sound stays on.
     struct Odd {
         const char* what;
         std::function<void(const std::string&)> make;

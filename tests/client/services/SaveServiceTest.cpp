@@ -308,8 +308,8 @@ TEST_F(SaveServiceTest, OutOfRangeValuesAreMendedWithOneWarningEach) {
         log->Contains("SaveService: MoneyService._amount -3 is outside 0..", engine::LogLevel::Warning));
 }
 
-// A chain of objects linked by reference, far deeper than a save: refused as unreadable content
-// (once it crashed every start while the tree was freed).
+// A chain of objects linked by reference, far deeper than a save: refused as unreadable content,
+// and neither reading nor freeing it recurses once per level (which would overflow the stack).
 TEST_F(SaveServiceTest, ADeepReferenceChainIsABadFileNotACrash) {
     Stream s = Stream().Header().Library(2, "gatesling");
     s.Class(1, "Client.SaveService", {gstest::ClassMember("moneyService", "Client.SaveService", 2)}, 2);

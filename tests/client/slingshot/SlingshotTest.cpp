@@ -424,7 +424,7 @@ TEST_F(SlingshotTest, DotPreviewOnlyGrowsAndSharesOneRecolourableMaterial) {
     ASSERT_EQ(dots->GetPositionCount(), 5);
     dots->SetColor({1, 0, 0, 1});
     const engine::Vector3 g{0, -10, 0};
-    dots->SetPositionsWithGravity(g, {0, 1, 0}, {0, 0, 4}, 0.5f, 0);
+    dots->SetPositions({{0, 1, 0}, {0, 0, 4}, g}, {0.5f, 0});
     for (int i = 0; i < 5; ++i) {
         engine::Transform* child = object->transform().GetChild(i);
         EXPECT_EQ(child->gameObject().GetComponent<engine::MeshRenderer>()->effectiveMaterial().color,

@@ -22,23 +22,23 @@ using Log = std::vector<std::string>;
 
 class Recorder : public ecs::IInitSystem, public ecs::IRunSystem, public ecs::IDestroySystem {
 public:
-    Recorder(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
-    void Init() override { log_.push_back(name_ + ".init"); }
-    void Run() override { log_.push_back(name_ + ".run"); }
-    void Destroy() override { log_.push_back(name_ + ".destroy"); }
+    Recorder(Log& log, std::string name) : _log(log), _name(std::move(name)) {}
+    void Init() override { _log.push_back(_name + ".init"); }
+    void Run() override { _log.push_back(_name + ".run"); }
+    void Destroy() override { _log.push_back(_name + ".destroy"); }
 
 private:
-    Log& log_;
-    std::string name_;
+    Log& _log;
+    std::string _name;
 };
 
 class RunOnly : public ecs::IRunSystem {
 public:
-    explicit RunOnly(Log& log) : log_(log) {}
-    void Run() override { log_.push_back("runonly.run"); }
+    explicit RunOnly(Log& log) : _log(log) {}
+    void Run() override { _log.push_back("runonly.run"); }
 
 private:
-    Log& log_;
+    Log& _log;
 };
 
 TEST(Systems, HooksRunInTheOrderAdded) {

@@ -86,7 +86,8 @@ TEST_F(AnalyticsTest, AnUnwritableFileIsAnErrorNamingItAndTheEventStillReachesTh
     EXPECT_TRUE(log->Contains("AnalyticsReporter: level_start {level_number: 1}"));
 }
 
-// A FIFO at the event file used to block the first event (at start) until some process read it.
+// A FIFO at the event file would block a plain open, and so the first event (at start), until some
+// process read it.
 TEST_F(AnalyticsTest, AFifoAtTheEventFileIsRefusedWithoutWaiting) {
     std::filesystem::create_directories(dir / "analytics");
     const std::filesystem::path file = dir / "analytics" / "events.jsonl";

@@ -24,8 +24,8 @@ Rgba8 Probe(const Bitmap& b, Vector2 canvasPoint) {
     return b.At(static_cast<int>(px.x), b.height() - 1 - static_cast<int>(px.y));
 }
 
-// Each sprite that replaced another (hot reload makes a new one per save) used to leave its GPU
-// texture behind for good: textures are freed with their sprites, and the new one is drawn.
+// Hot reload makes a new sprite per save: the GPU texture of the one it replaces is freed with it
+// (the count stays flat however many saves), and the new one is drawn.
 TEST(CanvasPixels, AReplacedSpriteFreesItsTexture) {
     UiTestScene s(/*withRender=*/true);
     auto* render = EngineModules::Get<RenderModule>();

@@ -77,8 +77,8 @@ TEST_F(FontTest, WrapsAndAlignsLines) {
     EXPECT_GT(right, 190);  // one line ending at the right edge (overflowing to the left)
 }
 
-// Damaged copies of the default font: each is refused before the rasteriser reads it (an empty
-// or truncated file used to crash every start) with a message naming the file and the fault.
+// Damaged copies of the default font: each is refused before the rasteriser reads it (which would
+// crash on an empty or truncated file) with a message naming the file and the fault.
 TEST(FontCheck, AnEmptyTruncatedOrInconsistentFontIsRefusedAndNamed) {
     std::ifstream in(Text::kDefaultFont, std::ios::binary);
     if (!in) GTEST_SKIP() << "default font unavailable";

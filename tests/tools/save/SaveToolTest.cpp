@@ -191,7 +191,7 @@ TEST_F(SaveToolTest, FilesTheReaderRefusesAreInvalidWithTheReason) {
             << c.name << ": left as it was";
     }
     EXPECT_EQ(Tool("check " + Path("missing")).status, 1);
-    // Not a file: said at once (a FIFO used to block the tool until some process wrote to it).
+    // Not a file: said at once (a plain open of a FIFO blocks until some process writes to it).
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
     fs::create_directory(dir / "folder");
     for (const auto& [name, kind] : {std::pair{"fifo", "a FIFO"}, std::pair{"folder", "a directory"}}) {
@@ -280,6 +280,29 @@ TEST_F(SaveToolTest, BadUsageIsStatusTwoAndChangesNothing) {
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
     }
     EXPECT_EQ(Slurp(dir / "gs"), before);
+}
+
+// The help lists each record of a written save with its stored fields, in stored order, and the
+// ranges the game mends them into.
+TEST_F(SaveToolTest, HelpListsTheStoredRecordsAndFields) {
+    const ToolRun r = Tool("--help");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Client::SaveService save;
+    save.FillDefaults();
+    const Vortell::Nrbf::ClassObject graph = save.ToNrbf();
+    for (const Vortell::Nrbf::Member& record : graph.members) {
+        SCOPED_TRACE(record.name);
+        const size_t start = r.out.find("\n  " + record.name + " (");
+        ASSERT_NE(start, std::string::npos) << r.out;
+        const std::string line = r.out.substr(start + 1, r.out.find('\n', start + 1) - start - 1);
+        size_t at = 0;
+        for (const Vortell::Nrbf::Member& field :
+             std::get<std::unique_ptr<Vortell::Nrbf::ClassObject>>(record.value)->members) {
+            at = line.find(field.name, at);
+            EXPECT_NE(at, std::string::npos) << field.name << " in: " << line;
+        }
+    }
+    EXPECT_NE(r.out.find("levelSaves (level 0..1000000)"), std::string::npos) << r.out;
 }
 
 }  // namespace
