@@ -3,6 +3,7 @@
 // so an art or layout change that breaks the lobby or the settings screen shows up as a failure
 // instead of as a silently wrong picture.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +32,7 @@ TEST_P(GalleryTest, MomentRendersWithItsProbes) {
     const std::string name = GetParam();
     const nlohmann::json moment = Moment(name);
     ASSERT_TRUE(moment.contains("probes")) << name << " has no probes";
-    const fs::path out = fs::temp_directory_path() / ("gs-gallery-test-" + name);
+    const fs::path out = fs::temp_directory_path() / ("gs-gallery-test-" + name + "-" + std::to_string(::getpid()));
     fs::create_directories(out);
     const std::string cmd = "python3 '" + std::string(GATESLING_SOURCE_DIR) +
                             "/tools/gallery/make_gallery.py' --build '" + GATESLING_BUILD_DIR + "' --out '" +
