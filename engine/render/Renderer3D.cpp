@@ -232,34 +232,26 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer3D::Render(const CameraView& view, const LightSetup* light, const EnvironmentSetup& env) {
-    _stats = {};
-    if (!_ready) return;
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+Matrix4 Renderer3D::LightViewProjection(const CameraView& view, const LightSetup& light) const {
+    const Vector3 dir = glm::normalize(light.direction);
+    Vector3 centre = view.position + view.forward() * (light.shadowDistance * 0.45f);
+    centre.y = 0.0f;
+    const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const float r = light.shadowDistance * 0.6f;
+    Matrix4 lightView = glm::lookAtRH(centre - dir * (light.shadowDistance * 2.0f), centre, up);
+    // Snap the centre to whole shadow texels so the map does not shimmer as the camera moves.
+    const float texel = 2.0f * r / static_cast<float>(_shadowSize);
+    Vector4 c = lightView * Vector4(centre, 1.0f);
+    lightView = glm::translate(Matrix4(1.0f), Vector3(std::round(c.x / texel) * texel - c.x,
+                                                      std::round(c.y / texel) * texel - c.y, 0)) *
+                lightView;
+    return glm::orthoRH_NO(-r, r, -r, r, 0.1f, light.shadowDistance * 4.0f) * lightView;
+}
 
-    const bool shadows = light && light->shadowStrength > 0.0f;
-    Matrix4 lightViewProj(1.0f);
-    if (light) {
-        const Vector3 dir = glm::normalize(light->direction);
-        Vector3 centre = view.position + view.forward() * (light->shadowDistance * 0.45f);
-        centre.y = 0.0f;
-        const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-        const float r = light->shadowDistance * 0.6f;
-        Matrix4 lightView = glm::lookAtRH(centre - dir * (light->shadowDistance * 2.0f), centre, up);
-        // Snap the centre to whole shadow texels so the map does not shimmer as the camera moves.
-        const float texel = 2.0f * r / static_cast<float>(_shadowSize);
-        Vector4 c = lightView * Vector4(centre, 1.0f);
-        lightView = glm::translate(Matrix4(1.0f), Vector3(std::round(c.x / texel) * texel - c.x,
-                                                          std::round(c.y / texel) * texel - c.y, 0)) *
-                    lightView;
-        lightViewProj = glm::orthoRH_NO(-r, r, -r, r, 0.1f, light->shadowDistance * 4.0f) * lightView;
-    }
-
+void Renderer3D::CullAndPickDetail(const CameraView& view, const Matrix4& lightViewProj, bool shadows) {
     // Items outside the camera's view volume skip the main pass and casters outside the light's
-    // skip the shadow pass: llvmpipe would shade their vertices only to clip them away. The drawn
-    // items go into _batch, main pass sorted into batches first, then the casters grouped by mesh;
-    // both live in one instance buffer uploaded once.
+    // skip the shadow pass: llvmpipe would shade their vertices only to clip them away. Visible
+    // items go into _batch, casters into _casters.
     const Frustum camera = Frustum::FromViewProjection(view.ViewProjection());
     const Frustum lightVolume = Frustum::FromViewProjection(lightViewProj);
     const float pixelsPerMetre = view.height * 0.5f / std::tan(view.fieldOfView * math::kDeg2Rad * 0.5f);
@@ -288,11 +280,16 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         }
         _batch.push_back(it);
     }
+}
+
+void Renderer3D::SortAndUpload() {
+    // The main pass sorted into batches first, then the casters grouped by mesh; both live in one
+    // instance buffer uploaded once.
     std::sort(_batch.begin(), _batch.end(), [](const Item& a, const Item& b) {
         return BatchKey(*a.material, a.mesh, a.detail, a.texture) <
                BatchKey(*b.material, b.mesh, b.detail, b.texture);
     });
-    const size_t mainCount = _batch.size();
+    _mainCount = _batch.size();
     std::stable_sort(_casters.begin(), _casters.end(),
                      [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
     _batch.insert(_batch.end(), _casters.begin(), _casters.end());
@@ -304,11 +301,26 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(GpuMesh::Instance)),
                  _instances.data(), GL_STREAM_DRAW);
-    if (shadows) {
-        _stats.shadowCasters = static_cast<int>(_casters.size());
-        RenderShadows(lightViewProj, mainCount, _casters.size());
-    }
+}
 
+void Renderer3D::DrawSky(const CameraView& view, const EnvironmentSetup& env) {
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    _sky.Use();
+    _sky.Set("uInvViewProj", glm::inverse(view.ViewProjection()));
+    _sky.Set("uSkyTop", env.skyTop);
+    _sky.Set("uSkyHorizon", env.skyHorizon);
+    _sky.Set("uSkyGround", env.skyGround);
+    glBindVertexArray(_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer3D::RenderMainPass(int target, const CameraView& view, const LightSetup* light,
+                                const EnvironmentSetup& env, const Matrix4& lightViewProj) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, static_cast<int>(view.width), static_cast<int>(view.height));
     glDepthMask(GL_TRUE);
@@ -331,31 +343,19 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
     // The sky goes after the opaque surfaces, at the far plane, so it only shades pixels nothing
     // covered; blended surfaces come after it.
     bool skyDone = !env.sky;
-    auto drawSky = [&] {
+    auto skyOnce = [&] {
         if (skyDone) return;
         skyDone = true;
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        _sky.Use();
-        _sky.Set("uInvViewProj", glm::inverse(view.ViewProjection()));
-        _sky.Set("uSkyTop", env.skyTop);
-        _sky.Set("uSkyHorizon", env.skyHorizon);
-        _sky.Set("uSkyGround", env.skyGround);
-        glBindVertexArray(_skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++_stats.drawCalls;
-        glDepthMask(GL_TRUE);
+        DrawSky(view, env);
         bound = nullptr;
-        glEnable(GL_CULL_FACE);
     };
     size_t i = 0, sinceFlush = 0;
     constexpr size_t kFlushInstances = 64;
-    while (i < mainCount) {
+    while (i < _mainCount) {
         const Item& first = _batch[i];
         const auto key = BatchKey(*first.material, first.mesh, first.detail, first.texture);
         size_t j = i + 1;
-        while (j < mainCount &&
+        while (j < _mainCount &&
                BatchKey(*_batch[j].material, _batch[j].mesh, _batch[j].detail, _batch[j].texture) == key)
             ++j;
         const Material& m = *first.material;
@@ -365,7 +365,7 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
             bound = prog;
         }
         if (m.transparent()) {
-            drawSky();
+            skyOnce();
             if (bound != prog) {
                 prog->Use();
                 bound = prog;
@@ -394,29 +394,47 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         _stats.instances += static_cast<int>(j - i);
         i = j;
     }
+    skyOnce();
+}
 
-    drawSky();
-
+void Renderer3D::RenderEffects(const CameraView& view, const EnvironmentSetup& env) {
     BuildEffects(view);
-    if (!_effectVertices.empty()) {
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        _effect.Use();
-        _effect.Set("uViewProj", view.ViewProjection());
-        _effect.Set("uCameraPos", view.position);
-        _effect.Set("uFogColor", env.fogColor);
-        _effect.Set("uFogRange", Vector2(env.fogStart, env.fogEnd));
-        _effect.Set("uFogOn", env.fog ? 1.0f : 0.0f);
-        glBindVertexArray(_effectVao);
-        glBindBuffer(GL_ARRAY_BUFFER, _effectVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_effectVertices.size() * sizeof(EffectVertex)),
-                     _effectVertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_effectVertices.size()));
-        ++_stats.drawCalls;
-        _stats.effectQuads = static_cast<int>(_effectVertices.size() / 6);
+    if (_effectVertices.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    _effect.Use();
+    _effect.Set("uViewProj", view.ViewProjection());
+    _effect.Set("uCameraPos", view.position);
+    _effect.Set("uFogColor", env.fogColor);
+    _effect.Set("uFogRange", Vector2(env.fogStart, env.fogEnd));
+    _effect.Set("uFogOn", env.fog ? 1.0f : 0.0f);
+    glBindVertexArray(_effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _effectVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_effectVertices.size() * sizeof(EffectVertex)),
+                 _effectVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_effectVertices.size()));
+    ++_stats.drawCalls;
+    _stats.effectQuads = static_cast<int>(_effectVertices.size() / 6);
+}
+
+void Renderer3D::Render(const CameraView& view, const LightSetup* light, const EnvironmentSetup& env) {
+    _stats = {};
+    if (!_ready) return;
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+
+    const bool shadows = light && light->shadowStrength > 0.0f;
+    const Matrix4 lightViewProj = light ? LightViewProjection(view, *light) : Matrix4(1.0f);
+    CullAndPickDetail(view, lightViewProj, shadows);
+    SortAndUpload();
+    if (shadows) {
+        _stats.shadowCasters = static_cast<int>(_casters.size());
+        RenderShadows(lightViewProj, _mainCount, _casters.size());
     }
+    RenderMainPass(target, view, light, env, lightViewProj);
+    RenderEffects(view, env);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

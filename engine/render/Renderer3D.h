@@ -120,7 +120,15 @@ private:
         Color color;
     };
 
+    // The phases of Render, in order.
+    Matrix4 LightViewProjection(const CameraView& view, const LightSetup& light) const;
+    void CullAndPickDetail(const CameraView& view, const Matrix4& lightViewProj, bool shadows);
+    void SortAndUpload();
     void RenderShadows(const Matrix4& lightViewProj, size_t casterStart, size_t casterCount);
+    void RenderMainPass(int target, const CameraView& view, const LightSetup* light, const EnvironmentSetup& env,
+                        const Matrix4& lightViewProj);
+    void DrawSky(const CameraView& view, const EnvironmentSetup& env);
+    void RenderEffects(const CameraView& view, const EnvironmentSetup& env);
     void BuildEffects(const CameraView& view);
     void SetSurfaceUniforms(ShaderProgram& p, const CameraView& view, const LightSetup* light,
                             const EnvironmentSetup& env, const Matrix4& lightViewProj);
@@ -142,6 +150,7 @@ private:
     std::vector<Item> _items;    // as drawn
     std::vector<Item> _batch;    // visible items in batch order, then the shadow casters by mesh
     std::vector<Item> _casters;  // scratch
+    size_t _mainCount = 0;       // _batch's main-pass items (the casters follow)
     std::vector<Particle> _particles;
     std::vector<RibbonPoint> _ribbonPoints;
     std::vector<std::pair<size_t, size_t>> _ribbons;  // (first, count) into _ribbonPoints
