@@ -223,8 +223,9 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
         const auto mesh = _batch[casterStart + i].mesh;
         size_t j = i;
         while (j < casterCount && _batch[casterStart + j].mesh == mesh) ++j;
-        _shadowMeshes[static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i),
-                                                             static_cast<int>(j - i));
+        const GpuMesh& gpu = *_shadowMeshes[static_cast<int>(mesh)];
+        gpu.DrawInstanced(static_cast<int>(casterStart + i), static_cast<int>(j - i));
+        _stats.shadowTriangles += static_cast<long long>(gpu.indexCount() / 3) * static_cast<long long>(j - i);
         ++_stats.drawCalls;
         i = j;
     }
@@ -380,8 +381,9 @@ void Renderer3D::RenderMainPass(int target, const CameraView& view, const LightS
         prog->Set("uGridSpacing", m.gridSpacing);
         prog->Set("uGridColor", m.gridColor);
         const auto& meshes = first.texture ? _meshes : _plainMeshes;
-        meshes[static_cast<int>(first.detail)][static_cast<int>(first.mesh)]->DrawInstanced(
-            static_cast<int>(i), static_cast<int>(j - i));
+        const GpuMesh& gpu = *meshes[static_cast<int>(first.detail)][static_cast<int>(first.mesh)];
+        gpu.DrawInstanced(static_cast<int>(i), static_cast<int>(j - i));
+        _stats.triangles += static_cast<long long>(gpu.indexCount() / 3) * static_cast<long long>(j - i);
         ++_stats.drawCalls;
         // llvmpipe rasterises only flushed work: a flush after each sizeable batch lets its
         // fragment threads shade that batch while this thread processes the next vertices,

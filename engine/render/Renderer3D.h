@@ -69,6 +69,8 @@ struct RenderStats {
     int instances = 0;  // surface instances drawn in the main pass
     int effectQuads = 0;
     int shadowCasters = 0;
+    long long triangles = 0;        // main pass, surfaces
+    long long shadowTriangles = 0;  // shadow pass
 };
 
 class Renderer3D {
