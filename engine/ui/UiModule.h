@@ -125,6 +125,7 @@ private:
     std::vector<Canvas*> _canvases;
     std::vector<Canvas*> _sorted;                        // SortedCanvases' result, reused
     std::vector<std::pair<float, Canvas*>> _worldOrder;  // world-space canvases by camera distance
+    std::vector<UiWorldCanvas> _worldDraws;
     std::unordered_map<Canvas*, std::unique_ptr<CanvasState>> _states;
     uint64_t _stateSerial = NextStateSerial();  // unique per module and per set of _states
     // Keyed by path; looked up by the caller's string without a copy.

@@ -407,7 +407,8 @@ int main(int argc, char** argv) {
                          ref.empty() ? loadError.c_str() : "not the size of this frame");
             return 1;
         }
-        long differing = 0;
+        long differing = 0, changed = 0;
+        int largest = 0;
         double total = 0;
         for (int y = 0; y < now.height(); ++y)
             for (int x = 0; x < now.width(); ++x) {
@@ -415,12 +416,16 @@ int main(int argc, char** argv) {
                 const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
                 total += d;
                 differing += d > 24 ? 1 : 0;
+                changed += d > 0 ? 1 : 0;
+                largest = std::max(largest, d);
             }
         const double pixels = static_cast<double>(now.width()) * now.height();
-        char line[200];
+        char line[300];
         std::snprintf(line, sizeof line,
-                      "against %s: mean channel difference %.3f / 255, pixels off by more than 24: %.2f %%\n",
-                      reference.c_str(), total / pixels, 100.0 * static_cast<double>(differing) / pixels);
+                      "against %s: mean channel difference %.3f / 255, pixels off by more than 24: %.2f %%, "
+                      "pixels that differ at all: %ld (largest difference %d)\n",
+                      reference.c_str(), total / pixels, 100.0 * static_cast<double>(differing) / pixels,
+                      changed, largest);
         compared = line;
     }
     const RenderStats stats = render->stats();
