@@ -13,6 +13,9 @@ namespace engine {
 
 namespace {
 
+// Half the side of the square the shadow map covers, in shadow distances.
+constexpr float kShadowHalfWidth = 0.6f;
+
 // Sort key of a batch: items that compare equal here share one instanced draw.
 auto BatchKey(const Material& m, MeshKind mesh, MeshDetail detail, const Texture* tex) {
     return std::make_tuple(m.transparent(), static_cast<int>(m.shader), static_cast<int>(mesh),
@@ -57,9 +60,9 @@ bool Renderer3D::Init(std::string* error) {
             _meshes[d][k]->Upload(data, _instanceBuffer);
             _plainMeshes[d][k] = std::make_unique<GpuMesh>();
             _plainMeshes[d][k]->Upload(MergeVertices(data, false), _instanceBuffer);
-            if (static_cast<MeshDetail>(d) == MeshDetail::Proxy) {
-                _shadowMeshes[k] = std::make_unique<GpuMesh>();
-                _shadowMeshes[k]->Upload(MergeVertices(data, true), _instanceBuffer);
+            if (static_cast<MeshDetail>(d) >= MeshDetail::Proxy) {
+                _shadowMeshes[d][k] = std::make_unique<GpuMesh>();
+                _shadowMeshes[d][k]->Upload(MergeVertices(data, true), _instanceBuffer);
             }
             if (d != 0) continue;
             _bounds[k].centre = (data.BoundsMin() + data.BoundsMax()) * 0.5f;
@@ -221,9 +224,12 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
     size_t i = 0;
     while (i < casterCount) {
         const auto mesh = _batch[casterStart + i].mesh;
+        const auto detail = _batch[casterStart + i].detail;
         size_t j = i;
-        while (j < casterCount && _batch[casterStart + j].mesh == mesh) ++j;
-        const GpuMesh& gpu = *_shadowMeshes[static_cast<int>(mesh)];
+        while (j < casterCount && _batch[casterStart + j].mesh == mesh &&
+               _batch[casterStart + j].detail == detail)
+            ++j;
+        const GpuMesh& gpu = *_shadowMeshes[static_cast<int>(detail)][static_cast<int>(mesh)];
         gpu.DrawInstanced(static_cast<int>(casterStart + i), static_cast<int>(j - i));
         _stats.shadowTriangles += static_cast<long long>(gpu.indexCount() / 3) * static_cast<long long>(j - i);
         ++_stats.drawCalls;
@@ -238,7 +244,7 @@ Matrix4 Renderer3D::LightViewProjection(const CameraView& view, const LightSetup
     Vector3 centre = view.position + view.forward() * (light.shadowDistance * 0.45f);
     centre.y = 0.0f;
     const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-    const float r = light.shadowDistance * 0.6f;
+    const float r = light.shadowDistance * kShadowHalfWidth;
     Matrix4 lightView = glm::lookAtRH(centre - dir * (light.shadowDistance * 2.0f), centre, up);
     // Snap the centre to whole shadow texels so the map does not shimmer as the camera moves.
     const float texel = 2.0f * r / static_cast<float>(_shadowSize);
@@ -249,7 +255,8 @@ Matrix4 Renderer3D::LightViewProjection(const CameraView& view, const LightSetup
     return glm::orthoRH_NO(-r, r, -r, r, 0.1f, light.shadowDistance * 4.0f) * lightView;
 }
 
-void Renderer3D::CullAndPickDetail(const CameraView& view, const Matrix4& lightViewProj, bool shadows) {
+void Renderer3D::CullAndPickDetail(const CameraView& view, const Matrix4& lightViewProj, bool shadows,
+                                   float texelsPerMetre) {
     // Items outside the camera's view volume skip the main pass and casters outside the light's
     // skip the shadow pass: llvmpipe would shade their vertices only to clip them away. Visible
     // items go into _batch, casters into _casters.
@@ -266,19 +273,24 @@ void Renderer3D::CullAndPickDetail(const CameraView& view, const Matrix4& lightV
         const float sy = glm::dot(Vector3(it.model[1]), Vector3(it.model[1]));
         const float sz = glm::dot(Vector3(it.model[2]), Vector3(it.model[2]));
         const float radius = local.radius * std::sqrt(std::max({sx, sy, sz}));
+        // Detail follows the radius of the round cross-section (local X and Z, radius 0.5; a sphere
+        // is round along Y too) on screen, or in shadow texels. Flat shapes have a single level.
+        const bool round =
+            it.mesh != MeshKind::Box && it.mesh != MeshKind::Plane && it.mesh != MeshKind::Quad;
+        const float roundRadius =
+            0.5f * std::sqrt(it.mesh == MeshKind::Sphere ? std::max({sx, sy, sz}) : std::max(sx, sz));
         if (shadows && it.castShadows && !it.material->transparent() &&
-            lightVolume.IntersectsSphere(centre, radius))
+            lightVolume.IntersectsSphere(centre, radius)) {
+            it.detail = round
+                            ? std::max(MeshDetail::Proxy, DetailForScreenRadius(roundRadius * texelsPerMetre))
+                            : MeshDetail::Proxy;
             _casters.push_back(it);
+        }
         if (!camera.IntersectsSphere(centre, radius)) continue;
-        // Detail follows the on-screen radius of the round cross-section (local X and Z, radius 0.5;
-        // a sphere is round along Y too). Flat shapes have a single level.
         it.detail = MeshDetail::Full;
         const float depth = glm::dot(centre - view.position, forward);
-        if (it.mesh != MeshKind::Box && it.mesh != MeshKind::Plane && it.mesh != MeshKind::Quad &&
-            depth > view.nearClip) {
-            const float round2 = it.mesh == MeshKind::Sphere ? std::max({sx, sy, sz}) : std::max(sx, sz);
-            it.detail = DetailForScreenRadius(0.5f * std::sqrt(round2) * pixelsPerMetre / depth);
-        }
+        if (round && depth > view.nearClip)
+            it.detail = DetailForScreenRadius(roundRadius * pixelsPerMetre / depth);
         _batch.push_back(it);
     }
 }
@@ -291,8 +303,9 @@ void Renderer3D::SortAndUpload() {
                BatchKey(*b.material, b.mesh, b.detail, b.texture);
     });
     _mainCount = _batch.size();
-    std::stable_sort(_casters.begin(), _casters.end(),
-                     [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    std::stable_sort(_casters.begin(), _casters.end(), [](const Item& a, const Item& b) {
+        return std::tie(a.mesh, a.detail) < std::tie(b.mesh, b.detail);
+    });
     _batch.insert(_batch.end(), _casters.begin(), _casters.end());
     _instances.resize(_batch.size());
     for (size_t i = 0; i < _batch.size(); ++i) {
@@ -429,7 +442,9 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
 
     const bool shadows = light && light->shadowStrength > 0.0f;
     const Matrix4 lightViewProj = light ? LightViewProjection(view, *light) : Matrix4(1.0f);
-    CullAndPickDetail(view, lightViewProj, shadows);
+    const float texelsPerMetre =
+        light ? static_cast<float>(_shadowSize) / (2.0f * light->shadowDistance * kShadowHalfWidth) : 0.0f;
+    CullAndPickDetail(view, lightViewProj, shadows, texelsPerMetre);
     SortAndUpload();
     if (shadows) {
         _stats.shadowCasters = static_cast<int>(_casters.size());

@@ -12,9 +12,10 @@
 //   things do not write depth and are not sorted (they are small and mostly additive looking).
 // - Effects (particle quads, line and trail ribbons) are expanded on the CPU into one vertex
 //   buffer facing the camera: one draw call for all of them.
-// - Level of detail: the shadow pass uses proxy primitives (a few segments); the main pass picks
-//   the coarsest mesh whose outline stays within half a pixel at the part's size on screen
-//   (DetailForScreenRadius). A software rasteriser pays mostly per vertex and per triangle.
+// - Level of detail: the main pass picks the coarsest mesh whose outline stays within a pixel at
+//   the part's size on screen (DetailForScreenRadius), the shadow pass the same by the part's size
+//   in shadow texels but never finer than the proxy (a few segments; facets do not show in a
+//   filtered shadow). A software rasteriser pays mostly per vertex and per triangle.
 // - Culling on the CPU: a mesh whose bounding sphere lies outside the camera's view volume skips
 //   the main pass, a caster outside the light's volume the shadow pass. Off-screen casters still
 //   cast, as their shadows may fall into view.
@@ -105,7 +106,7 @@ private:
         Texture* texture;
         Matrix4 model;
         bool castShadows;
-        MeshDetail detail;  // main-pass mesh, from the size on screen
+        MeshDetail detail;  // main-pass mesh, from the size on screen; the shadow pass's in _casters
     };
     struct Bounds {  // a mesh's bounding sphere in its own space
         Vector3 centre{0, 0, 0};
@@ -124,7 +125,9 @@ private:
 
     // The phases of Render, in order.
     Matrix4 LightViewProjection(const CameraView& view, const LightSetup& light) const;
-    void CullAndPickDetail(const CameraView& view, const Matrix4& lightViewProj, bool shadows);
+    // `texelsPerMetre`: of the shadow map, for the casters' detail.
+    void CullAndPickDetail(const CameraView& view, const Matrix4& lightViewProj, bool shadows,
+                           float texelsPerMetre);
     void SortAndUpload();
     void RenderShadows(const Matrix4& lightViewProj, size_t casterStart, size_t casterCount);
     void RenderMainPass(int target, const CameraView& view, const LightSetup* light, const EnvironmentSetup& env,
@@ -137,10 +140,11 @@ private:
 
     bool _ready = false;
     ShaderProgram _lit, _unlit, _shadow, _sky, _effect;
-    static constexpr int kDetails = 3;                                                   // MeshDetail values
+    static constexpr int kDetails = 4;                                                   // MeshDetail values
     std::unique_ptr<GpuMesh> _meshes[kDetails][static_cast<int>(MeshKind::Count)];       // textured
     std::unique_ptr<GpuMesh> _plainMeshes[kDetails][static_cast<int>(MeshKind::Count)];  // no seams
-    std::unique_ptr<GpuMesh> _shadowMeshes[static_cast<int>(MeshKind::Count)];           // proxies, positions
+    std::unique_ptr<GpuMesh> _shadowMeshes[kDetails]
+                                          [static_cast<int>(MeshKind::Count)];  // Proxy, Tiny; positions
     Bounds _bounds[static_cast<int>(MeshKind::Count)];
     unsigned _instanceBuffer = 0;
     unsigned _effectVao = 0, _effectVbo = 0;

@@ -19,7 +19,8 @@ TEST(Primitives, WindOutwardsAndHaveTheirDocumentedSize) {
                           {MeshKind::Cone, {1, 1, 1}},    {MeshKind::Plane, {10, 0, 10}},
                           {MeshKind::Quad, {1, 1, 0}}};
     for (const Case& c : cases) {
-        for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Proxy}) {
+        for (MeshDetail detail :
+             {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Proxy, MeshDetail::Tiny}) {
             const MeshData m = MakePrimitive(c.kind, detail);
             const std::string name(MeshKindName(c.kind));
             ASSERT_FALSE(m.indices.empty()) << name;
@@ -91,7 +92,7 @@ TEST(Primitives, DetailForScreenSizeKeepsTheOutlineWithinAPixel) {
         EXPECT_GE(static_cast<int>(d), static_cast<int>(previous)) << r << " px";
         previous = d;
     }
-    EXPECT_EQ(previous, MeshDetail::Proxy);
+    EXPECT_EQ(previous, MeshDetail::Tiny);
     EXPECT_EQ(DetailForScreenRadius(100.0f), MeshDetail::Full);
 }
 
