@@ -5,7 +5,7 @@
 //   render_figures [--mannequins N] [--frames N] [--size WxH] [--no-shadows] [--template PATH]
 //                  [--screenshot FILE.png] [--compare REFERENCE.png]
 //   render_figures --level [--frames N] [--size WxH] [--screenshot FILE.png]
-//   render_figures --battle N [--warmup FRAMES] [--frames N] [--size WxH] [--no-shadows]
+//   render_figures --battle N [--hurt] [--warmup FRAMES] [--frames N] [--size WxH] [--no-shadows]
 //                  [--screenshot FILE.png]
 //
 // --level renders a real level instead: the game as a new player starts it (first scene, its
@@ -14,7 +14,8 @@
 // --battle N renders a generated battle: the last level (Level18) in battle with its wave points
 // removed and its door unbreakable, N enemy units of its waves (soldiers, spearmen and archers)
 // spread over the lane between the wave points and the gate; after --warmup frames (300 unless
-// told) the crowd is on its way to the gate and the frames are timed.
+// told) the crowd is on its way to the gate and the frames are timed. --hurt starts every unit at
+// 70 % health, so that each shows its health bar.
 //
 // The figures are copies of the showcase's primitive figure, or of a template file such as the
 // animated mannequin (characters/Mannequin.json) when --template names one. --screenshot writes the
@@ -60,6 +61,7 @@
 #include "client/debug/GameDebugWindow.h"
 #include "client/services/ads/RegisterAdsTypes.h"
 #include "client/view/GameStartup.h"
+#include "client/view/HealthBar_InstanceCanvas.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -226,7 +228,7 @@ constexpr const char* kBattleTemplates[] = {
 };
 
 // A generated battle of `units` enemies on the last level (see the top), rendered offscreen.
-int RenderBattle(int units, int warmup, int frames, int width, int height, bool shadows,
+int RenderBattle(int units, bool hurt, int warmup, int frames, int width, int height, bool shadows,
                  const std::string& screenshot) {
     GameRun run("levels/Level18");
     if (!run.ok()) return 1;
@@ -282,9 +284,17 @@ int RenderBattle(int units, int warmup, int frames, int width, int height, bool 
         const Vector3 side = glm::normalize(Vector3(-toDoor.z, 0, toDoor.x));
         const Vector3 at = origin + toDoor * Random::Range(0.0f, 0.6f) + side * Random::Range(-5.0f, 5.0f);
         const Quaternion facing = glm::quatLookAt(glm::normalize(-toDoor), Vector3(0, 1, 0));
-        Client::GameExtension::CreateCharacter(world, data, *service, *config,
+        const int unit = Client::GameExtension::CreateCharacter(world, data, *service, *config,
                                                *templates[static_cast<size_t>(i) % templates.size()], at, facing,
                                                1);
+        if (hurt) {  // as after a first hit: the bar shows (HealthBarSystem shows it on damage)
+            Client::Health& health = world.Get<Client::Health>(unit);
+            health.cur = health.max * 7 / 10;
+            if (Client::HealthBar_InstanceCanvas* bar = world.Get<Client::HealthBar>(unit).view.get()) {
+                bar->SetFillAmount(0.7f);
+                bar->gameObject().SetActive(true);
+            }
+        }
     }
     if (!shadows)
         for (Light* l : FindObjectsOfType<Light>()) l->shadows = false;
@@ -294,8 +304,9 @@ int RenderBattle(int units, int warmup, int frames, int width, int height, bool 
     int renderers = 0;
     for (MeshRenderer* m : FindObjectsOfType<MeshRenderer>()) renderers += m->isActiveAndEnabled() ? 1 : 0;
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("battle: levels/Level18, %d units placed, %zu alive, %d mesh renderers, %d x %d, %d warm-up frames\n",
-                units, service->teamBTransforms.size(), renderers, width, height, warmup);
+    std::printf(
+        "battle: levels/Level18, %d units placed%s, %zu alive, %d mesh renderers, %d x %d, %d warm-up frames\n",
+        units, hurt ? " at 70 % health" : "", service->teamBTransforms.size(), renderers, width, height, warmup);
     PrintFrameFigures(t, frames, *run.render, *run.ui);
     return 0;
 }
@@ -306,12 +317,14 @@ int RenderBattle(int units, int warmup, int frames, int width, int height, bool 
 int main(int argc, char** argv) {
     int mannequins = 200, frames = 120, width = 540, height = 960;
     int battle = -1, warmup = 300;
-    bool shadows = true, level = false;
+    bool shadows = true, level = false, hurt = false;
     std::string templatePath, screenshot, reference;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--no-shadows"))
             shadows = false;
+        else if (!std::strcmp(argv[i], "--hurt"))
+            hurt = true;
         else if (!std::strcmp(argv[i], "--level"))
             level = true;
         else if (hasValue && !std::strcmp(argv[i], "--battle"))
@@ -341,7 +354,7 @@ int main(int argc, char** argv) {
     Screen::SetSize(width, height);
     if (level || battle >= 0) {
 #if GATESLING_RENDER_FIGURES_LEVEL
-        if (battle >= 0) return RenderBattle(battle, warmup, frames, width, height, shadows, screenshot);
+        if (battle >= 0) return RenderBattle(battle, hurt, warmup, frames, width, height, shadows, screenshot);
         return RenderLevel(frames, width, height, screenshot);
 #else
         std::fprintf(stderr, "render_figures: built without the game, --level and --battle are not available\n");
