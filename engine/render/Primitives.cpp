@@ -129,10 +129,10 @@ int RoundSegments(MeshDetail detail) {
 
 MeshDetail DetailForScreenRadius(float pixels) {
     // A regular n-gon of radius r departs from its circle by r (1 - cos(pi / n)); the limits keep
-    // that under a pixel (0.59 px for 4 segments at 2 px, 0.54 px for 6 at 4 px, 0.91 px for 8 at
+    // that under a pixel (0.88 px for 4 segments at 3 px, 0.94 px for 6 at 7 px, 0.91 px for 8 at
     // 12 px), which shading and the figures' motion hide.
-    if (pixels < 2.0f) return MeshDetail::Tiny;
-    if (pixels < 4.0f) return MeshDetail::Proxy;
+    if (pixels < 3.0f) return MeshDetail::Tiny;
+    if (pixels < 7.0f) return MeshDetail::Proxy;
     if (pixels < 12.0f) return MeshDetail::Coarse;
     return MeshDetail::Full;
 }

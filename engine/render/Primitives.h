@@ -22,7 +22,7 @@ std::string_view MeshKindName(MeshKind kind);                     // "box", "sph
 std::optional<MeshKind> MeshKindFromName(std::string_view name);  // case-insensitive
 
 // Level of detail of round shapes: Full when large on screen, Coarse when small, Proxy when a few
-// pixels across, Tiny when a pixel or two (a square cross-section). Shadow maps use Proxy or Tiny by
+// pixels across, Tiny when two or three (a square cross-section). Shadow maps use Proxy or Tiny by
 // the part's size in shadow texels.
 enum class MeshDetail { Full, Coarse, Proxy, Tiny };
 MeshData MakePrimitive(MeshKind kind, MeshDetail detail = MeshDetail::Full);
