@@ -137,6 +137,14 @@ MeshDetail DetailForScreenRadius(float pixels) {
     return MeshDetail::Full;
 }
 
+MeshData MakeShadowPrimitive(MeshKind kind, MeshDetail detail) {
+    if (kind != MeshKind::Sphere || detail != MeshDetail::Tiny) return MakePrimitive(kind, detail);
+    MeshData m;
+    Revolve(m, HemisphereRings(0.5f, 0, true, 1), RoundSegments(MeshDetail::Tiny));
+    Revolve(m, HemisphereRings(0.5f, 0, false, 1), RoundSegments(MeshDetail::Tiny));
+    return m;
+}
+
 MeshData MakePrimitive(MeshKind kind, MeshDetail detail) {
     MeshData m;
     const int kSeg = RoundSegments(detail);

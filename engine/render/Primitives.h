@@ -26,6 +26,10 @@ std::optional<MeshKind> MeshKindFromName(std::string_view name);  // case-insens
 // the part's size in shadow texels.
 enum class MeshDetail { Full, Coarse, Proxy, Tiny };
 MeshData MakePrimitive(MeshKind kind, MeshDetail detail = MeshDetail::Full);
+// What a shadow map draws for a part at `detail` (Proxy or Tiny): the primitive itself, except that
+// a Tiny sphere casts as a double square pyramid (8 triangles instead of 24). A few texels across in
+// a filtered shadow map, its outline does not show.
+MeshData MakeShadowPrimitive(MeshKind kind, MeshDetail detail);
 
 // Segments around the axis of a round shape at `detail`.
 int RoundSegments(MeshDetail detail);

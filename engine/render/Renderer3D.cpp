@@ -62,7 +62,10 @@ bool Renderer3D::Init(std::string* error) {
             _plainMeshes[d][k]->Upload(MergeVertices(data, false), _instanceBuffer);
             if (static_cast<MeshDetail>(d) >= MeshDetail::Proxy) {
                 _shadowMeshes[d][k] = std::make_unique<GpuMesh>();
-                _shadowMeshes[d][k]->Upload(MergeVertices(data, true), _instanceBuffer);
+                _shadowMeshes[d][k]->Upload(
+                    MergeVertices(MakeShadowPrimitive(static_cast<MeshKind>(k), static_cast<MeshDetail>(d)),
+                                  true),
+                    _instanceBuffer);
             }
             if (d != 0) continue;
             _bounds[k].centre = (data.BoundsMin() + data.BoundsMax()) * 0.5f;
