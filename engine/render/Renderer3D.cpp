@@ -299,8 +299,8 @@ void Renderer3D::CullAndPickDetail(const CameraView& view, const Matrix4& lightV
 }
 
 void Renderer3D::SortAndUpload() {
-    // The main pass sorted into batches first, then the casters grouped by mesh; both live in one
-    // instance buffer uploaded once.
+    // The main pass sorted into batches first, then the casters grouped by mesh and detail; both
+    // live in one instance buffer uploaded once.
     std::sort(_batch.begin(), _batch.end(), [](const Item& a, const Item& b) {
         return BatchKey(*a.material, a.mesh, a.detail, a.texture) <
                BatchKey(*b.material, b.mesh, b.detail, b.texture);
