@@ -114,23 +114,44 @@ std::optional<MeshKind> MeshKindFromName(std::string_view name) {
 int RoundSegments(MeshDetail detail) {
     // Low counts on purpose: hundreds of mannequins of these parts are drawn twice a frame (shadow
     // and main pass) and a software rasteriser pays per triangle; lighting hides the facets.
-    return detail == MeshDetail::Full ? 14 : detail == MeshDetail::Coarse ? 8 : 6;
+    switch (detail) {
+        case MeshDetail::Full:
+            return 14;
+        case MeshDetail::Coarse:
+            return 8;
+        case MeshDetail::Proxy:
+            return 6;
+        case MeshDetail::Tiny:
+            break;
+    }
+    return 4;
 }
 
 MeshDetail DetailForScreenRadius(float pixels) {
     // A regular n-gon of radius r departs from its circle by r (1 - cos(pi / n)); the limits keep
-    // that under a pixel (0.54 px for 6 segments at 4 px, 0.91 px for 8 at 12 px), which shading
-    // and the figures' motion hide.
-    if (pixels < 4.0f) return MeshDetail::Proxy;
+    // that under a pixel (0.88 px for 4 segments at 3 px, 0.94 px for 6 at 7 px, 0.91 px for 8 at
+    // 12 px), which shading and the figures' motion hide.
+    if (pixels < 3.0f) return MeshDetail::Tiny;
+    if (pixels < 7.0f) return MeshDetail::Proxy;
     if (pixels < 12.0f) return MeshDetail::Coarse;
     return MeshDetail::Full;
+}
+
+MeshData MakeShadowPrimitive(MeshKind kind, MeshDetail detail) {
+    if (kind != MeshKind::Sphere || detail != MeshDetail::Tiny) return MakePrimitive(kind, detail);
+    MeshData m;
+    Revolve(m, HemisphereRings(0.5f, 0, true, 1), RoundSegments(MeshDetail::Tiny));
+    Revolve(m, HemisphereRings(0.5f, 0, false, 1), RoundSegments(MeshDetail::Tiny));
+    return m;
 }
 
 MeshData MakePrimitive(MeshKind kind, MeshDetail detail) {
     MeshData m;
     const int kSeg = RoundSegments(detail);
     const int sphereSteps = detail == MeshDetail::Full ? 5 : detail == MeshDetail::Coarse ? 3 : 2;
-    const int capSteps = detail == MeshDetail::Full ? 3 : detail == MeshDetail::Coarse ? 2 : 1;
+    const int capSteps = detail == MeshDetail::Full     ? 3
+                         : detail == MeshDetail::Coarse ? 2
+                                                        : 1;  // Tiny as Proxy
     switch (kind) {
         case MeshKind::Box:
             return Box();

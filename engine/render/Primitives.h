@@ -22,9 +22,14 @@ std::string_view MeshKindName(MeshKind kind);                     // "box", "sph
 std::optional<MeshKind> MeshKindFromName(std::string_view name);  // case-insensitive
 
 // Level of detail of round shapes: Full when large on screen, Coarse when small, Proxy when a few
-// pixels across and for shadow maps (a few texels wide per part, where facets do not show).
-enum class MeshDetail { Full, Coarse, Proxy };
+// pixels across, Tiny when two or three (a square cross-section). Shadow maps use Proxy or Tiny by
+// the part's size in shadow texels.
+enum class MeshDetail { Full, Coarse, Proxy, Tiny };
 MeshData MakePrimitive(MeshKind kind, MeshDetail detail = MeshDetail::Full);
+// What a shadow map draws for a part at `detail` (Proxy or Tiny): the primitive itself, except that
+// a Tiny sphere casts as a double square pyramid (8 triangles instead of 24). A few texels across in
+// a filtered shadow map, its outline does not show.
+MeshData MakeShadowPrimitive(MeshKind kind, MeshDetail detail);
 
 // Segments around the axis of a round shape at `detail`.
 int RoundSegments(MeshDetail detail);

@@ -13,6 +13,9 @@ namespace engine {
 
 namespace {
 
+// Half the side of the square the shadow map covers, in shadow distances.
+constexpr float kShadowHalfWidth = 0.6f;
+
 // Sort key of a batch: items that compare equal here share one instanced draw.
 auto BatchKey(const Material& m, MeshKind mesh, MeshDetail detail, const Texture* tex) {
     return std::make_tuple(m.transparent(), static_cast<int>(m.shader), static_cast<int>(mesh),
@@ -57,9 +60,12 @@ bool Renderer3D::Init(std::string* error) {
             _meshes[d][k]->Upload(data, _instanceBuffer);
             _plainMeshes[d][k] = std::make_unique<GpuMesh>();
             _plainMeshes[d][k]->Upload(MergeVertices(data, false), _instanceBuffer);
-            if (static_cast<MeshDetail>(d) == MeshDetail::Proxy) {
-                _shadowMeshes[k] = std::make_unique<GpuMesh>();
-                _shadowMeshes[k]->Upload(MergeVertices(data, true), _instanceBuffer);
+            if (static_cast<MeshDetail>(d) >= MeshDetail::Proxy) {
+                _shadowMeshes[d][k] = std::make_unique<GpuMesh>();
+                _shadowMeshes[d][k]->Upload(
+                    MergeVertices(MakeShadowPrimitive(static_cast<MeshKind>(k), static_cast<MeshDetail>(d)),
+                                  true),
+                    _instanceBuffer);
             }
             if (d != 0) continue;
             _bounds[k].centre = (data.BoundsMin() + data.BoundsMax()) * 0.5f;
@@ -221,10 +227,14 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
     size_t i = 0;
     while (i < casterCount) {
         const auto mesh = _batch[casterStart + i].mesh;
+        const auto detail = _batch[casterStart + i].detail;
         size_t j = i;
-        while (j < casterCount && _batch[casterStart + j].mesh == mesh) ++j;
-        _shadowMeshes[static_cast<int>(mesh)]->DrawInstanced(static_cast<int>(casterStart + i),
-                                                             static_cast<int>(j - i));
+        while (j < casterCount && _batch[casterStart + j].mesh == mesh &&
+               _batch[casterStart + j].detail == detail)
+            ++j;
+        const GpuMesh& gpu = *_shadowMeshes[static_cast<int>(detail)][static_cast<int>(mesh)];
+        gpu.DrawInstanced(static_cast<int>(casterStart + i), static_cast<int>(j - i));
+        _stats.shadowTriangles += static_cast<long long>(gpu.indexCount() / 3) * static_cast<long long>(j - i);
         ++_stats.drawCalls;
         i = j;
     }
@@ -232,34 +242,27 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer3D::Render(const CameraView& view, const LightSetup* light, const EnvironmentSetup& env) {
-    _stats = {};
-    if (!_ready) return;
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+Matrix4 Renderer3D::LightViewProjection(const CameraView& view, const LightSetup& light) const {
+    const Vector3 dir = glm::normalize(light.direction);
+    Vector3 centre = view.position + view.forward() * (light.shadowDistance * 0.45f);
+    centre.y = 0.0f;
+    const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const float r = light.shadowDistance * kShadowHalfWidth;
+    Matrix4 lightView = glm::lookAtRH(centre - dir * (light.shadowDistance * 2.0f), centre, up);
+    // Snap the centre to whole shadow texels so the map does not shimmer as the camera moves.
+    const float texel = 2.0f * r / static_cast<float>(_shadowSize);
+    Vector4 c = lightView * Vector4(centre, 1.0f);
+    lightView = glm::translate(Matrix4(1.0f), Vector3(std::round(c.x / texel) * texel - c.x,
+                                                      std::round(c.y / texel) * texel - c.y, 0)) *
+                lightView;
+    return glm::orthoRH_NO(-r, r, -r, r, 0.1f, light.shadowDistance * 4.0f) * lightView;
+}
 
-    const bool shadows = light && light->shadowStrength > 0.0f;
-    Matrix4 lightViewProj(1.0f);
-    if (light) {
-        const Vector3 dir = glm::normalize(light->direction);
-        Vector3 centre = view.position + view.forward() * (light->shadowDistance * 0.45f);
-        centre.y = 0.0f;
-        const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-        const float r = light->shadowDistance * 0.6f;
-        Matrix4 lightView = glm::lookAtRH(centre - dir * (light->shadowDistance * 2.0f), centre, up);
-        // Snap the centre to whole shadow texels so the map does not shimmer as the camera moves.
-        const float texel = 2.0f * r / static_cast<float>(_shadowSize);
-        Vector4 c = lightView * Vector4(centre, 1.0f);
-        lightView = glm::translate(Matrix4(1.0f), Vector3(std::round(c.x / texel) * texel - c.x,
-                                                          std::round(c.y / texel) * texel - c.y, 0)) *
-                    lightView;
-        lightViewProj = glm::orthoRH_NO(-r, r, -r, r, 0.1f, light->shadowDistance * 4.0f) * lightView;
-    }
-
+void Renderer3D::CullAndPickDetail(const CameraView& view, const Matrix4& lightViewProj, bool shadows,
+                                   float texelsPerMetre) {
     // Items outside the camera's view volume skip the main pass and casters outside the light's
-    // skip the shadow pass: llvmpipe would shade their vertices only to clip them away. The drawn
-    // items go into _batch, main pass sorted into batches first, then the casters grouped by mesh;
-    // both live in one instance buffer uploaded once.
+    // skip the shadow pass: llvmpipe would shade their vertices only to clip them away. Visible
+    // items go into _batch, casters into _casters.
     const Frustum camera = Frustum::FromViewProjection(view.ViewProjection());
     const Frustum lightVolume = Frustum::FromViewProjection(lightViewProj);
     const float pixelsPerMetre = view.height * 0.5f / std::tan(view.fieldOfView * math::kDeg2Rad * 0.5f);
@@ -273,28 +276,39 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         const float sy = glm::dot(Vector3(it.model[1]), Vector3(it.model[1]));
         const float sz = glm::dot(Vector3(it.model[2]), Vector3(it.model[2]));
         const float radius = local.radius * std::sqrt(std::max({sx, sy, sz}));
+        // Detail follows the radius of the round cross-section (local X and Z, radius 0.5; a sphere
+        // is round along Y too) on screen, or in shadow texels. Flat shapes have a single level.
+        const bool round =
+            it.mesh != MeshKind::Box && it.mesh != MeshKind::Plane && it.mesh != MeshKind::Quad;
+        const float roundRadius =
+            0.5f * std::sqrt(it.mesh == MeshKind::Sphere ? std::max({sx, sy, sz}) : std::max(sx, sz));
         if (shadows && it.castShadows && !it.material->transparent() &&
-            lightVolume.IntersectsSphere(centre, radius))
+            lightVolume.IntersectsSphere(centre, radius)) {
+            it.detail = round
+                            ? std::max(MeshDetail::Proxy, DetailForScreenRadius(roundRadius * texelsPerMetre))
+                            : MeshDetail::Proxy;
             _casters.push_back(it);
+        }
         if (!camera.IntersectsSphere(centre, radius)) continue;
-        // Detail follows the on-screen radius of the round cross-section (local X and Z, radius 0.5;
-        // a sphere is round along Y too). Flat shapes have a single level.
         it.detail = MeshDetail::Full;
         const float depth = glm::dot(centre - view.position, forward);
-        if (it.mesh != MeshKind::Box && it.mesh != MeshKind::Plane && it.mesh != MeshKind::Quad &&
-            depth > view.nearClip) {
-            const float round2 = it.mesh == MeshKind::Sphere ? std::max({sx, sy, sz}) : std::max(sx, sz);
-            it.detail = DetailForScreenRadius(0.5f * std::sqrt(round2) * pixelsPerMetre / depth);
-        }
+        if (round && depth > view.nearClip)
+            it.detail = DetailForScreenRadius(roundRadius * pixelsPerMetre / depth);
         _batch.push_back(it);
     }
+}
+
+void Renderer3D::SortAndUpload() {
+    // The main pass sorted into batches first, then the casters grouped by mesh and detail; both
+    // live in one instance buffer uploaded once.
     std::sort(_batch.begin(), _batch.end(), [](const Item& a, const Item& b) {
         return BatchKey(*a.material, a.mesh, a.detail, a.texture) <
                BatchKey(*b.material, b.mesh, b.detail, b.texture);
     });
-    const size_t mainCount = _batch.size();
-    std::stable_sort(_casters.begin(), _casters.end(),
-                     [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    _mainCount = _batch.size();
+    std::stable_sort(_casters.begin(), _casters.end(), [](const Item& a, const Item& b) {
+        return std::tie(a.mesh, a.detail) < std::tie(b.mesh, b.detail);
+    });
     _batch.insert(_batch.end(), _casters.begin(), _casters.end());
     _instances.resize(_batch.size());
     for (size_t i = 0; i < _batch.size(); ++i) {
@@ -304,11 +318,26 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(GpuMesh::Instance)),
                  _instances.data(), GL_STREAM_DRAW);
-    if (shadows) {
-        _stats.shadowCasters = static_cast<int>(_casters.size());
-        RenderShadows(lightViewProj, mainCount, _casters.size());
-    }
+}
 
+void Renderer3D::DrawSky(const CameraView& view, const EnvironmentSetup& env) {
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    _sky.Use();
+    _sky.Set("uInvViewProj", glm::inverse(view.ViewProjection()));
+    _sky.Set("uSkyTop", env.skyTop);
+    _sky.Set("uSkyHorizon", env.skyHorizon);
+    _sky.Set("uSkyGround", env.skyGround);
+    glBindVertexArray(_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer3D::RenderMainPass(int target, const CameraView& view, const LightSetup* light,
+                                const EnvironmentSetup& env, const Matrix4& lightViewProj) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, static_cast<int>(view.width), static_cast<int>(view.height));
     glDepthMask(GL_TRUE);
@@ -331,31 +360,19 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
     // The sky goes after the opaque surfaces, at the far plane, so it only shades pixels nothing
     // covered; blended surfaces come after it.
     bool skyDone = !env.sky;
-    auto drawSky = [&] {
+    auto skyOnce = [&] {
         if (skyDone) return;
         skyDone = true;
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        _sky.Use();
-        _sky.Set("uInvViewProj", glm::inverse(view.ViewProjection()));
-        _sky.Set("uSkyTop", env.skyTop);
-        _sky.Set("uSkyHorizon", env.skyHorizon);
-        _sky.Set("uSkyGround", env.skyGround);
-        glBindVertexArray(_skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++_stats.drawCalls;
-        glDepthMask(GL_TRUE);
+        DrawSky(view, env);
         bound = nullptr;
-        glEnable(GL_CULL_FACE);
     };
     size_t i = 0, sinceFlush = 0;
     constexpr size_t kFlushInstances = 64;
-    while (i < mainCount) {
+    while (i < _mainCount) {
         const Item& first = _batch[i];
         const auto key = BatchKey(*first.material, first.mesh, first.detail, first.texture);
         size_t j = i + 1;
-        while (j < mainCount &&
+        while (j < _mainCount &&
                BatchKey(*_batch[j].material, _batch[j].mesh, _batch[j].detail, _batch[j].texture) == key)
             ++j;
         const Material& m = *first.material;
@@ -365,7 +382,7 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
             bound = prog;
         }
         if (m.transparent()) {
-            drawSky();
+            skyOnce();
             if (bound != prog) {
                 prog->Use();
                 bound = prog;
@@ -380,8 +397,9 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         prog->Set("uGridSpacing", m.gridSpacing);
         prog->Set("uGridColor", m.gridColor);
         const auto& meshes = first.texture ? _meshes : _plainMeshes;
-        meshes[static_cast<int>(first.detail)][static_cast<int>(first.mesh)]->DrawInstanced(
-            static_cast<int>(i), static_cast<int>(j - i));
+        const GpuMesh& gpu = *meshes[static_cast<int>(first.detail)][static_cast<int>(first.mesh)];
+        gpu.DrawInstanced(static_cast<int>(i), static_cast<int>(j - i));
+        _stats.triangles += static_cast<long long>(gpu.indexCount() / 3) * static_cast<long long>(j - i);
         ++_stats.drawCalls;
         // llvmpipe rasterises only flushed work: a flush after each sizeable batch lets its
         // fragment threads shade that batch while this thread processes the next vertices,
@@ -394,29 +412,49 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         _stats.instances += static_cast<int>(j - i);
         i = j;
     }
+    skyOnce();
+}
 
-    drawSky();
-
+void Renderer3D::RenderEffects(const CameraView& view, const EnvironmentSetup& env) {
     BuildEffects(view);
-    if (!_effectVertices.empty()) {
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        _effect.Use();
-        _effect.Set("uViewProj", view.ViewProjection());
-        _effect.Set("uCameraPos", view.position);
-        _effect.Set("uFogColor", env.fogColor);
-        _effect.Set("uFogRange", Vector2(env.fogStart, env.fogEnd));
-        _effect.Set("uFogOn", env.fog ? 1.0f : 0.0f);
-        glBindVertexArray(_effectVao);
-        glBindBuffer(GL_ARRAY_BUFFER, _effectVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_effectVertices.size() * sizeof(EffectVertex)),
-                     _effectVertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_effectVertices.size()));
-        ++_stats.drawCalls;
-        _stats.effectQuads = static_cast<int>(_effectVertices.size() / 6);
+    if (_effectVertices.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    _effect.Use();
+    _effect.Set("uViewProj", view.ViewProjection());
+    _effect.Set("uCameraPos", view.position);
+    _effect.Set("uFogColor", env.fogColor);
+    _effect.Set("uFogRange", Vector2(env.fogStart, env.fogEnd));
+    _effect.Set("uFogOn", env.fog ? 1.0f : 0.0f);
+    glBindVertexArray(_effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _effectVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_effectVertices.size() * sizeof(EffectVertex)),
+                 _effectVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_effectVertices.size()));
+    ++_stats.drawCalls;
+    _stats.effectQuads = static_cast<int>(_effectVertices.size() / 6);
+}
+
+void Renderer3D::Render(const CameraView& view, const LightSetup* light, const EnvironmentSetup& env) {
+    _stats = {};
+    if (!_ready) return;
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+
+    const bool shadows = light && light->shadowStrength > 0.0f;
+    const Matrix4 lightViewProj = light ? LightViewProjection(view, *light) : Matrix4(1.0f);
+    const float texelsPerMetre =
+        light ? static_cast<float>(_shadowSize) / (2.0f * light->shadowDistance * kShadowHalfWidth) : 0.0f;
+    CullAndPickDetail(view, lightViewProj, shadows, texelsPerMetre);
+    SortAndUpload();
+    if (shadows) {
+        _stats.shadowCasters = static_cast<int>(_casters.size());
+        RenderShadows(lightViewProj, _mainCount, _casters.size());
     }
+    RenderMainPass(target, view, light, env, lightViewProj);
+    RenderEffects(view, env);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -12,9 +12,10 @@
 //   things do not write depth and are not sorted (they are small and mostly additive looking).
 // - Effects (particle quads, line and trail ribbons) are expanded on the CPU into one vertex
 //   buffer facing the camera: one draw call for all of them.
-// - Level of detail: the shadow pass uses proxy primitives (a few segments); the main pass picks
-//   the coarsest mesh whose outline stays within half a pixel at the part's size on screen
-//   (DetailForScreenRadius). A software rasteriser pays mostly per vertex and per triangle.
+// - Level of detail: the main pass picks the coarsest mesh whose outline stays within a pixel at
+//   the part's size on screen (DetailForScreenRadius), the shadow pass the same by the part's size
+//   in shadow texels but never finer than the proxy (a few segments; facets do not show in a
+//   filtered shadow). A software rasteriser pays mostly per vertex and per triangle.
 // - Culling on the CPU: a mesh whose bounding sphere lies outside the camera's view volume skips
 //   the main pass, a caster outside the light's volume the shadow pass. Off-screen casters still
 //   cast, as their shadows may fall into view.
@@ -69,6 +70,8 @@ struct RenderStats {
     int instances = 0;  // surface instances drawn in the main pass
     int effectQuads = 0;
     int shadowCasters = 0;
+    long long triangles = 0;        // main pass, surfaces
+    long long shadowTriangles = 0;  // shadow pass
 };
 
 class Renderer3D {
@@ -103,7 +106,7 @@ private:
         Texture* texture;
         Matrix4 model;
         bool castShadows;
-        MeshDetail detail;  // main-pass mesh, from the size on screen
+        MeshDetail detail;  // main-pass mesh, from the size on screen; the shadow pass's in _casters
     };
     struct Bounds {  // a mesh's bounding sphere in its own space
         Vector3 centre{0, 0, 0};
@@ -120,17 +123,28 @@ private:
         Color color;
     };
 
+    // The phases of Render, in order.
+    Matrix4 LightViewProjection(const CameraView& view, const LightSetup& light) const;
+    // `texelsPerMetre`: of the shadow map, for the casters' detail.
+    void CullAndPickDetail(const CameraView& view, const Matrix4& lightViewProj, bool shadows,
+                           float texelsPerMetre);
+    void SortAndUpload();
     void RenderShadows(const Matrix4& lightViewProj, size_t casterStart, size_t casterCount);
+    void RenderMainPass(int target, const CameraView& view, const LightSetup* light, const EnvironmentSetup& env,
+                        const Matrix4& lightViewProj);
+    void DrawSky(const CameraView& view, const EnvironmentSetup& env);
+    void RenderEffects(const CameraView& view, const EnvironmentSetup& env);
     void BuildEffects(const CameraView& view);
     void SetSurfaceUniforms(ShaderProgram& p, const CameraView& view, const LightSetup* light,
                             const EnvironmentSetup& env, const Matrix4& lightViewProj);
 
     bool _ready = false;
     ShaderProgram _lit, _unlit, _shadow, _sky, _effect;
-    static constexpr int kDetails = 3;                                                   // MeshDetail values
+    static constexpr int kDetails = 4;                                                   // MeshDetail values
     std::unique_ptr<GpuMesh> _meshes[kDetails][static_cast<int>(MeshKind::Count)];       // textured
     std::unique_ptr<GpuMesh> _plainMeshes[kDetails][static_cast<int>(MeshKind::Count)];  // no seams
-    std::unique_ptr<GpuMesh> _shadowMeshes[static_cast<int>(MeshKind::Count)];           // proxies, positions
+    std::unique_ptr<GpuMesh> _shadowMeshes[kDetails]
+                                          [static_cast<int>(MeshKind::Count)];  // Proxy, Tiny; positions
     Bounds _bounds[static_cast<int>(MeshKind::Count)];
     unsigned _instanceBuffer = 0;
     unsigned _effectVao = 0, _effectVbo = 0;
@@ -142,6 +156,7 @@ private:
     std::vector<Item> _items;    // as drawn
     std::vector<Item> _batch;    // visible items in batch order, then the shadow casters by mesh
     std::vector<Item> _casters;  // scratch
+    size_t _mainCount = 0;       // _batch's main-pass items (the casters follow)
     std::vector<Particle> _particles;
     std::vector<RibbonPoint> _ribbonPoints;
     std::vector<std::pair<size_t, size_t>> _ribbons;  // (first, count) into _ribbonPoints

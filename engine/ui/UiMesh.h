@@ -85,4 +85,10 @@ private:
     std::vector<UiBatch> _batches;
 };
 
+// A world-space canvas's mesh and where it stands, for drawing many canvases together.
+struct UiWorldCanvas {
+    const UiMesh* mesh;
+    Matrix4 canvasToWorld;
+};
+
 }  // namespace engine

@@ -680,12 +680,10 @@ void UiModule::Render() {
                 _worldOrder.push_back({glm::distance(c->transform().position(), view.position), c});
         std::sort(_worldOrder.begin(), _worldOrder.end(),
                   [](const auto& a, const auto& b) { return a.first > b.first; });
-        const Matrix4 viewProjection = view.ViewProjection();
-        for (const auto& [distance, c] : _worldOrder) {
-            CanvasState& s = StateOf(c);
-            _drawCalls += _renderer->Draw(c, s.mesh, s.meshChanged, viewProjection * c->canvasToWorld(),
-                                          width, height, _fontKeys, true);
-        }
+        _worldDraws.clear();
+        for (const auto& [distance, c] : _worldOrder)
+            _worldDraws.push_back({&StateOf(c).mesh, c->canvasToWorld()});
+        _drawCalls += _renderer->DrawWorld(_worldDraws, view.ViewProjection(), width, height, _fontKeys);
     }
     for (Canvas* c : canvases) {
         if (c->worldSpace()) continue;

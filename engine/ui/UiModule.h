@@ -144,6 +144,7 @@ private:
     std::vector<Canvas*> _sorted;                        // SortedCanvases' result, reused
     std::vector<CanvasDraw> _draws;                      // the draws of the canvas being laid out, reused
     std::vector<std::pair<float, Canvas*>> _worldOrder;  // world-space canvases by camera distance
+    std::vector<UiWorldCanvas> _worldDraws;
     std::unordered_map<Canvas*, std::unique_ptr<CanvasState>> _states;
     uint64_t _stateSerial = NextStateSerial();  // unique per module and per set of _states
     // Keyed by path; looked up by the caller's string without a copy.

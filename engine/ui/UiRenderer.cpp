@@ -2,6 +2,7 @@
 
 #include "engine/render/Gl.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,7 +14,7 @@ namespace engine {
 namespace {
 
 const char* const kVertex = R"(
-layout(location = 0) in vec2 aPos;
+layout(location = 0) in vec3 aPos;  // z = 0 for canvas units (two components given)
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
@@ -25,7 +26,7 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vMode = int(aMode + 0.5);
-    gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+    gl_Position = uProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -57,6 +58,31 @@ UiRenderer::~UiRenderer() {
         glDeleteVertexArrays(1, &b.vao);
         glDeleteBuffers(1, &b.vbo);
     }
+    if (_world.vao) {
+        glDeleteVertexArrays(1, &_world.vao);
+        glDeleteBuffers(1, &_world.vbo);
+    }
+}
+
+void UiRenderer::PointAttributes(bool worldSpace) {
+    auto attributes = [](auto vertex) {
+        using V = decltype(vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, sizeof(V::position) / sizeof(float), GL_FLOAT, GL_FALSE, sizeof(V),
+                              reinterpret_cast<void*>(offsetof(V, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V),
+                              reinterpret_cast<void*>(offsetof(V, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V),
+                              reinterpret_cast<void*>(offsetof(V, mode)));
+    };
+    if (worldSpace)
+        attributes(WorldVertex{});
+    else
+        attributes(UiVertex{});
 }
 
 UiRenderer::Buffers& UiRenderer::BuffersFor(const void* canvas) {
@@ -66,18 +92,7 @@ UiRenderer::Buffers& UiRenderer::BuffersFor(const void* canvas) {
     glGenBuffers(1, &b.vbo);
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+    PointAttributes(false);
     return b;
 }
 
@@ -126,8 +141,7 @@ Texture* UiRenderer::TextureFor(const void* key, const std::unordered_map<const 
 }
 
 int UiRenderer::Draw(const void* canvas, const UiMesh& mesh, bool changed, const Matrix4& projection,
-                     int width, int height, const std::unordered_map<const void*, FontAtlas*>& fonts,
-                     bool depthTest) {
+                     int width, int height, const std::unordered_map<const void*, FontAtlas*>& fonts) {
     // Textures of sprites that are gone: freed before a new sprite can take the same address.
     for (const Sprite* gone : Sprite::TakeRetired()) _textures.erase(gone);
     if (!_ready || mesh.vertices().empty()) return 0;
@@ -139,13 +153,7 @@ int UiRenderer::Draw(const void* canvas, const UiMesh& mesh, bool changed, const
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size() * sizeof(UiVertex)),
                      mesh.vertices().data(), GL_DYNAMIC_DRAW);
     glViewport(0, 0, width, height);
-    if (depthTest) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
+    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -161,6 +169,65 @@ int UiRenderer::Draw(const void* canvas, const UiMesh& mesh, bool changed, const
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    return calls;
+}
+
+int UiRenderer::DrawWorld(std::span<const UiWorldCanvas> canvases, const Matrix4& viewProjection, int width,
+                          int height, const std::unordered_map<const void*, FontAtlas*>& fonts) {
+    for (const Sprite* gone : Sprite::TakeRetired()) _textures.erase(gone);
+    if (!_ready) return 0;
+    for (WorldGroup& g : _worldGroups) g.vertices.clear();
+    for (const UiWorldCanvas& c : canvases) {
+        const std::vector<UiVertex>& vertices = c.mesh->vertices();
+        for (const UiBatch& batch : c.mesh->batches()) {
+            auto group = std::find_if(_worldGroups.begin(), _worldGroups.end(),
+                                      [&](const WorldGroup& g) { return g.texture == batch.texture; });
+            if (group == _worldGroups.end())
+                group = _worldGroups.insert(_worldGroups.end(), {batch.texture, {}});
+            for (int i = batch.first; i < batch.first + batch.count; ++i) {
+                const UiVertex& v = vertices[static_cast<size_t>(i)];
+                const Vector3 world(c.canvasToWorld * Vector4(v.position, 0.0f, 1.0f));
+                group->vertices.push_back({world, v.uv, v.color, v.mode});
+            }
+        }
+    }
+    // Groups of textures no longer drawn go (a sprite's address may be taken by a new one).
+    std::erase_if(_worldGroups, [](const WorldGroup& g) { return g.vertices.empty(); });
+    _worldVertices.clear();
+    for (const WorldGroup& g : _worldGroups)
+        _worldVertices.insert(_worldVertices.end(), g.vertices.begin(), g.vertices.end());
+    if (_worldVertices.empty()) return 0;
+    if (_world.vao == 0) {
+        glGenVertexArrays(1, &_world.vao);
+        glGenBuffers(1, &_world.vbo);
+        glBindVertexArray(_world.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, _world.vbo);
+        PointAttributes(true);
+    }
+    glBindVertexArray(_world.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _world.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_worldVertices.size() * sizeof(WorldVertex)),
+                 _worldVertices.data(), GL_STREAM_DRAW);
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _program.Use();
+    _program.Set("uProj", viewProjection);
+    _program.Set("uTexture", 0);
+    int calls = 0, first = 0;
+    for (const WorldGroup& g : _worldGroups) {
+        TextureFor(g.texture, fonts)->Bind(0);
+        glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(g.vertices.size()));
+        first += static_cast<int>(g.vertices.size());
+        ++calls;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     return calls;
 }

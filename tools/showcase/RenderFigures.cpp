@@ -5,10 +5,17 @@
 //   render_figures [--mannequins N] [--frames N] [--size WxH] [--no-shadows] [--template PATH]
 //                  [--screenshot FILE.png] [--compare REFERENCE.png]
 //   render_figures --level [--frames N] [--size WxH] [--screenshot FILE.png]
+//   render_figures --battle N [--hurt] [--warmup FRAMES] [--frames N] [--size WxH] [--no-shadows]
+//                  [--screenshot FILE.png]
 //
 // --level renders a real level instead: the game as a new player starts it (first scene, its
 // start-up, the first level's lobby, then the battle with its first waves), in a throw-away data
 // directory, and times the frames of the battle.
+// --battle N renders a generated battle: the last level (Level18) in battle with its wave points
+// removed and its door unbreakable, N enemy units of its waves (soldiers, spearmen and archers)
+// spread over the lane between the wave points and the gate; after --warmup frames (300 unless
+// told) the crowd is on its way to the gate and the frames are timed. --hurt starts every unit at
+// 70 % health, so that each shows its health bar.
 //
 // The figures are copies of the showcase's primitive figure, or of a template file such as the
 // animated mannequin (characters/Mannequin.json) when --template names one. --screenshot writes the
@@ -43,11 +50,21 @@
 #include <filesystem>
 
 #include "client/GameInstall.h"
+#include "client/components/CharacterComponents.h"
+#include "client/components/DeathComponents.h"
 #include "client/components/GameComponents.h"
+#include "client/components/WaveComponents.h"
+#include "client/config/Config.h"
+#include "client/config/SceneData.h"
+#include "client/services/GameService.h"
+#include "client/systems/GameExtension.h"
+#include "client/view/EnemyWavePoint.h"
 #include "client/debug/GameDebugWindow.h"
 #include "client/view/GameStartup.h"
+#include "client/view/HealthBar_InstanceCanvas.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Random.h"
 #include "engine/ecs/Ecs.h"
 #include "engine/ecs/ui/UiEvents.h"
 #include "engine/nav/NavModule.h"
@@ -63,6 +80,7 @@ struct FrameTimes {
     std::vector<double> ms;
     double finishMs = 0;  // waiting in glFinish for the last rasterisation
     double cpuPerFrame = 0;
+    double processCpuPerFrame = 0;  // all threads, the rasteriser's too
     double Median() const { return ms[ms.size() / 2]; }
     double Mean() const {
         double sum = 0;
@@ -75,13 +93,13 @@ struct FrameTimes {
 // Times `frames` whole frames. The main thread's own CPU time is kept too: llvmpipe's vertex work
 // runs there, and unlike wall time it hardly moves when other programs load the machine.
 FrameTimes TimeFrames(App& app, int frames) {
-    auto threadMs = [] {
+    auto cpuMs = [](clockid_t clock) {
         timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        clock_gettime(clock, &t);
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
     };
     FrameTimes times;
-    const double cpu0 = threadMs();
+    const double cpu0 = cpuMs(CLOCK_THREAD_CPUTIME_ID), process0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     for (int i = 0; i < frames; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         app.Frame();
@@ -92,74 +110,197 @@ FrameTimes TimeFrames(App& app, int frames) {
         times.ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    times.cpuPerFrame = (threadMs() - cpu0) / frames;
+    times.cpuPerFrame = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpu0) / frames;
+    times.processCpuPerFrame = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process0) / frames;
     times.finishMs /= frames;
     std::sort(times.ms.begin(), times.ms.end());
     return times;
 }
 
 #if GATESLING_RENDER_FIGURES_LEVEL
-// The first level as a new player meets it, rendered offscreen; prints its frame figures.
-int RenderLevel(int frames, int width, int height, const std::string& screenshot) {
-    std::string dataDir = (std::filesystem::temp_directory_path() / "gs-figures-XXXXXX").string();
-    if (::mkdtemp(dataDir.data()) == nullptr) {
-        std::fprintf(stderr, "render_figures: no temporary data directory\n");
-        return 1;
+void PrintFrameFigures(const FrameTimes& t, int frames, const RenderModule& render, const UiModule& ui) {
+    const RenderStats stats = render.stats();
+    std::printf("frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target: median < 16 ms)\n",
+                frames, t.Mean(), t.Median(), t.P95());
+    std::printf(
+        "main thread CPU per frame: %.2f ms, waiting for the rasteriser at the end: %.2f ms, all threads' CPU: "
+        "%.2f ms\n",
+        t.cpuPerFrame, t.finishMs, t.processCpuPerFrame);
+    std::printf("draw calls: 3D %d (instances %d, shadow casters %d, effect quads %d) + canvas %d = %d\n",
+                stats.drawCalls, stats.instances, stats.shadowCasters, stats.effectQuads, ui.lastDrawCalls(),
+                stats.drawCalls + ui.lastDrawCalls());
+    std::printf("triangles: main pass %lld, shadow pass %lld\n", stats.triangles, stats.shadowTriangles);
+}
+
+// The game's modules in a throw-away data directory, started offscreen at 0.02 s a frame.
+class GameRun {
+public:
+    explicit GameRun(const std::string& scene) {
+        _dataDir = (std::filesystem::temp_directory_path() / "gs-figures-XXXXXX").string();
+        if (::mkdtemp(_dataDir.data()) == nullptr) {
+            std::fprintf(stderr, "render_figures: no temporary data directory\n");
+            _dataDir.clear();
+            return;
+        }
+        Client::InstallGame();
+        AppSettings settings;
+        settings.headless = true;
+        settings.fixedDt = 0.02;
+        settings.dataDir = _dataDir;
+        if (!scene.empty()) settings.scene = scene;
+        std::string error;
+        if (!app.Start(settings, error)) {
+            std::fprintf(stderr, "render_figures: %s\n", error.c_str());
+            return;
+        }
+        render = EngineModules::Get<RenderModule>();
+        ui = EngineModules::Get<UiModule>();
+        if (!render || !render->hasGraphics() || !ui) {
+            std::fprintf(stderr, "render_figures: no GL context\n");
+            return;
+        }
+        _ok = true;
     }
-    Client::InstallGame();
+    ~GameRun() {
+        app.Stop();
+        std::error_code ec;
+        if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);
+    }
+    bool ok() const { return _ok; }
+    // Runs frames until the scene's start-up has its world (at most `frames`).
+    Client::GameStartup* WaitForWorld(int frames) {
+        Client::GameStartup* startup = nullptr;
+        for (int i = 0; i < frames && !(startup && startup->world()); ++i) {
+            app.Frame();
+            startup = FindObjectOfType<Client::GameStartup>();
+        }
+        return startup && startup->world() ? startup : nullptr;
+    }
+    static void PressStart(Client::GameStartup& startup) {
+        ecs::World& world = *startup.world();
+        world.Get<ecs::UiPointerDownEvent>(world.NewEntity()).widgetName = "lobby.start";
+    }
 
     App app;
-    AppSettings settings;
-    settings.headless = true;
-    settings.fixedDt = 0.02;
-    settings.dataDir = dataDir;
-    std::string error;
-    int status = 0;
-    if (!app.Start(settings, error)) {
-        std::fprintf(stderr, "render_figures: %s\n", error.c_str());
-        status = 1;
-    }
-    auto* render = EngineModules::Get<RenderModule>();
-    auto* ui = EngineModules::Get<UiModule>();
-    if (status == 0 && (!render || !render->hasGraphics())) {
-        std::fprintf(stderr, "render_figures: no GL context\n");
-        status = 1;
-    }
-    Client::GameStartup* startup = nullptr;
-    for (int i = 0; status == 0 && i < 600 && !(startup && startup->world()); ++i) {
-        app.Frame();
-        startup = FindObjectOfType<Client::GameStartup>();
-    }
-    if (status == 0 && !(startup && startup->world())) {
+    RenderModule* render = nullptr;
+    UiModule* ui = nullptr;
+
+private:
+    std::string _dataDir;
+    bool _ok = false;
+};
+
+// The first level as a new player meets it, rendered offscreen; prints its frame figures.
+int RenderLevel(int frames, int width, int height, const std::string& screenshot) {
+    GameRun run("");
+    if (!run.ok()) return 1;
+    Client::GameStartup* startup = run.WaitForWorld(600);
+    if (!startup) {
         std::fprintf(stderr, "render_figures: the first scene never reached a level\n");
-        status = 1;
+        return 1;
     }
-    if (status == 0) {
-        for (int i = 0; i < 60; ++i) app.Frame();  // the lobby opens
-        ecs::World& world = *startup->world();
-        world.Get<ecs::UiPointerDownEvent>(world.NewEntity()).widgetName = "lobby.start";
-        for (int i = 0; i < 300; ++i) app.Frame();  // the battle begins, the first waves come out
-        const FrameTimes t = TimeFrames(app, frames);
-        if (!screenshot.empty() && !Screenshot::Save(screenshot, width, height)) status = 1;
-        const RenderStats stats = render->stats();
-        std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-        std::printf("level: %s from the first scene, in battle, %d x %d\n",
-                    startup->gameObject().scene() ? startup->gameObject().scene()->name().c_str() : "?",
-                    width, height);
-        std::printf(
-            "level frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target: median < 16 "
-            "ms)\n",
-            frames, t.Mean(), t.Median(), t.P95());
-        std::printf("main thread CPU per frame: %.2f ms, waiting for the rasteriser at the end: %.2f ms\n",
-                    t.cpuPerFrame, t.finishMs);
-        std::printf("draw calls: 3D %d (instances %d, shadow casters %d, effect quads %d) + canvas %d = %d\n",
-                    stats.drawCalls, stats.instances, stats.shadowCasters, stats.effectQuads,
-                    ui->lastDrawCalls(), stats.drawCalls + ui->lastDrawCalls());
+    for (int i = 0; i < 60; ++i) run.app.Frame();  // the lobby opens
+    GameRun::PressStart(*startup);
+    for (int i = 0; i < 300; ++i) run.app.Frame();  // the battle begins, the first waves come out
+    const FrameTimes t = TimeFrames(run.app, frames);
+    if (!screenshot.empty() && !Screenshot::Save(screenshot, width, height)) return 1;
+    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("level: %s from the first scene, in battle, %d x %d\n",
+                startup->gameObject().scene() ? startup->gameObject().scene()->name().c_str() : "?", width,
+                height);
+    PrintFrameFigures(t, frames, *run.render, *run.ui);
+    return 0;
+}
+
+// The enemy mix of the last level's waves: soldiers, spearmen and archers in equal numbers.
+constexpr const char* kBattleTemplates[] = {
+    "characters/game/MeleeSoldier.json",
+    "characters/game/Spearman.json",
+    "characters/game/Archer.json",
+};
+
+// A generated battle of `units` enemies on the last level (see the top), rendered offscreen.
+int RenderBattle(int units, bool hurt, int warmup, int frames, int width, int height, bool shadows,
+                 const std::string& screenshot) {
+    GameRun run("levels/Level18");
+    if (!run.ok()) return 1;
+    Client::GameStartup* startup = run.WaitForWorld(60);
+    if (!startup) {
+        std::fprintf(stderr, "render_figures: levels/Level18 never reached its world\n");
+        return 1;
     }
-    app.Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-    return status;
+    GameRun::PressStart(*startup);
+    run.app.Frame();
+    run.app.Frame();
+    ecs::World& world = *startup->world();
+    auto& games = world.GetFilter<ecs::Filter<ecs::Inc<Client::Game>>>();
+    if (games.Count() != 1 || world.Get<Client::Game>(games.Entity(0)).state != Client::Game::State::Game) {
+        std::fprintf(stderr, "render_figures: the lobby's start did not begin the battle\n");
+        return 1;
+    }
+    // No more spawns and a gate that holds: the battle goes on unchanged while it is measured.
+    auto& points = world.GetFilter<ecs::Filter<ecs::Inc<Client::WavePoint>>>();
+    std::vector<int> doomed;
+    for (int i = 0; i < points.Count(); ++i) doomed.push_back(points.Entity(i));
+    for (int e : doomed) world.DestroyEntity(e);
+    auto& doors = world.GetFilter<ecs::Filter<ecs::Inc<Client::Door, Client::Health>>>();
+    for (int i = 0; i < doors.Count(); ++i) {
+        Client::Health& health = world.Get<Client::Health>(doors.Entity(i));
+        health.max = health.cur = 1 << 30;
+    }
+    const Client::SceneData* data = startup->sceneData.get();
+    const Client::Config* config = startup->config.get();
+    Client::GameService* service = startup->gameService();
+    const Transform* door = service ? service->doorTarget.transform.get() : nullptr;
+    std::vector<Vector3> origins;
+    if (data)
+        for (const auto& ref : data->enemyWavePoints)
+            if (const Client::EnemyWavePoint* point = ref.get()) origins.push_back(point->transform().position());
+    if (origins.empty() || door == nullptr || config == nullptr) {
+        std::fprintf(stderr, "render_figures: levels/Level18 has no wave point, door or configuration\n");
+        return 1;
+    }
+    std::vector<std::shared_ptr<const Template>> templates;
+    for (const char* path : kBattleTemplates) {
+        templates.push_back(Assets::TryLoad<Template>(path));
+        if (!templates.back()) {
+            std::fprintf(stderr, "render_figures: cannot load template %s\n", path);
+            return 1;
+        }
+    }
+    Random::Seed(12);
+    for (int i = 0; i < units; ++i) {
+        const Vector3 origin = origins[static_cast<size_t>(i) % origins.size()];
+        Vector3 toDoor = door->position() - origin;
+        toDoor.y = 0;
+        const Vector3 side = glm::normalize(Vector3(-toDoor.z, 0, toDoor.x));
+        const Vector3 at = origin + toDoor * Random::Range(0.0f, 0.6f) + side * Random::Range(-5.0f, 5.0f);
+        const Quaternion facing = glm::quatLookAt(glm::normalize(-toDoor), Vector3(0, 1, 0));
+        const int unit = Client::GameExtension::CreateCharacter(world, *service, *config,
+                                               *templates[static_cast<size_t>(i) % templates.size()], at, facing,
+                                               1);
+        if (hurt) {  // as after a first hit: the bar shows (HealthBarSystem shows it on damage)
+            Client::Health& health = world.Get<Client::Health>(unit);
+            health.cur = health.max * 7 / 10;
+            if (Client::HealthBar_InstanceCanvas* bar = world.Get<Client::HealthBar>(unit).view.get()) {
+                bar->SetFillAmount(0.7f);
+                bar->gameObject().SetActive(true);
+            }
+        }
+    }
+    if (!shadows)
+        for (Light* l : FindObjectsOfType<Light>()) l->shadows = false;
+    for (int i = 0; i < warmup; ++i) run.app.Frame();
+    const FrameTimes t = TimeFrames(run.app, frames);
+    if (!screenshot.empty() && !Screenshot::Save(screenshot, width, height)) return 1;
+    int renderers = 0;
+    for (MeshRenderer* m : FindObjectsOfType<MeshRenderer>()) renderers += m->isActiveAndEnabled() ? 1 : 0;
+    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf(
+        "battle: levels/Level18, %d units placed%s, %zu alive, %d mesh renderers, %d x %d, %d warm-up frames\n",
+        units, hurt ? " at 70 % health" : "", service->teamBTransforms.size(), renderers, width, height, warmup);
+    PrintFrameFigures(t, frames, *run.render, *run.ui);
+    return 0;
 }
 #endif
 
@@ -167,14 +308,21 @@ int RenderLevel(int frames, int width, int height, const std::string& screenshot
 
 int main(int argc, char** argv) {
     int mannequins = 200, frames = 120, width = 540, height = 960;
-    bool shadows = true, level = false;
+    int battle = -1, warmup = 300;
+    bool shadows = true, level = false, hurt = false;
     std::string templatePath, screenshot, reference;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--no-shadows"))
             shadows = false;
+        else if (!std::strcmp(argv[i], "--hurt"))
+            hurt = true;
         else if (!std::strcmp(argv[i], "--level"))
             level = true;
+        else if (hasValue && !std::strcmp(argv[i], "--battle"))
+            battle = std::max(0, std::atoi(argv[++i]));
+        else if (hasValue && !std::strcmp(argv[i], "--warmup"))
+            warmup = std::max(0, std::atoi(argv[++i]));
         else if (hasValue && !std::strcmp(argv[i], "--mannequins"))
             mannequins = std::atoi(argv[++i]);
         else if (hasValue && !std::strcmp(argv[i], "--frames"))
@@ -196,11 +344,12 @@ int main(int argc, char** argv) {
     RenderOptions::Get().width = width;
     RenderOptions::Get().height = height;
     Screen::SetSize(width, height);
-    if (level) {
+    if (level || battle >= 0) {
 #if GATESLING_RENDER_FIGURES_LEVEL
+        if (battle >= 0) return RenderBattle(battle, hurt, warmup, frames, width, height, shadows, screenshot);
         return RenderLevel(frames, width, height, screenshot);
 #else
-        std::fprintf(stderr, "render_figures: built without the game, --level is not available\n");
+        std::fprintf(stderr, "render_figures: built without the game, --level and --battle are not available\n");
         return 2;
 #endif
     }
@@ -263,7 +412,8 @@ int main(int argc, char** argv) {
                          ref.empty() ? loadError.c_str() : "not the size of this frame");
             return 1;
         }
-        long differing = 0;
+        long differing = 0, changed = 0;
+        int largest = 0;
         double total = 0;
         for (int y = 0; y < now.height(); ++y)
             for (int x = 0; x < now.width(); ++x) {
@@ -271,12 +421,16 @@ int main(int argc, char** argv) {
                 const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
                 total += d;
                 differing += d > 24 ? 1 : 0;
+                changed += d > 0 ? 1 : 0;
+                largest = std::max(largest, d);
             }
         const double pixels = static_cast<double>(now.width()) * now.height();
-        char line[200];
+        char line[300];
         std::snprintf(line, sizeof line,
-                      "against %s: mean channel difference %.3f / 255, pixels off by more than 24: %.2f %%\n",
-                      reference.c_str(), total / pixels, 100.0 * static_cast<double>(differing) / pixels);
+                      "against %s: mean channel difference %.3f / 255, pixels off by more than 24: %.2f %%, "
+                      "pixels that differ at all: %ld (largest difference %d)\n",
+                      reference.c_str(), total / pixels, 100.0 * static_cast<double>(differing) / pixels,
+                      changed, largest);
         compared = line;
     }
     const RenderStats stats = render->stats();
@@ -294,13 +448,16 @@ int main(int argc, char** argv) {
                 templatePath.empty() ? "showcase figure, 6 parts" : templatePath.c_str(), renderers);
     std::printf("frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target < 16 ms)\n",
                 frames, times.Mean(), times.Median(), times.P95());
-    std::printf("main thread CPU per frame: %.2f ms, waiting for the rasteriser at the end: %.2f ms\n",
-                times.cpuPerFrame, times.finishMs);
+    std::printf(
+        "main thread CPU per frame: %.2f ms, waiting for the rasteriser at the end: %.2f ms, all threads' CPU: "
+        "%.2f ms\n",
+        times.cpuPerFrame, times.finishMs, times.processCpuPerFrame);
     std::printf(
         "draw calls: 3D %d (instances %d, shadow casters %d, effect quads %d) + canvas %d = %d (target < "
         "100)\n",
         stats.drawCalls, stats.instances, stats.shadowCasters, stats.effectQuads, ui->lastDrawCalls(),
         stats.drawCalls + ui->lastDrawCalls());
+    std::printf("triangles: main pass %lld, shadow pass %lld\n", stats.triangles, stats.shadowTriangles);
     std::printf("canvas rebuilds over 60 unchanged frames: %d\n", rebuilds);
     if (!compared.empty()) std::printf("%s", compared.c_str());
     app.Stop();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Primitives.h"
@@ -19,8 +20,10 @@ TEST(Primitives, WindOutwardsAndHaveTheirDocumentedSize) {
                           {MeshKind::Cone, {1, 1, 1}},    {MeshKind::Plane, {10, 0, 10}},
                           {MeshKind::Quad, {1, 1, 0}}};
     for (const Case& c : cases) {
-        for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Proxy}) {
-            const MeshData m = MakePrimitive(c.kind, detail);
+        for (int variant = 0; variant < 5; ++variant) {  // the four details, then the Tiny shadow stand-in
+            const MeshDetail detail = static_cast<MeshDetail>(std::min(variant, 3));
+            const MeshData m =
+                variant < 4 ? MakePrimitive(c.kind, detail) : MakeShadowPrimitive(c.kind, detail);
             const std::string name(MeshKindName(c.kind));
             ASSERT_FALSE(m.indices.empty()) << name;
             ASSERT_EQ(m.indices.size() % 3, 0u) << name;
@@ -91,7 +94,7 @@ TEST(Primitives, DetailForScreenSizeKeepsTheOutlineWithinAPixel) {
         EXPECT_GE(static_cast<int>(d), static_cast<int>(previous)) << r << " px";
         previous = d;
     }
-    EXPECT_EQ(previous, MeshDetail::Proxy);
+    EXPECT_EQ(previous, MeshDetail::Tiny);
     EXPECT_EQ(DetailForScreenRadius(100.0f), MeshDetail::Full);
 }
 

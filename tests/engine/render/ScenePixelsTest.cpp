@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderOptions.h"
 #include "engine/render/Screen.h"
@@ -77,6 +78,27 @@ TEST_F(ScenePixels, ManyRenderersShareFewDrawCallsAndOnlyVisibleOnesAreDrawn) {
     EXPECT_EQ(s.instances, 300);
     EXPECT_EQ(s.shadowCasters, 320);
     EXPECT_LE(s.drawCalls, 4);  // sky, one batch, one shadow batch (and nothing per object)
+}
+
+// Shadow casters are drawn at the detail their size in shadow texels needs: a thin part (a few
+// centimetres, under a texel of the default 40 m shadow map) as the square Tiny mesh, a thick one
+// as the proxy, never finer.
+TEST_F(ScenePixels, ShadowCastersTakeTheirDetailFromTheirSizeInShadowTexels) {
+    auto capsule = [&](Vector3 at, float width) {
+        MeshRenderer* r = Box(at, Color(1, 1, 1, 1));
+        r->mesh = MeshKind::Capsule;
+        r->transform().SetLocalScale({width, 0.5f, width});
+    };
+    for (int i = 0; i < 6; ++i) capsule({static_cast<float>(i) - 3, 0, 8}, 0.04f);
+    for (int i = 0; i < 4; ++i) capsule({static_cast<float>(i) - 2, 1, 10}, 1.0f);
+    harness->Step(1);
+    auto triangles = [](MeshDetail d) {
+        return static_cast<long long>(MakePrimitive(MeshKind::Capsule, d).indices.size() / 3);
+    };
+    ASSERT_LT(triangles(MeshDetail::Tiny), triangles(MeshDetail::Proxy));
+    EXPECT_EQ(render->stats().shadowCasters, 10);
+    EXPECT_EQ(render->stats().shadowTriangles,
+              6 * triangles(MeshDetail::Tiny) + 4 * triangles(MeshDetail::Proxy));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "UiTestScene.h"
 #include "engine/render/Camera.h"
@@ -144,6 +145,54 @@ TEST(CanvasPixels, WorldSpaceCanvasIsDrawnInTheSceneAndHiddenBehindNearerGeometr
     EXPECT_NEAR(above.r, aside.r, 8);
     EXPECT_NEAR(above.g, aside.g, 8);
     EXPECT_EQ(s.harness->log().Count("error"), 0);
+}
+
+// A crowd's bars: many world-space canvases cost one draw call per texture, not one per canvas,
+// and still blend in depth order (nearer over farther) where they overlap on screen.
+TEST(CanvasPixels, WorldSpaceCanvasesShareOneDrawPerTexture) {
+    UiTestScene s(/*withRender=*/true);
+    auto* render = EngineModules::Get<RenderModule>();
+    if (!render || !render->hasGraphics()) GTEST_SKIP() << "no GL context (offscreen driver unavailable)";
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color::Black();
+    auto panel = [](const std::string& name, Vector3 at, Color colour) {
+        GameObject* p = GameObject::Create(name);
+        p->transform().SetPosition(at);
+        p->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+        p->AddComponent<RectTransform>()->sizeDelta = {60, 30};
+        p->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+        p->AddComponent<Image>()->color = colour;
+        return p;
+    };
+    // A row of bars in alternating colours, then a far red and a near green one overlapping.
+    const int kRow = 12;
+    for (int i = 0; i < kRow; ++i)
+        panel("Bar" + std::to_string(i), {-2.2f + 0.4f * static_cast<float>(i), 1.5f, 8},
+              i % 2 ? Color(0, 0, 1, 1) : Color(1, 1, 0, 1));
+    panel("Far", {0, 0, 9}, Color(1, 0, 0, 1));
+    panel("Near", {0.3f, 0, 6}, Color(0, 1, 0, 1));
+    GameObject* labelled = panel("Labelled", {0, -1.5f, 8}, Color(1, 1, 1, 0));
+    labelled->AddComponent<Text>()->text = "12";
+
+    s.harness->Step(2);
+    EXPECT_EQ(EngineModules::Get<UiModule>()->lastDrawCalls(), 2) << "one for the bars, one for the text";
+    const Bitmap shot = Screenshot::Capture(540, 960);
+    auto at = [&](Vector3 world) {
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        return shot.At(static_cast<int>(p.x), shot.height() - 1 - static_cast<int>(p.y));
+    };
+    for (int i = 0; i < kRow; ++i) {
+        const Rgba8 c = at({-2.2f + 0.4f * static_cast<float>(i), 1.5f, 8});
+        EXPECT_GT(i % 2 ? c.b : c.g, 200) << "bar " << i;
+        EXPECT_LT(i % 2 ? c.r : c.b, 40) << "bar " << i;
+    }
+    const Rgba8 overlap = at({0.3f, 0, 6}), farOnly = at({-0.25f, 0, 9});
+    EXPECT_GT(overlap.g, 200) << "the near bar blends over the far one";
+    EXPECT_LT(overlap.r, 40);
+    EXPECT_GT(farOnly.r, 200);
+    EXPECT_LT(farOnly.g, 40);
 }
 
 // The mesh is built with or without GL, so this runs headless.
