@@ -21,7 +21,8 @@
 // physics_share, allocs_per_frame (global operator new), alloc_frames (frames that allocated at
 // all), allocs_median (allocations in the median frame) and draw_calls (the 3D renderer's and the
 // UI's, per frame; zero headless, where nothing is drawn, unless GS_BENCH_RENDER=1 renders
-// offscreen).
+// offscreen); BM_GeneratedBattle adds within_1m, how tightly its crowd is packed after the measured
+// frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -225,6 +226,17 @@ void BM_GeneratedBattle(benchmark::State& state) {
     game.harness->Step(warmup);
     MeasureFrames(state, game);
     state.counters["units"] = double(service->teamBTransforms.size());
+    // How tightly the crowd is packed at the end: the mean number of other units standing within
+    // 1 m of a unit. Units of radius 0.35 m that keep apart leave room for about 10 there; many
+    // more means they stand on top of each other, and every neighbour query grows with the crowd.
+    std::vector<engine::Vector3> at;
+    at.reserve(service->teamBTransforms.size());
+    for (const auto& ref : service->teamBTransforms)
+        if (const engine::Transform* t = ref.get()) at.push_back(t->position());
+    long long near = 0;
+    for (size_t i = 0; i < at.size(); ++i)
+        for (size_t j = i + 1; j < at.size(); ++j) near += glm::distance(at[i], at[j]) < 1.0f ? 2 : 0;
+    state.counters["within_1m"] = at.empty() ? 0.0 : double(near) / double(at.size());
 }
 BENCHMARK(BM_GeneratedBattle)
     ->Arg(50)
@@ -233,6 +245,7 @@ BENCHMARK(BM_GeneratedBattle)
     ->Arg(400)
     ->Arg(800)
     ->Arg(1600)
+    ->Arg(2000)
     ->Arg(3200)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)

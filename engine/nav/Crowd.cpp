@@ -4,6 +4,8 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <iterator>
 #include <new>
@@ -25,10 +27,13 @@ dtCrowdAgentParams ToDetour(const CrowdAgentParams& p, bool steering) {
     d.height = p.height;
     d.maxAcceleration = p.maxAcceleration;
     d.maxSpeed = p.maxSpeed;
-    // Measured with 400 units crowding a gate: neighbours within 8 radii instead of 12 let fewer
-    // units through to the front (more of them kept steering, and the crowd step cost 13 % more);
-    // path shortcuts looked for over 15 radii instead of 30 changed nothing measurable.
-    d.collisionQueryRange = p.radius * 12.0f;
+    // Neighbours are looked for within 6 radii. DetourCrowd takes the first 32 agents its grid
+    // yields for the query box and keeps the 6 nearest of those: in a dense crowd a wide box
+    // (12 radii used to be asked for) yields agents from its far corner cells, the agents actually
+    // touching go unseen, and a crowd pressing on a gate collapsed onto a few points (1600 units:
+    // 700 others within 1 m of each). Path shortcuts looked for over 15 radii instead of 30
+    // changed nothing measurable.
+    d.collisionQueryRange = p.radius * 6.0f;
     d.pathOptimizationRange = p.radius * 30.0f;
     d.separationWeight = 2.0f;
     d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
@@ -220,7 +225,112 @@ void Crowd::SyncSteering(int agent) {
 }
 
 void Crowd::Update(float dt) {
-    if (dt > 0) _crowd->update(dt, nullptr);
+    if (!(dt > 0)) return;
+    _crowd->update(dt, nullptr);
+    SpreadOverlaps();
+}
+
+namespace {
+
+uint32_t CellHash(int x, int z) {
+    return uint32_t(x) * 73856093u ^ uint32_t(z) * 19349663u;
+}
+
+}  // namespace
+
+// DetourCrowd separates an agent from at most its six nearest neighbours and averages their
+// pushes, and it cannot part two agents that stand on the very same point unless one of them
+// wants to walk somewhere. A crowd pressing on one spot (a gate, a corner of the mesh) therefore
+// collapses: hundreds of agents end up on a few points, and every neighbour query and every
+// physics pair of those agents grows with the crowd. This pass looks at every pair of agents
+// closer than their radii (a hashed grid of cells one agent diameter wide) and moves each along
+// the mesh by half the overlap, coincident ones in a direction fixed by the pair's handles.
+void Crowd::SpreadOverlaps() {
+    const int count = _crowd->getAgentCount();
+    _spread.clear();
+    float maxRadius = 0;
+    for (int i = 0; i < count; ++i) {
+        const dtCrowdAgent* a = _crowd->getAgent(i);
+        if (!a->active || a->state != DT_CROWDAGENT_STATE_WALKING || !_slots[size_t(i)].params.avoidOthers)
+            continue;
+        _spread.push_back(SpreadAgent{a->npos[0], a->npos[1], a->npos[2], a->params.radius, a->params.height,
+                                      0, 0, i, 0.0f, 0.0f});
+        maxRadius = std::max(maxRadius, a->params.radius);
+    }
+    const size_t n = _spread.size();
+    if (n < 2 || !(maxRadius > 0)) return;
+    const float inv = 1.0f / (2.0f * maxRadius);  // cells one diameter wide: overlaps are 3 x 3 cells apart at most
+    for (SpreadAgent& a : _spread) {
+        a.cx = int(std::floor(a.x * inv));
+        a.cz = int(std::floor(a.z * inv));
+    }
+
+    // Counting sort of the agents into hash buckets (a power of two at least twice the agents):
+    // _bucketStart[b] is the first entry of bucket b in _cells, _bucketStart[buckets] = n.
+    const size_t buckets = std::bit_ceil(n * 2);
+    const size_t mask = buckets - 1;
+    _bucketStart.assign(buckets + 1, 0);
+    _cells.resize(n);
+    for (const SpreadAgent& a : _spread) ++_bucketStart[CellHash(a.cx, a.cz) & mask];
+    for (size_t b = 1; b < buckets; ++b) _bucketStart[b] += _bucketStart[b - 1];
+    _bucketStart[buckets] = int(n);
+    for (size_t k = n; k-- > 0;) _cells[size_t(--_bucketStart[CellHash(_spread[k].cx, _spread[k].cz) & mask])] = int(k);
+
+    for (size_t ia = 0; ia < n; ++ia) {
+        SpreadAgent& a = _spread[ia];
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = a.cx + dx, z = a.cz + dz;
+                const size_t bucket = CellHash(x, z) & mask;
+                for (int k = _bucketStart[bucket]; k < _bucketStart[bucket + 1]; ++k) {
+                    const size_t ib = size_t(_cells[size_t(k)]);
+                    SpreadAgent& b = _spread[ib];
+                    if (ib <= ia || b.cx != x || b.cz != z) continue;  // each pair once
+                    const float reach = a.r + b.r;
+                    const float ex = a.x - b.x;
+                    const float ez = a.z - b.z;
+                    const float d2 = ex * ex + ez * ez;
+                    if (d2 >= reach * reach) continue;
+                    if (std::fabs(a.y - b.y) > 0.5f * (a.h + b.h)) continue;
+                    float ux = 0, uz = 0;
+                    const float d = std::sqrt(d2);
+                    if (d > 1e-4f) {
+                        ux = ex / d;
+                        uz = ez / d;
+                    } else {
+                        // The same spot: a direction of the pair's own (golden-angle steps).
+                        const float angle =
+                            float((uint32_t(a.agent) * 2654435761u ^ uint32_t(b.agent)) & 0xffffu) * 2.39996323f;
+                        pmath::SinCos(angle, uz, ux);
+                    }
+                    const float half = 0.5f * (reach - d);
+                    a.px += ux * half;
+                    a.pz += uz * half;
+                    b.px -= ux * half;
+                    b.pz -= uz * half;
+                }
+            }
+    }
+
+    dtNavMeshQuery* query = _mesh.detourQuery();
+    for (const SpreadAgent& s : _spread) {
+        float px = s.px, pz = s.pz;
+        const float len2 = px * px + pz * pz;
+        if (len2 < 1e-10f) continue;
+        // Many small overlaps add up; no agent moves more than its radius in one step.
+        if (len2 > s.r * s.r) {
+            const float k = s.r / std::sqrt(len2);
+            px *= k;
+            pz *= k;
+        }
+        dtCrowdAgent* a = _crowd->getEditableAgent(s.agent);
+        const float to[3] = {s.x + px, s.y, s.z + pz};
+        a->corridor.movePosition(to, query, _crowd->getFilter(a->params.queryFilterType));
+        const float* at = a->corridor.getPos();
+        a->npos[0] = at[0];
+        a->npos[1] = at[1];
+        a->npos[2] = at[2];
+    }
 }
 
 Vector3 Crowd::Position(int agent) const {

@@ -2,6 +2,7 @@
 // separation. Agents are small integer handles; a handle of a removed agent reads as invalid.
 // The crowd starts with room for `initialCapacity` agents and doubles its room whenever an agent
 // finds none: handles, positions, velocities, paths and destinations carry over unchanged.
+// After each step agents that still overlap are pushed apart (see SpreadOverlaps).
 #pragma once
 
 #include <memory>
@@ -63,6 +64,8 @@ private:
     void SyncSteering(int agent);
     // Moves every agent into a crowd with twice the room (same handles, same state).
     void Grow();
+    // Pushes apart agents that still overlap after the crowd step (see Update).
+    void SpreadOverlaps();
 
     const NavMesh& _mesh;
     float _maxAgentRadius;
@@ -76,6 +79,16 @@ private:
     };
     std::vector<Slot> _slots;
     mutable std::vector<float> _straight;  // scratch for RemainingDistance
+    // Scratch for SpreadOverlaps, kept between steps so that a step allocates nothing.
+    struct SpreadAgent {
+        float x, y, z, r, h;  // position, radius, height
+        int cx, cz;           // grid cell
+        int agent;
+        float px, pz;  // push gathered
+    };
+    std::vector<SpreadAgent> _spread;
+    std::vector<int> _bucketStart;
+    std::vector<int> _cells;  // indices into _spread, by bucket
 };
 
 }  // namespace engine::nav

@@ -98,7 +98,8 @@ TEST(NavAgent, StoppingDistanceIsStoppedAndResetPath) {
     ASSERT_TRUE(agent->SetDestination({5, 0, -5}));  // 10 m straight along the open floor
     h.StepSeconds(5);
     EXPECT_TRUE(agent->hasPath()) << "arrival keeps the destination";
-    EXPECT_LE(agent->remainingDistance(), 3.0f);
+    // At the stopping distance to within the round-off of the braking steps (a few micrometres).
+    EXPECT_LE(agent->remainingDistance(), 3.0f + 1e-3f);
     EXPECT_GT(agent->remainingDistance(), 2.0f) << "braked at the stopping distance, not at the goal";
     EXPECT_LT(glm::length(agent->velocity()), 0.1f);
 

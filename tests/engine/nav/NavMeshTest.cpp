@@ -3,6 +3,7 @@
 #include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +164,39 @@ TEST(NavMesh, ACrowdGrowsOnDemandAndItsAgentsWalkOnUnchanged) {
         }
     }
     EXPECT_GT(glm::length(small.Position(handles[0]) - Vector3(-6, 0, -5)), 10.0f) << "walked on after growing";
+}
+
+// The closest two of `agents` (horizontal distance).
+float ClosestPair(const Crowd& crowd, const std::vector<int>& agents) {
+    float best = 1e9f;
+    for (size_t i = 0; i < agents.size(); ++i)
+        for (size_t j = i + 1; j < agents.size(); ++j) {
+            Vector3 d = crowd.Position(agents[i]) - crowd.Position(agents[j]);
+            d.y = 0;
+            best = std::min(best, glm::length(d));
+        }
+    return best;
+}
+
+// Agents put down on one spot step apart until they no longer overlap, whether they stand or all
+// want to go to one point by the wall: a crowd never collapses onto a few points.
+TEST(NavMesh, AgentsOnOneSpotStepApart) {
+    auto mesh = BakeArena();
+    ASSERT_TRUE(mesh);
+    for (const bool walking : {false, true}) {
+        SCOPED_TRACE(walking ? "walking to a point by the wall" : "standing");
+        Crowd crowd(*mesh, 64, 1.0f);
+        std::vector<int> agents;
+        for (int i = 0; i < 24; ++i) {
+            agents.push_back(crowd.Add({2, 0, 5}, CrowdAgentParams{}));
+            ASSERT_GE(agents.back(), 0);
+            if (walking) {
+                ASSERT_TRUE(crowd.SetDestination(agents.back(), {2, 0, 1.2f}));
+            }
+        }
+        for (int i = 0; i < 250; ++i) crowd.Update(0.02f);
+        EXPECT_GT(ClosestPair(crowd, agents), 0.8f) << "radius 0.5: at most a little overlap";
+    }
 }
 
 TEST(NavMesh, BakeFailuresSayWhy) {
