@@ -23,10 +23,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "client/components/GameComponents.h"
+#include "client/debug/GameDebugWindow.h"
+#include "client/services/ads/RegisterAdsTypes.h"
+#include "client/view/GameStartup.h"
+#include "engine/anim/AnimationModule.h"
 #include "engine/app/App.h"
+#include "engine/core/Paths.h"
+#include "engine/ecs/Ecs.h"
+#include "engine/ecs/ui/UiEvents.h"
+#include "engine/nav/NavModule.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -37,23 +48,9 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
+#include "engine/sdk/runtime/SdkModule.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiModule.h"
-#if GATESLING_RENDER_FIGURES_LEVEL
-#include <filesystem>
-
-#include "client/components/GameComponents.h"
-#include "client/debug/GameDebugWindow.h"
-#include "client/services/ads/RegisterAdsTypes.h"
-#include "client/view/GameStartup.h"
-#include "engine/anim/AnimationModule.h"
-#include "engine/core/Paths.h"
-#include "engine/ecs/Ecs.h"
-#include "engine/ecs/ui/UiEvents.h"
-#include "engine/nav/NavModule.h"
-#include "engine/physics/PhysicsModule.h"
-#include "engine/sdk/runtime/SdkModule.h"
-#endif
 
 using namespace engine;
 
@@ -98,7 +95,6 @@ FrameTimes TimeFrames(App& app, int frames) {
     return times;
 }
 
-#if GATESLING_RENDER_FIGURES_LEVEL
 // The first level as a new player meets it, rendered offscreen; prints its frame figures.
 int RenderLevel(int frames, int width, int height, const std::string& screenshot) {
     std::string dataDir = (std::filesystem::temp_directory_path() / "gs-figures-XXXXXX").string();
@@ -169,7 +165,6 @@ int RenderLevel(int frames, int width, int height, const std::string& screenshot
     std::filesystem::remove_all(dataDir, ec);
     return status;
 }
-#endif
 
 }  // namespace
 
@@ -205,12 +200,7 @@ int main(int argc, char** argv) {
     RenderOptions::Get().height = height;
     Screen::SetSize(width, height);
     if (level) {
-#if GATESLING_RENDER_FIGURES_LEVEL
         return RenderLevel(frames, width, height, screenshot);
-#else
-        std::fprintf(stderr, "render_figures: built without the game, --level is not available\n");
-        return 2;
-#endif
     }
     EngineModules::Register(std::make_unique<RenderModule>());
     EngineModules::Register(std::make_unique<UiModule>());
