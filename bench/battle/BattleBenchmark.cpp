@@ -366,7 +366,7 @@ void BM_FirstSceneBattle(benchmark::State& state) {
 BENCHMARK(BM_FirstSceneBattle)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Played battles (see the top): the bot starts from the first scene and plays the save's level.
-void BM_PlayedBattle(benchmark::State& state, std::vector<std::string> saveFields) {
+void BM_PlayedBattle(benchmark::State& state, const std::vector<std::string>& saveFields) {
     Game game(saveFields, true);
     if (game.saveFailed()) {
         state.SkipWithError("the save could not be prepared (gatesling-save next to the benchmark)");

@@ -1,5 +1,6 @@
 #include "engine/core/Compat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -61,7 +62,7 @@ std::to_chars_result FloatToChars(char* first, char* last, double value, bool is
         text = fixed.size() <= scientific.size() ? fixed : scientific;
     }
     if (static_cast<size_t>(last - first) < text.size()) return {last, std::errc::value_too_large};
-    std::memcpy(first, text.data(), text.size());
+    std::copy(text.begin(), text.end(), first);  // no terminator: the caller's buffer holds the text alone
     return {first + text.size(), std::errc()};
 }
 

@@ -86,7 +86,7 @@ TEST(NrbfRead, ClassWithIdAndNullRunsAndLibraryVersions) {
 }
 
 TEST(NrbfRead, RejectsMalformedStreamsWithAReason) {
-    auto withB = [](Stream s) { return s + B(3) + Stream().End(); };
+    auto withB = [](const Stream& s) { return s + B(3) + Stream().End(); };
     const std::vector<std::tuple<const char*, std::function<Stream()>, const char*>> cases = {
         {"empty", [] { return Stream(); }, "empty stream"},
         {"not a stream", [] { return Stream().Raw("PK\3\4 zip?"); }, "not a serialization stream"},

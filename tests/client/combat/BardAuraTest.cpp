@@ -27,9 +27,8 @@ protected:
         const auto prefab = engine::Assets::Load<engine::Template>(path);
         EXPECT_NE(prefab, nullptr) << path;
         if (!prefab) return -1;
-        return GameExtension::CreateCharacter(world(), startup->sceneData.get(), service(),
-                                              *startup->config.get(), *prefab, at, engine::math::Identity(),
-                                              team);
+        return GameExtension::CreateCharacter(world(), startup->sceneData.get(), service(), *startup->config,
+                                              *prefab, at, engine::math::Identity(), team);
     }
 };
 
