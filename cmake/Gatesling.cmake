@@ -10,17 +10,9 @@ endif()
 # Adds every immediate subfolder of DIR that holds a CMakeLists.txt, or DIR itself when it has
 # one. Subfolders are searched recursively until a CMakeLists.txt is found, so tests/engine/ecs
 # joins without a tests/engine/CMakeLists.txt.
-# Folders listed in GATESLING_SKIP_DIRS (e.g. "tests/engine/scene") are left out: a way to build
-# the rest while one folder is half-written.
 function(gatesling_add_subdirectories dir)
-  if(dir IN_LIST GATESLING_SKIP_DIRS)
-    return()
-  endif()
   set(abs ${CMAKE_SOURCE_DIR}/${dir})
-  if(NOT IS_DIRECTORY ${abs})
-    return()
-  endif()
-  if(EXISTS ${abs}/CMakeLists.txt AND NOT abs STREQUAL CMAKE_SOURCE_DIR)
+  if(EXISTS ${abs}/CMakeLists.txt)
     add_subdirectory(${abs} ${CMAKE_BINARY_DIR}/${dir})
     return()
   endif()

@@ -115,7 +115,8 @@ void Start(const ClipInfo& info, float gain, float pan) {
         // Mapped by hand: what std::uniform_real_distribution makes of the draws differs between
         // standard libraries, and a run should sound the same wherever it is replayed.
         std::minstd_rand& r = Variation();
-        const double u = static_cast<double>(r() - r.min()) / static_cast<double>(r.max() - r.min());
+        const double u = static_cast<double>(r() - std::minstd_rand::min()) /
+                         static_cast<double>(std::minstd_rand::max() - std::minstd_rand::min());
         pitch += info.pitchJitter * static_cast<float>(2.0 * u - 1.0);
     }
     engine::Audio::Play(info.name, gain * info.gain, pan, pitch);

@@ -47,7 +47,7 @@ void Animator::Rebind() {
     Bind();
 }
 
-void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
+void Animator::SetController(const std::shared_ptr<const AnimatorController>& c) {
     controller = c ? AssetRef<AnimatorController>(c->assetPath, c) : AssetRef<AnimatorController>();
     Bind();
 }

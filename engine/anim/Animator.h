@@ -92,7 +92,7 @@ public:
     // The bone the avatar names for `bone`, or null (no avatar, unmapped, or not found).
     Transform* GetBoneTransform(HumanBodyBones bone) const;
     // Swaps the controller at run time (null stops animating) and rebinds.
-    void SetController(std::shared_ptr<const AnimatorController> c);
+    void SetController(const std::shared_ptr<const AnimatorController>& c);
     // Looks the bones up again and takes their current local values as the rest pose; playback
     // restarts in the default states with default parameters.
     void Rebind();

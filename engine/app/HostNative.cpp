@@ -59,6 +59,7 @@ private:
 
 }  // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): one signature with the web host, which keeps them
 int Run(RunSteps steps) {
     const SignalQuit signals;  // before the platform starts: the window layer then keeps these handlers
     if (steps.start()) {

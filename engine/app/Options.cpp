@@ -42,7 +42,7 @@ Options::ParseResult Options::Parse(int argc, const char* const* argv) {
     ParseResult result;
     const std::string program =
         argc > 0 ? std::string(argv[0]).substr(std::string(argv[0]).find_last_of('/') + 1) : "gatesling";
-    auto fail = [&](std::string message) {
+    auto fail = [&](const std::string& message) {
         result.ok = false;
         result.error = program + ": " + message;
         return result;

@@ -10,7 +10,7 @@ constexpr int kBlock = 64;  // frames per limiter decision
 }
 
 Mixer::Mixer(int outputRate, int effectVoices) : _rate(std::max(8000, outputRate)) {
-    _voices.resize(static_cast<size_t>(std::max(1, effectVoices) + kMusicVoices));
+    _voices.resize(static_cast<size_t>(std::max(1, effectVoices)) + kMusicVoices);
     _sum.resize(2 * kBlock);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/Compat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -35,8 +36,10 @@ std::to_chars_result FloatToChars(char* first, char* last, double value, bool is
         const int exponent = std::atoi(s.c_str() + e + 1);
         const std::string sign = negative ? "-" : "";
 
-        std::string scientific = sign + mantissa[0];
-        if (mantissa.size() > 1) scientific += "." + mantissa.substr(1);
+        // Appended piece by piece: GCC 12 sees an overlapping copy in "." + string (a false report).
+        std::string scientific = sign;
+        scientific += mantissa[0];
+        if (mantissa.size() > 1) scientific.append(1, '.').append(mantissa, 1);
         char exp[16];
         std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         scientific += exp;
@@ -51,15 +54,15 @@ std::to_chars_result FloatToChars(char* first, char* last, double value, bool is
                 std::snprintf(exact, sizeof exact, "%.0f", std::fabs(value));
                 fixed += exact;
             } else {
-                fixed += mantissa.substr(0, whole) + "." + mantissa.substr(whole);
+                fixed.append(mantissa, 0, whole).append(1, '.').append(mantissa, whole);
             }
         } else {
-            fixed += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;
+            fixed.append("0.").append(static_cast<size_t>(-exponent - 1), '0').append(mantissa);
         }
         text = fixed.size() <= scientific.size() ? fixed : scientific;
     }
     if (static_cast<size_t>(last - first) < text.size()) return {last, std::errc::value_too_large};
-    std::memcpy(first, text.data(), text.size());
+    std::copy(text.begin(), text.end(), first);  // no terminator: the caller's buffer holds the text alone
     return {first + text.size(), std::errc()};
 }
 

@@ -17,7 +17,7 @@ struct Fnv1a {
     // The object representation of a plain value (padding included: hash only types without it).
     template <class T>
     void Pod(const T& v) {
-        Bytes(&v, sizeof v);
+        Bytes(&v, sizeof v);  // NOLINT(bugprone-sizeof-expression): a pointer is hashed by its value
     }
 };
 

@@ -80,32 +80,32 @@ void NavMeshAgent::ParamsChanged() {
 
 // ---- settings -------------------------------------------------------------------------------------
 
-void NavMeshAgent::SetSpeed(float v) {
-    if (!CheckValue(*this, "speed", v, true)) return;
-    _speed = v;
+void NavMeshAgent::SetSpeed(float metresPerSecond) {
+    if (!CheckValue(*this, "speed", metresPerSecond, true)) return;
+    _speed = metresPerSecond;
     ParamsChanged();
 }
-void NavMeshAgent::SetAngularSpeed(float v) {
-    if (CheckValue(*this, "angularSpeed", v, true)) _angularSpeed = v;
+void NavMeshAgent::SetAngularSpeed(float degreesPerSecond) {
+    if (CheckValue(*this, "angularSpeed", degreesPerSecond, true)) _angularSpeed = degreesPerSecond;
 }
-void NavMeshAgent::SetAcceleration(float v) {
-    if (!CheckValue(*this, "acceleration", v, false)) return;
-    _acceleration = v;
+void NavMeshAgent::SetAcceleration(float metresPerSecond2) {
+    if (!CheckValue(*this, "acceleration", metresPerSecond2, false)) return;
+    _acceleration = metresPerSecond2;
     ParamsChanged();
 }
-void NavMeshAgent::SetStoppingDistance(float v) {
-    if (!CheckValue(*this, "stoppingDistance", v, true)) return;
-    _stoppingDistance = v;
+void NavMeshAgent::SetStoppingDistance(float metres) {
+    if (!CheckValue(*this, "stoppingDistance", metres, true)) return;
+    _stoppingDistance = metres;
     _arrived = false;  // checked again at the next step
 }
-void NavMeshAgent::SetRadius(float v) {
-    if (!CheckValue(*this, "radius", v, false)) return;
-    _radius = v;
+void NavMeshAgent::SetRadius(float metres) {
+    if (!CheckValue(*this, "radius", metres, false)) return;
+    _radius = metres;
     ParamsChanged();
 }
-void NavMeshAgent::SetHeight(float v) {
-    if (!CheckValue(*this, "height", v, false)) return;
-    _height = v;
+void NavMeshAgent::SetHeight(float metres) {
+    if (!CheckValue(*this, "height", metres, false)) return;
+    _height = metres;
     ParamsChanged();
 }
 void NavMeshAgent::SetAvoidOthers(bool avoid) {

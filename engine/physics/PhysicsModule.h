@@ -47,21 +47,21 @@ public:
     void SyncTransforms(bool force = false);
 
     // ---- used by the components --------------------------------------------------------------
-    void Register(Rigidbody& body);
-    void Unregister(Rigidbody& body);
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb);
     void Register(Collider& collider);
     void Unregister(Collider& collider);
     void Register(Joint& joint);
     void Unregister(Joint& joint);
     void RebuildCollider(Collider& collider);
     void RebuildJoint(Joint& joint);
-    void ApplyBodySettings(Rigidbody& body);
+    void ApplyBodySettings(Rigidbody& rb);
 
 private:
     Rigidbody* OwnerBody(const Collider& collider) const;  // nearest registered body up the tree
     void AttachCollider(Collider& collider);
     void DetachCollider(Collider& collider);
-    void ReattachCollidersUnder(Rigidbody& body, Rigidbody* leaving);
+    void ReattachCollidersUnder(Rigidbody& rb, Rigidbody* leaving);
     void UpdateJoints();
     void WriteBack();
     void Dispatch();

@@ -39,7 +39,7 @@ public:
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);  // m/s; ignored by kinematic bodies
     Vector3 angularVelocity() const;
-    void SetAngularVelocity(const Vector3& w);  // rad/s
+    void SetAngularVelocity(const Vector3& av);  // rad/s
     // Force: N over one fixed step; Acceleration: m/s^2 over one step; Impulse: N s;
     // VelocityChange: m/s. All act at the centre of mass.
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);

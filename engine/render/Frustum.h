@@ -12,7 +12,7 @@ namespace engine {
 
 class Frustum {
 public:
-    static Frustum FromViewProjection(const Matrix4& viewProj);
+    static Frustum FromViewProjection(const Matrix4& m);
 
     // False only when the sphere lies wholly outside one plane; spheres near a corner may pass
     // though they miss the volume, which costs a little drawing but never drops a visible object.

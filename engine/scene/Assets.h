@@ -116,6 +116,7 @@ public:
 
     // Registers (or replaces) how files become T. `kind` names it in messages ("material").
     template <class T>
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): moved on; the check misses it in a template
     static void RegisterKind(std::string kind, Loader<T> loader) {
         RegisterErased(
             typeid(T), std::move(kind),

@@ -101,8 +101,8 @@ void Coroutine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
     if (p.startingInline) return;
     // Finished after a wait (resumed by the scheduler): the parent goes on from here. Its co_await
     // ends by destroying this frame, so nothing of it is touched after the call.
-    std::coroutine_handle<> parent = p.parent;
-    parent.resume();
+    std::coroutine_handle<> caller = p.parent;
+    caller.resume();
 }
 
 void Coroutine::promise_type::unhandled_exception() {

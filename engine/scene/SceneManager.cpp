@@ -40,7 +40,7 @@ ManagerState& State() {
 void DestroyRoots(Scene& scene) {
     // Copy: hooks may add or remove roots while the scene goes.
     for (int guard = 0; guard < 8 && scene.rootCount() > 0; ++guard) {
-        const std::vector<GameObject*> roots = scene.rootObjects();
+        const std::vector<GameObject*>& roots = scene.rootObjects();
         std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
         for (auto& r : refs)
             if (GameObject* go = r.get()) SceneRuntime::DestroyObjectNow(*go);

@@ -54,7 +54,7 @@ public:
     // Trees finished building (loaded or copied): modules hear of their components, then
     // Awake/OnEnable run down each tree, roots in order.
     static void CompleteConstruction(const std::vector<GameObject*>& roots);
-    static void DestroyObjectNow(GameObject& object);
+    static void DestroyObjectNow(GameObject& root);
     static void DestroyComponentNow(Component& component);
     // Recomputes activeInHierarchy below `root` and runs the enable / disable hooks it implies.
     static void OnHierarchyActiveChanged(GameObject& root);

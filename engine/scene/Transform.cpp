@@ -50,6 +50,7 @@ uint64_t g_changeStamp = 0;
 // Bit for bit the value already held: writing it would change nothing, so nothing is marked.
 template <class T>
 bool Same(const T& a, const T& b) {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bits are what is compared, not values
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace

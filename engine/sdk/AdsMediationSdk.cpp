@@ -52,7 +52,7 @@ AdsMediationSdk::~AdsMediationSdk() {
     for (CallbackId id : _pending) _queue.Cancel(id);
 }
 
-CallbackId AdsMediationSdk::Later(double delaySeconds, std::function<void()> call, std::string what) {
+CallbackId AdsMediationSdk::Later(double delaySeconds, std::function<void()> call, const std::string& what) {
     auto holder = std::make_shared<CallbackId>(0);
     const CallbackId id = _queue.Schedule(
         delaySeconds,

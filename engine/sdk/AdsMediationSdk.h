@@ -150,7 +150,7 @@ private:
     AdFormatCallbacks& CallbacksOf(AdFormat format);
     Unit& UnitFor(AdFormat format, const std::string& adUnitId);
     const Unit* FindUnit(AdFormat format, const std::string& adUnitId) const;
-    CallbackId Later(double delaySeconds, std::function<void()> call, std::string what);
+    CallbackId Later(double delaySeconds, std::function<void()> call, const std::string& what);
     void Note(std::string event);
 
     SdkCallbackQueue& _queue;

@@ -70,8 +70,8 @@ private:
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD.
-std::vector<uint32_t> DecodeUtf8(std::string_view text);
+std::vector<uint32_t> DecodeUtf8(std::string_view s);
 // The same into `out` (cleared first), reusing its storage.
-void DecodeUtf8(std::string_view text, std::vector<uint32_t>& out);
+void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out);
 
 }  // namespace engine

@@ -86,7 +86,7 @@ TEST(NrbfRead, ClassWithIdAndNullRunsAndLibraryVersions) {
 }
 
 TEST(NrbfRead, RejectsMalformedStreamsWithAReason) {
-    auto withB = [](Stream s) { return s + B(3) + Stream().End(); };
+    auto withB = [](const Stream& s) { return s + B(3) + Stream().End(); };
     const std::vector<std::tuple<const char*, std::function<Stream()>, const char*>> cases = {
         {"empty", [] { return Stream(); }, "empty stream"},
         {"not a stream", [] { return Stream().Raw("PK\3\4 zip?"); }, "not a serialization stream"},
@@ -232,9 +232,9 @@ TEST(NrbfRead, TotalDepthIsBoundedHoweverObjectsAreLinked) {
     // can refuse it; 60,000 levels would once overflow the stack when the tree was freed.
     const ClassObject deepest = Nrbf::Read(ReferenceChain(Nrbf::kMaxDepth).bytes);
     const ClassObject* at = &deepest;
-    int levels = 0;
-    while ((at = at->GetObject("n")) != nullptr) ++levels;
-    EXPECT_EQ(levels, Nrbf::kMaxDepth);
+    int below = 0;
+    while ((at = at->GetObject("n")) != nullptr) ++below;
+    EXPECT_EQ(below, Nrbf::kMaxDepth);
     for (int levels : {Nrbf::kMaxDepth + 1, 60000}) {
         SCOPED_TRACE(levels);
         try {

@@ -30,10 +30,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "client/components/GameComponents.h"
+#include "client/debug/GameDebugWindow.h"
+#include "client/services/ads/RegisterAdsTypes.h"
+#include "client/view/GameStartup.h"
+#include "engine/anim/AnimationModule.h"
 #include "engine/app/App.h"
+#include "engine/core/Paths.h"
+#include "engine/ecs/Ecs.h"
+#include "engine/ecs/ui/UiEvents.h"
+#include "engine/nav/NavModule.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -44,9 +55,9 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
+#include "engine/sdk/runtime/SdkModule.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiModule.h"
-#if GATESLING_RENDER_FIGURES_LEVEL
 #include <filesystem>
 
 #include "client/GameInstall.h"
@@ -70,7 +81,6 @@
 #include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/sdk/runtime/SdkModule.h"
-#endif
 
 using namespace engine;
 
@@ -117,7 +127,6 @@ FrameTimes TimeFrames(App& app, int frames) {
     return times;
 }
 
-#if GATESLING_RENDER_FIGURES_LEVEL
 void PrintFrameFigures(const FrameTimes& t, int frames, const RenderModule& render, const UiModule& ui) {
     const RenderStats stats = render.stats();
     std::printf("frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target: median < 16 ms)\n",
@@ -302,7 +311,6 @@ int RenderBattle(int units, bool hurt, int warmup, int frames, int width, int he
     PrintFrameFigures(t, frames, *run.render, *run.ui);
     return 0;
 }
-#endif
 
 }  // namespace
 
@@ -345,13 +353,8 @@ int main(int argc, char** argv) {
     RenderOptions::Get().height = height;
     Screen::SetSize(width, height);
     if (level || battle >= 0) {
-#if GATESLING_RENDER_FIGURES_LEVEL
         if (battle >= 0) return RenderBattle(battle, hurt, warmup, frames, width, height, shadows, screenshot);
         return RenderLevel(frames, width, height, screenshot);
-#else
-        std::fprintf(stderr, "render_figures: built without the game, --level and --battle are not available\n");
-        return 2;
-#endif
     }
     EngineModules::Register(std::make_unique<RenderModule>());
     EngineModules::Register(std::make_unique<UiModule>());

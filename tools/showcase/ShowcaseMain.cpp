@@ -1,22 +1,14 @@
 // showcase: runs a scene (by default the render and UI showcase) in a window or headless with
-// --screenshot. Built with the game it installs what the game installs (the same modules and
-// options, as `gatesling --scene Showcase`); without it, the render and UI modules alone.
+// --screenshot. It installs what the game installs (the same modules and options, as
+// `gatesling --scene Showcase`).
 #include <string>
 #include <vector>
 
 #include "engine/app/App.h"
-#if GATESLING_SHOWCASE_GAME
 #include "client/GameInstall.h"
-#else
-#include "engine/ui/UiModule.h"
-#endif
 
 int main(int argc, char** argv) {
-#if GATESLING_SHOWCASE_GAME
     Client::InstallGame();
-#else
-    engine::RegisterRenderAndUi();
-#endif
     std::vector<const char*> args(argv, argv + argc);
     bool hasScene = false;
     for (int i = 1; i < argc; ++i)

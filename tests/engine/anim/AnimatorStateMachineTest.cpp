@@ -255,9 +255,9 @@ TEST(AnimatorControllerLoad, BadReferencesAreReportedAndTheRestStillWorks) {
     ASSERT_TRUE(built.controller);
     const std::vector<std::string> expected = {
         "anim/Broken.controller.json: /parameters/2/name: duplicate parameter 'go'",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message, split over two lines
         "anim/Broken.controller.json: /layers/0/states/1/clip: state 'B': clip 'lost.json' could not be "
-        "loaded: "
-        "no such file",
+        "loaded: no such file",
         "anim/Broken.controller.json: /layers/0/defaultState: names missing state 'Missing'; using 'A'",
         "anim/Broken.controller.json: /layers/0/states/0/transitions/0/to: transition from 'A' names missing "
         "state "

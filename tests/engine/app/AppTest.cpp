@@ -27,7 +27,7 @@ using gstest::Journal;
 namespace {
 
 // `log` (when given) receives the run's log lines, one per line.
-int RunApp(std::vector<std::string> args, std::string* err = nullptr, std::string* out = nullptr,
+int RunApp(const std::vector<std::string>& args, std::string* err = nullptr, std::string* out = nullptr,
            std::string* log = nullptr) {
     std::vector<const char*> argv{"gatesling"};
     for (const std::string& a : args) argv.push_back(a.c_str());

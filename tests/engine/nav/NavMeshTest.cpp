@@ -257,10 +257,10 @@ TEST(NavMeshCache, ABakeIsKeptOnDiskAndABadFileIsBakedAgain) {
         std::function<std::string(std::string)> spoil;
     };
     const Case cases[] = {
-        {"cut short", [](std::string s) { return s.substr(0, s.size() / 2); }},
+        {"cut short", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
         {"a byte of the tile changed", [](std::string s) { s[s.size() - 5] ^= 0x5a; return s; }},
-        {"not a cache file", [](std::string) { return std::string("hello"); }},
-        {"a byte too many", [](std::string s) { return s + "x"; }},
+        {"not a cache file", [](const std::string&) { return std::string("hello"); }},
+        {"a byte too many", [](const std::string& s) { return s + "x"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace engine::physics {
@@ -37,7 +38,7 @@ BodyId AddBall(PhysicsWorld& w, Vector3 at, float radius = 0.5f, int layer = 0, 
 }
 
 void Simulate(PhysicsWorld& w, float seconds, std::vector<ContactEvent>* log = nullptr) {
-    for (int i = 0; i < int(seconds / kDt + 0.5f); ++i) {
+    for (long i = 0; i < std::lround(seconds / kDt); ++i) {
         w.Step(kDt);
         if (log) log->insert(log->end(), w.Events().begin(), w.Events().end());
     }

@@ -22,7 +22,7 @@ struct Recorder {
         sdk.rewarded.onAdReceivedReward.Add(
             [this, &sdk](const std::string&, const AdReward&, const AdInfo&) { Add(sdk, "r", "reward"); });
     }
-    void Listen(AdsMediationSdk& sdk, AdFormatCallbacks& c, std::string f) {
+    void Listen(AdsMediationSdk& sdk, AdFormatCallbacks& c, const std::string& f) {
         c.onAdLoaded.Add([=, this, &sdk](const std::string&, const AdInfo&) { Add(sdk, f, "loaded"); });
         c.onAdLoadFailed.Add([=, this, &sdk](const std::string&, const AdErrorInfo& e) {
             errors.push_back(e);

@@ -127,8 +127,12 @@ TEST(UiMesh, LinearFillOfABorderedSpriteIsSlicedIntoTheFilledPart) {
     // The right end is the sprite's right border (u from 1 - 15/64 to 1) at its own size, so the
     // fill ends rounded.
     for (const auto& v : m.vertices()) {
-        if (std::abs(v.uv.x - 1) < 1e-6f) EXPECT_FLOAT_EQ(v.position.x, 260);
-        if (std::abs(v.uv.x - (1 - 15.0f / 64)) < 1e-6f) EXPECT_FLOAT_EQ(v.position.x, 245);
+        if (std::abs(v.uv.x - 1) < 1e-6f) {
+            EXPECT_FLOAT_EQ(v.position.x, 260);
+        }
+        if (std::abs(v.uv.x - (1 - 15.0f / 64)) < 1e-6f) {
+            EXPECT_FLOAT_EQ(v.position.x, 245);
+        }
     }
 
     // Narrower than its two borders: the ends shrink to fit, nothing overlaps.
