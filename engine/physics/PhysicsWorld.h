@@ -66,59 +66,59 @@ public:
 
     // ---- bodies -------------------------------------------------------------------------------
     BodyId CreateBody(const BodyDesc& desc);
-    void DestroyBody(BodyId body);  // also removes its shapes and the joints on it
+    void DestroyBody(BodyId id);  // also removes its shapes and the joints on it
     bool IsAlive(BodyId body) const;
     int BodyCount() const;
 
-    ShapeId AddShape(BodyId body, const ShapeDesc& shape);  // null id on a dead body or bad size
-    void RemoveShape(ShapeId shape);
+    ShapeId AddShape(BodyId body, const ShapeDesc& desc);  // null id on a dead body or bad size
+    void RemoveShape(ShapeId id);
     bool IsAlive(ShapeId shape) const;
-    void SetShapeEnabled(ShapeId shape, bool enabled);  // a disabled shape keeps its id but does nothing
-    void SetShapeLayer(ShapeId shape, int layer);
-    BodyId ShapeBody(ShapeId shape) const;
-    void* ShapeUser(ShapeId shape) const;
-    int ShapeLayer(ShapeId shape) const;
-    bool IsTrigger(ShapeId shape) const;
+    void SetShapeEnabled(ShapeId id, bool enabled);  // a disabled shape keeps its id but does nothing
+    void SetShapeLayer(ShapeId id, int layer);
+    BodyId ShapeBody(ShapeId id) const;
+    void* ShapeUser(ShapeId id) const;
+    int ShapeLayer(ShapeId id) const;
+    bool IsTrigger(ShapeId id) const;
 
-    void SetType(BodyId body, BodyType type);
-    BodyType Type(BodyId body) const;
-    void SetMass(BodyId body, float mass);
-    float Mass(BodyId body) const;
-    void SetUseGravity(BodyId body, bool useGravity);
-    bool UseGravity(BodyId body) const;
-    void SetDetectCollisions(BodyId body, bool detect);
-    bool DetectCollisions(BodyId body) const;
-    void SetBodyLayer(BodyId body, int layer);
-    void SetDamping(BodyId body, float linear, float angular);
-    void* BodyUser(BodyId body) const;
+    void SetType(BodyId id, BodyType type);
+    BodyType Type(BodyId id) const;
+    void SetMass(BodyId id, float mass);
+    float Mass(BodyId id) const;
+    void SetUseGravity(BodyId id, bool useGravity);
+    bool UseGravity(BodyId id) const;
+    void SetDetectCollisions(BodyId id, bool detect);
+    bool DetectCollisions(BodyId id) const;
+    void SetBodyLayer(BodyId id, int layer);
+    void SetDamping(BodyId id, float linear, float angular);
+    void* BodyUser(BodyId id) const;
 
     // Teleports the body (velocities kept). For kinematic bodies prefer MoveKinematic.
-    void SetPose(BodyId body, const Vector3& position, const Quaternion& rotation);
+    void SetPose(BodyId id, const Vector3& position, const Quaternion& rotation);
     // Kinematic bodies: the pose to reach by the end of the next step; the velocity that implies
     // is given to the body so that dynamic bodies it hits are pushed along.
-    void MoveKinematic(BodyId body, const Vector3& position, const Quaternion& rotation);
-    Vector3 Position(BodyId body) const;
-    Quaternion Rotation(BodyId body) const;
-    void SetVelocity(BodyId body, const Vector3& v);
-    Vector3 Velocity(BodyId body) const;
-    void SetAngularVelocity(BodyId body, const Vector3& w);
-    Vector3 AngularVelocity(BodyId body) const;
-    void WakeUp(BodyId body);
-    bool IsSleeping(BodyId body) const;
+    void MoveKinematic(BodyId id, const Vector3& position, const Quaternion& rotation);
+    Vector3 Position(BodyId id) const;
+    Quaternion Rotation(BodyId id) const;
+    void SetVelocity(BodyId id, const Vector3& v);
+    Vector3 Velocity(BodyId id) const;
+    void SetAngularVelocity(BodyId id, const Vector3& av);
+    Vector3 AngularVelocity(BodyId id) const;
+    void WakeUp(BodyId id);
+    bool IsSleeping(BodyId id) const;
     // A dynamic body stops (velocities zeroed) and sleeps until a contact, a pose or a velocity
     // wakes it; its island sleeps when every body in it does.
-    void Sleep(BodyId body);
+    void Sleep(BodyId id);
 
     // ---- joints -------------------------------------------------------------------------------
     // `b` may be null: the joint then holds body `a` to a fixed point in the world. Bodies joined
     // to each other do not collide with each other.
     JointId CreateConeTwist(BodyId a, BodyId b, const ConeTwistDesc& desc);
     JointId CreateHinge(BodyId a, BodyId b, const HingeDesc& desc);
-    void DestroyJoint(JointId joint);
+    void DestroyJoint(JointId id);
     bool IsAlive(JointId joint) const;
     // World positions of the joint's anchor as seen from body a and from body b (equal when the
     // joint holds); used to check how far a joint has been pulled apart.
-    void JointAnchors(JointId joint, Vector3* onA, Vector3* onB) const;
+    void JointAnchors(JointId id, Vector3* onA, Vector3* onB) const;
 
     // ---- queries ------------------------------------------------------------------------------
     // Nearest hit along the ray within maxDistance on the layers in `mask`. Shapes the ray starts

@@ -58,29 +58,18 @@
 #include "engine/sdk/runtime/SdkModule.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiModule.h"
-#include <filesystem>
 
 #include "client/GameInstall.h"
 #include "client/components/CharacterComponents.h"
 #include "client/components/DeathComponents.h"
-#include "client/components/GameComponents.h"
 #include "client/components/WaveComponents.h"
 #include "client/config/Config.h"
 #include "client/config/SceneData.h"
 #include "client/services/GameService.h"
 #include "client/systems/GameExtension.h"
 #include "client/view/EnemyWavePoint.h"
-#include "client/debug/GameDebugWindow.h"
-#include "client/view/GameStartup.h"
 #include "client/view/HealthBar_InstanceCanvas.h"
-#include "engine/anim/AnimationModule.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
-#include "engine/ecs/Ecs.h"
-#include "engine/ecs/ui/UiEvents.h"
-#include "engine/nav/NavModule.h"
-#include "engine/physics/PhysicsModule.h"
-#include "engine/sdk/runtime/SdkModule.h"
 
 using namespace engine;
 

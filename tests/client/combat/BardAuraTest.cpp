@@ -27,7 +27,7 @@ protected:
         const auto prefab = engine::Assets::Load<engine::Template>(path);
         EXPECT_NE(prefab, nullptr) << path;
         if (!prefab) return -1;
-        return GameExtension::CreateCharacter(world(), service(), *startup->config.get(), *prefab, at,
+        return GameExtension::CreateCharacter(world(), service(), *startup->config, *prefab, at,
                                               engine::math::Identity(), team);
     }
 };
