@@ -35,12 +35,16 @@ dtCrowdAgentParams ToDetour(const CrowdAgentParams& p, bool steering, float jamm
     // touching go unseen, and a crowd pressing on a gate collapsed onto a few points (1600 units:
     // 700 others within 1 m of each). Path shortcuts looked for over 15 radii instead of 30
     // changed nothing measurable.
+    // A jammed agent looks for shortcuts along its path only now and then (topology), not by a
+    // ray each step: it hardly moves, and neighbours within 4 radii instead of 6 were no faster.
+    const bool jammed = jammedSpeed > 0;
     d.collisionQueryRange = p.radius * 6.0f;
     d.pathOptimizationRange = p.radius * 30.0f;
     d.separationWeight = 2.0f;
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    if (!jammed) d.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
     if (p.avoidOthers) d.updateFlags |= DT_CROWD_SEPARATION;
-    if (p.avoidOthers && steering && !(jammedSpeed > 0)) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (p.avoidOthers && steering && !jammed) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     d.obstacleAvoidanceType = 0;
     d.queryFilterType = 0;
     return d;
