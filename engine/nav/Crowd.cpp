@@ -69,8 +69,8 @@ dtCrowd* MakeDetourCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius
 
 }  // namespace
 
-Crowd::Crowd(const NavMesh& mesh, int initialCapacity, float maxAgentRadius)
-    : _mesh(mesh), _maxAgentRadius(maxAgentRadius) {
+Crowd::Crowd(const NavMesh& mesh, int initialCapacity, float maxAgentRadius, const CrowdJamParams& jam)
+    : _mesh(mesh), _maxAgentRadius(maxAgentRadius), _jam(jam) {
     const int capacity = std::max(1, initialCapacity);
     _crowd = MakeDetourCrowd(mesh, capacity, maxAgentRadius);
     _slots.resize(size_t(capacity));

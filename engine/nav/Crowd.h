@@ -27,7 +27,8 @@ struct CrowdAgentParams {
     bool avoidOthers = true;    // steer around other agents
 };
 
-// How the crowd holds up agents that are stuck in a throng (see Crowd::TrackJams).
+// How the crowd holds up agents that are stuck in a throng (see Crowd::TrackJams); the module
+// takes these from the navmesh settings.
 struct CrowdJamParams {
     float window = 0.5f;       // seconds over which an agent's progress along its path is judged
     float jamBelow = 0.15f;    // jammed when it made less than this share of its full speed
@@ -37,7 +38,7 @@ struct CrowdJamParams {
 
 class Crowd {
 public:
-    Crowd(const NavMesh& mesh, int initialCapacity, float maxAgentRadius);
+    Crowd(const NavMesh& mesh, int initialCapacity, float maxAgentRadius, const CrowdJamParams& jam = {});
     ~Crowd();
     Crowd(const Crowd&) = delete;
     Crowd& operator=(const Crowd&) = delete;

@@ -386,9 +386,11 @@ TEST(NavMeshCache, ABakeIsKeptOnDiskAndABadFileIsBakedAgain) {
 TEST(NavMeshSettings, LoadsFieldsAndRejectsBadValues) {
     NavMeshSettings s;
     std::string error;
-    ASSERT_TRUE(s.LoadFromJson(R"({"agentRadius": 0.3, "cellSize": 0.1, "walkableLayers": [0, 3]})", "nav.json", &error))
+    ASSERT_TRUE(s.LoadFromJson(R"({"agentRadius": 0.3, "cellSize": 0.1, "walkableLayers": [0, 3], "jammedSpeed": 0.3})",
+                               "nav.json", &error))
         << error;
     EXPECT_FLOAT_EQ(s.agentRadius, 0.3f);
+    EXPECT_FLOAT_EQ(s.jammedSpeed, 0.3f);
     EXPECT_FLOAT_EQ(s.cellSize, 0.1f);
     EXPECT_EQ(s.walkableLayers, (1u << 0) | (1u << 3));
     struct Case {
@@ -399,7 +401,11 @@ TEST(NavMeshSettings, LoadsFieldsAndRejectsBadValues) {
                           Case{R"({"agentRadius": -1})", "/agentRadius: expected a number >= 0"},
                           Case{R"({"agentMaxSlope": 95})", "/agentMaxSlope: expected degrees below 90"},
                           Case{R"({"agentSpeed": 3})", "/agentSpeed: unknown setting"},
-                          Case{R"({"walkableLayers": [40]})", "/walkableLayers/0: expected a layer number"}}) {
+                          Case{R"({"walkableLayers": [40]})", "/walkableLayers/0: expected a layer number"},
+                          Case{R"({"jammedSpeed": 1.5})", "/jammedSpeed: expected a share of full speed"},
+                          Case{R"({"jammedSpeed": 0.1})", "/jamClearAbove: expected less than jammedSpeed"},
+                          Case{R"({"jamBelow": 0.22})", "/jamBelow: expected at most jamClearAbove"},
+                          Case{R"({"jamWindow": 0})", "/jamWindow: expected a number > 0"}}) {
         NavMeshSettings t = s;
         EXPECT_FALSE(t.LoadFromJson(c.json, "nav.json", &error)) << c.json;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
