@@ -30,10 +30,10 @@ struct CrowdAgentParams {
 // How the crowd holds up agents that are stuck in a throng (see Crowd::TrackJams); the module
 // takes these from the navmesh settings.
 struct CrowdJamParams {
-    float window = 0.5f;       // seconds over which an agent's progress along its path is judged
-    float jamBelow = 0.15f;    // jammed when it made less than this share of its full speed
-    float jammedSpeed = 0.25f; // share of its full speed a jammed agent walks at
-    float clearAbove = 0.2f;   // released when it made at least this share of its full speed
+    float window = 0.5f;        // seconds over which an agent's progress along its path is judged
+    float jamBelow = 0.15f;     // jammed when it made less than this share of its full speed
+    float jammedSpeed = 0.25f;  // share of its full speed a jammed agent walks at
+    float clearAbove = 0.2f;    // released when it made at least this share of its full speed
 };
 
 class Crowd {
