@@ -21,24 +21,30 @@ namespace {
 // `steering`: the agent walks to a destination. Sampling velocities around the others only helps
 // an agent that wants to go somewhere; one without a destination (or braked to a halt) keeps still
 // and is pushed aside by collisions only, which also spares the costliest part of a crowd step.
-dtCrowdAgentParams ToDetour(const CrowdAgentParams& p, bool steering) {
+// `jammedSpeed` > 0: the agent is held up in a jam; it walks at that share of its speed and does
+// not sample avoidance velocities either (in a throng every sample is blocked anyway).
+dtCrowdAgentParams ToDetour(const CrowdAgentParams& p, bool steering, float jammedSpeed = 0) {
     dtCrowdAgentParams d{};
     d.radius = p.radius;
     d.height = p.height;
     d.maxAcceleration = p.maxAcceleration;
-    d.maxSpeed = p.maxSpeed;
+    d.maxSpeed = jammedSpeed > 0 ? p.maxSpeed * jammedSpeed : p.maxSpeed;
     // Neighbours are looked for within 6 radii. DetourCrowd takes the first 32 agents its grid
     // yields for the query box and keeps the 6 nearest of those: in a dense crowd a wide box
     // (12 radii used to be asked for) yields agents from its far corner cells, the agents actually
     // touching go unseen, and a crowd pressing on a gate collapsed onto a few points (1600 units:
     // 700 others within 1 m of each). Path shortcuts looked for over 15 radii instead of 30
     // changed nothing measurable.
+    // A jammed agent looks for shortcuts along its path only now and then (topology), not by a
+    // ray each step: it hardly moves, and neighbours within 4 radii instead of 6 were no faster.
+    const bool jammed = jammedSpeed > 0;
     d.collisionQueryRange = p.radius * 6.0f;
     d.pathOptimizationRange = p.radius * 30.0f;
     d.separationWeight = 2.0f;
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    if (!jammed) d.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
     if (p.avoidOthers) d.updateFlags |= DT_CROWD_SEPARATION;
-    if (p.avoidOthers && steering) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (p.avoidOthers && steering && !jammed) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     d.obstacleAvoidanceType = 0;
     d.queryFilterType = 0;
     return d;
@@ -63,8 +69,8 @@ dtCrowd* MakeDetourCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius
 
 }  // namespace
 
-Crowd::Crowd(const NavMesh& mesh, int initialCapacity, float maxAgentRadius)
-    : _mesh(mesh), _maxAgentRadius(maxAgentRadius) {
+Crowd::Crowd(const NavMesh& mesh, int initialCapacity, float maxAgentRadius, const CrowdJamParams& jam)
+    : _mesh(mesh), _maxAgentRadius(maxAgentRadius), _jam(jam) {
     const int capacity = std::max(1, initialCapacity);
     _crowd = MakeDetourCrowd(mesh, capacity, maxAgentRadius);
     _slots.resize(size_t(capacity));
@@ -161,7 +167,7 @@ void Crowd::SetParams(int agent, const CrowdAgentParams& params) {
     if (!IsValid(agent)) return;
     Slot& s = _slots[size_t(agent)];
     s.params = params;
-    const dtCrowdAgentParams p = ToDetour(params, s.steering());
+    const dtCrowdAgentParams p = ToDetour(params, s.steering(), s.jammed ? _jam.jammedSpeed : 0.0f);
     _crowd->updateAgentParameters(agent, &p);
 }
 
@@ -197,6 +203,7 @@ bool Crowd::SetDestination(int agent, const Vector3& target) {
     s.hasTarget = true;
     s.stopped = false;
     s.target = Vector3(nearest[0], nearest[1], nearest[2]);
+    ClearJam(s);
     SyncSteering(agent);
     return true;
 }
@@ -206,6 +213,7 @@ void Crowd::ResetPath(int agent) {
     _crowd->resetMoveTarget(agent);
     _slots[size_t(agent)].hasTarget = false;
     _slots[size_t(agent)].stopped = false;
+    ClearJam(_slots[size_t(agent)]);
     SyncSteering(agent);
 }
 
@@ -214,20 +222,79 @@ void Crowd::Stop(int agent) {
     const float zero[3] = {0, 0, 0};
     _crowd->requestMoveVelocity(agent, zero);
     _slots[size_t(agent)].stopped = true;
+    ClearJam(_slots[size_t(agent)]);
     SyncSteering(agent);
 }
 
 void Crowd::SyncSteering(int agent) {
     const Slot& s = _slots[size_t(agent)];
-    const dtCrowdAgentParams p = ToDetour(s.params, s.steering());
-    if (p.updateFlags == _crowd->getAgent(agent)->params.updateFlags) return;
+    const dtCrowdAgentParams p = ToDetour(s.params, s.steering(), s.jammed ? _jam.jammedSpeed : 0.0f);
+    const dtCrowdAgentParams& now = _crowd->getAgent(agent)->params;
+    if (p.updateFlags == now.updateFlags && p.maxSpeed == now.maxSpeed) return;
     _crowd->updateAgentParameters(agent, &p);
+}
+
+void Crowd::ClearJam(Slot& s) {
+    s.jammed = false;
+    s.tracking = false;
+    s.progress = 0;
+    s.judged = 0;
 }
 
 void Crowd::Update(float dt) {
     if (!(dt > 0)) return;
     _crowd->update(dt, nullptr);
     SpreadOverlaps();
+    TrackJams(dt);
+}
+
+// Progress is the distance an agent moved toward the corner it steered for in this step (the
+// corners are found from where it stood before the step), so being pushed sideways or back in a
+// throng does not count. Agents without a path to follow (waiting for one, braking, at the end
+// of it) are not judged and not held up: they start over once they walk again.
+void Crowd::TrackJams(float dt) {
+    const int count = _crowd->getAgentCount();
+    for (int i = 0; i < count; ++i) {
+        Slot& s = _slots[size_t(i)];
+        const dtCrowdAgent* a = _crowd->getAgent(i);
+        if (!a->active) continue;
+        const bool following = s.steering() && s.params.avoidOthers && a->state == DT_CROWDAGENT_STATE_WALKING &&
+                               a->targetState == DT_CROWDAGENT_TARGET_VALID && a->ncorners > 0;
+        bool nearEnd = false;
+        if (following && (a->cornerFlags[a->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+            const float* end = &a->cornerVerts[(a->ncorners - 1) * 3];
+            const float ex = end[0] - a->npos[0], ez = end[2] - a->npos[2];
+            const float reach = 2.0f * s.params.radius + s.params.maxSpeed * _jam.window * _jam.clearAbove;
+            nearEnd = ex * ex + ez * ez < reach * reach;
+        }
+        if (!following || nearEnd) {
+            if (s.jammed || s.tracking || s.judged > 0) {
+                ClearJam(s);
+                SyncSteering(i);
+            }
+            continue;
+        }
+        if (s.tracking) {
+            const float cx = a->cornerVerts[0] - s.lastX, cz = a->cornerVerts[2] - s.lastZ;
+            const float mx = a->npos[0] - s.lastX, mz = a->npos[2] - s.lastZ;
+            const float c2 = cx * cx + cz * cz;
+            // Standing on the corner: any move counts as progress.
+            s.progress += c2 > 1e-8f ? (mx * cx + mz * cz) / std::sqrt(c2) : std::sqrt(mx * mx + mz * mz);
+            s.judged += dt;
+        }
+        s.tracking = true;
+        s.lastX = a->npos[0];
+        s.lastZ = a->npos[2];
+        if (s.judged < _jam.window) continue;
+        const float full = s.params.maxSpeed * s.judged;
+        const bool jammed = s.jammed ? s.progress < _jam.clearAbove * full : s.progress < _jam.jamBelow * full;
+        s.progress = 0;
+        s.judged = 0;
+        if (jammed != s.jammed) {
+            s.jammed = jammed;
+            SyncSteering(i);
+        }
+    }
 }
 
 namespace {
@@ -382,6 +449,16 @@ float Crowd::RemainingDistance(int agent) const {
         prev = p;
     }
     return total;
+}
+
+bool Crowd::IsJammed(int agent) const {
+    return IsValid(agent) && _slots[size_t(agent)].jammed;
+}
+
+int Crowd::jammedCount() const {
+    int n = 0;
+    for (int i = 0; i < _crowd->getAgentCount(); ++i) n += _crowd->getAgent(i)->active && _slots[size_t(i)].jammed;
+    return n;
 }
 
 int Crowd::activeCount() const {

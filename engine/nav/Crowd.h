@@ -3,6 +3,9 @@
 // The crowd starts with room for `initialCapacity` agents and doubles its room whenever an agent
 // finds none: handles, positions, velocities, paths and destinations carry over unchanged.
 // After each step agents that still overlap are pushed apart (see SpreadOverlaps).
+// An agent that gets barely anywhere along its path for half a second is jammed (see TrackJams):
+// it stops sampling avoidance velocities and walks at a quarter of its speed until it keeps up
+// with that speed again, i.e. until the way ahead clears.
 #pragma once
 
 #include <memory>
@@ -24,9 +27,18 @@ struct CrowdAgentParams {
     bool avoidOthers = true;    // steer around other agents
 };
 
+// How the crowd holds up agents that are stuck in a throng (see Crowd::TrackJams); the module
+// takes these from the navmesh settings.
+struct CrowdJamParams {
+    float window = 0.5f;        // seconds over which an agent's progress along its path is judged
+    float jamBelow = 0.15f;     // jammed when it made less than this share of its full speed
+    float jammedSpeed = 0.25f;  // share of its full speed a jammed agent walks at
+    float clearAbove = 0.2f;    // released when it made at least this share of its full speed
+};
+
 class Crowd {
 public:
-    Crowd(const NavMesh& mesh, int initialCapacity, float maxAgentRadius);
+    Crowd(const NavMesh& mesh, int initialCapacity, float maxAgentRadius, const CrowdJamParams& jam = {});
     ~Crowd();
     Crowd(const Crowd&) = delete;
     Crowd& operator=(const Crowd&) = delete;
@@ -56,12 +68,21 @@ public:
     // infinity when the path failed; 0 without a destination).
     float RemainingDistance(int agent) const;
 
+    // The agent is held up in a jam (no avoidance sampling, walking slowly).
+    bool IsJammed(int agent) const;
+    int jammedCount() const;
+
     int activeCount() const;
     int capacity() const;  // agents the crowd has room for before it grows again
 
 private:
-    // Turns avoidance sampling on or off as the agent starts or stops walking to a destination.
+    // Turns avoidance sampling on or off as the agent starts or stops walking to a destination
+    // or gets into or out of a jam.
     void SyncSteering(int agent);
+    // Judges every walking agent's progress along its path since the last step.
+    void TrackJams(float dt);
+    struct Slot;
+    static void ClearJam(Slot& s);
     // Moves every agent into a crowd with twice the room (same handles, same state).
     void Grow();
     // Pushes apart agents that still overlap after the crowd step (see Update).
@@ -69,12 +90,18 @@ private:
 
     const NavMesh& _mesh;
     float _maxAgentRadius;
+    CrowdJamParams _jam;
     dtCrowd* _crowd = nullptr;
     struct Slot {
         bool hasTarget = false;
         bool stopped = false;
+        bool jammed = false;
         Vector3 target{0.0f};
         CrowdAgentParams params;
+        // Progress along the path (metres) over `judged` seconds, from the position at the last step.
+        float progress = 0, judged = 0;
+        float lastX = 0, lastZ = 0;
+        bool tracking = false;  // lastX/lastZ hold the position at the end of the last step
         bool steering() const { return hasTarget && !stopped; }  // walking to a destination
     };
     std::vector<Slot> _slots;

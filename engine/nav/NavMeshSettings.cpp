@@ -25,6 +25,8 @@ bool NavMeshSettings::LoadFromJson(std::string_view text, std::string_view asset
         {"cellSize", &next.cellSize, 0}, {"cellHeight", &next.cellHeight, 0},
         {"regionMinSize", &next.regionMinSize, -1e-9f}, {"regionMergeSize", &next.regionMergeSize, -1e-9f},
         {"edgeMaxLength", &next.edgeMaxLength, -1e-9f}, {"edgeMaxError", &next.edgeMaxError, 0},
+        {"jamWindow", &next.jamWindow, 0}, {"jamBelow", &next.jamBelow, 0},
+        {"jammedSpeed", &next.jammedSpeed, 0}, {"jamClearAbove", &next.jamClearAbove, 0},
     };
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string ptr = "/" + it.key();
@@ -48,8 +50,14 @@ bool NavMeshSettings::LoadFromJson(std::string_view text, std::string_view asset
         const float v = it->get<float>();
         if (!(v > f->min)) return fail(ptr, f->min < 0 ? "expected a number >= 0" : "expected a number > 0");
         if (it.key() == "agentMaxSlope" && v >= 90) return fail(ptr, "expected degrees below 90");
+        if ((it.key() == "jamBelow" || it.key() == "jammedSpeed" || it.key() == "jamClearAbove") && v > 1)
+            return fail(ptr, "expected a share of full speed, at most 1");
         *f->value = v;
     }
+    // A jammed agent walks at jammedSpeed, so it can only be released below that.
+    if (next.jamClearAbove >= next.jammedSpeed)
+        return fail("/jamClearAbove", "expected less than jammedSpeed (a jammed agent would never walk on)");
+    if (next.jamBelow > next.jamClearAbove) return fail("/jamBelow", "expected at most jamClearAbove");
     *this = next;
     return true;
 }

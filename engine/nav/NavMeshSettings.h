@@ -1,6 +1,8 @@
 // Settings of a navmesh bake, loaded from assets/physics/navmesh.json (every field optional):
 //   { "agentRadius": 0.5, "agentHeight": 2, "agentMaxClimb": 0.4, "agentMaxSlope": 45,
-//     "cellSize": 0.2, "cellHeight": 0.1, "walkableLayers": [0] }
+//     "cellSize": 0.2, "cellHeight": 0.1, "walkableLayers": [0],
+//     "jamWindow": 0.5, "jamBelow": 0.15, "jammedSpeed": 0.25, "jamClearAbove": 0.2 }
+// The jam fields tune how the crowd holds up agents stuck in a throng (CrowdJamParams).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,10 @@ struct NavMeshSettings {
     float edgeMaxLength = 12.0f;  // metres
     float edgeMaxError = 1.3f;    // cells
     uint32_t walkableLayers = 1u; // physics layers whose static colliders are walked on (Ground)
+    float jamWindow = 0.5f;       // seconds over which an agent's progress along its path is judged
+    float jamBelow = 0.15f;       // share of full speed: jammed when it made less
+    float jammedSpeed = 0.25f;    // share of full speed a jammed agent walks at
+    float jamClearAbove = 0.2f;   // share of full speed: released when it made at least this much
 
     // False with "<assetName>: <pointer>: <what was expected>" in `error`; *this unchanged then.
     bool LoadFromJson(std::string_view text, std::string_view assetName, std::string* error);

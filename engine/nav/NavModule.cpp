@@ -156,7 +156,9 @@ bool NavModule::BakeScene(Scene& scene) {
         return false;
     }
     const int room = int(std::bit_ceil(std::max({size_t(kInitialAgents), agentsInScene, _agents.size()})));
-    _crowd = std::make_unique<Crowd>(*_mesh, room, std::max(1.0f, _settings.agentRadius));
+    const CrowdJamParams jam{_settings.jamWindow, _settings.jamBelow, _settings.jammedSpeed,
+                             _settings.jamClearAbove};
+    _crowd = std::make_unique<Crowd>(*_mesh, room, std::max(1.0f, _settings.agentRadius), jam);
     Log::Info("NavModule: baked scene " + SceneLabel(scene) + ": " + std::to_string(_mesh->polygonCount()) +
               " polygons from " + std::to_string(colliders) + " static colliders");
     for (NavMeshAgent* a : _agents) Place(*a, a->transform().position(), true);

@@ -199,6 +199,47 @@ TEST(NavMesh, AgentsOnOneSpotStepApart) {
     }
 }
 
+// Forty agents sent to one point by the edge of the floor press on each other there: those that
+// barely get anywhere are held up (slow, no avoidance sampling) and walk on at full speed as soon
+// as the way ahead clears.
+TEST(NavMesh, JammedAgentsAreHeldUpUntilTheWayClears) {
+    auto mesh = BakeArena();
+    ASSERT_TRUE(mesh);
+    Crowd crowd(*mesh, 64, 1.0f);
+    const Vector3 goal(-5, 0, 9);
+    std::vector<int> agents;
+    for (int i = 0; i < 40; ++i) {
+        agents.push_back(crowd.Add({-5.0f + float(i % 8) * 0.5f - 1.75f, 0, 2.0f + float(i / 8) * 0.5f}, {}));
+        ASSERT_GE(agents.back(), 0);
+        ASSERT_TRUE(crowd.SetDestination(agents.back(), goal));
+    }
+    for (int i = 0; i < 250; ++i) crowd.Update(0.02f);
+    ASSERT_GT(crowd.jammedCount(), 0);
+    ASSERT_LT(crowd.jammedCount(), 40);
+    int held = -1;
+    float farthest = 0;
+    for (int h : agents) {
+        if (!crowd.IsJammed(h)) continue;
+        EXPECT_LT(glm::length(crowd.Velocity(h)), 0.25f * 3.5f + 0.05f) << "agent " << h << " walks slowly";
+        const float d = glm::length(crowd.Position(h) - goal);
+        if (d > farthest) farthest = d, held = h;
+    }
+    ASSERT_GE(held, 0);
+    EXPECT_GT(farthest, 1.5f) << "agents at the goal are not jammed";
+
+    for (int h : agents)
+        if (h != held) crowd.Remove(h);
+    float fastest = 0;
+    for (int i = 0; i < 200; ++i) {
+        crowd.Update(0.02f);
+        fastest = std::max(fastest, glm::length(crowd.Velocity(held)));
+    }
+    EXPECT_FALSE(crowd.IsJammed(held));
+    EXPECT_EQ(crowd.jammedCount(), 0);
+    EXPECT_GT(fastest, 3.0f) << "walks at full speed again";
+    EXPECT_LT(glm::length(crowd.Position(held) - goal), 1.0f) << "from " << farthest << " m away";
+}
+
 TEST(NavMesh, BakeFailuresSayWhy) {
     NavMeshInput onlyObstacles;
     onlyObstacles.AddBox(Matrix4(1.0f), {0, 0, 0}, {5, 1, 5}, false);
@@ -345,9 +386,11 @@ TEST(NavMeshCache, ABakeIsKeptOnDiskAndABadFileIsBakedAgain) {
 TEST(NavMeshSettings, LoadsFieldsAndRejectsBadValues) {
     NavMeshSettings s;
     std::string error;
-    ASSERT_TRUE(s.LoadFromJson(R"({"agentRadius": 0.3, "cellSize": 0.1, "walkableLayers": [0, 3]})", "nav.json", &error))
+    ASSERT_TRUE(s.LoadFromJson(R"({"agentRadius": 0.3, "cellSize": 0.1, "walkableLayers": [0, 3], "jammedSpeed": 0.3})",
+                               "nav.json", &error))
         << error;
     EXPECT_FLOAT_EQ(s.agentRadius, 0.3f);
+    EXPECT_FLOAT_EQ(s.jammedSpeed, 0.3f);
     EXPECT_FLOAT_EQ(s.cellSize, 0.1f);
     EXPECT_EQ(s.walkableLayers, (1u << 0) | (1u << 3));
     struct Case {
@@ -358,7 +401,11 @@ TEST(NavMeshSettings, LoadsFieldsAndRejectsBadValues) {
                           Case{R"({"agentRadius": -1})", "/agentRadius: expected a number >= 0"},
                           Case{R"({"agentMaxSlope": 95})", "/agentMaxSlope: expected degrees below 90"},
                           Case{R"({"agentSpeed": 3})", "/agentSpeed: unknown setting"},
-                          Case{R"({"walkableLayers": [40]})", "/walkableLayers/0: expected a layer number"}}) {
+                          Case{R"({"walkableLayers": [40]})", "/walkableLayers/0: expected a layer number"},
+                          Case{R"({"jammedSpeed": 1.5})", "/jammedSpeed: expected a share of full speed"},
+                          Case{R"({"jammedSpeed": 0.1})", "/jamClearAbove: expected less than jammedSpeed"},
+                          Case{R"({"jamBelow": 0.22})", "/jamBelow: expected at most jamClearAbove"},
+                          Case{R"({"jamWindow": 0})", "/jamWindow: expected a number > 0"}}) {
         NavMeshSettings t = s;
         EXPECT_FALSE(t.LoadFromJson(c.json, "nav.json", &error)) << c.json;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
