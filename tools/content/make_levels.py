@@ -643,7 +643,9 @@ LEVEL_WAVES = [
     # 13: three lanes with horsemen on the left and bards in the middle.
     [("C", 3, S, 5), ("C", 1, B, 1), ("C", 9, P, 4), ("L", 6, H, 2), ("L", 9, S, 4), ("L", 1, B, 1),
      ("R", 9, A, 4), ("R", 9, P, 4), ("R", 6, H, 2)],
-    # 14 (boss): two warlords at the end.
+    # 14 (boss): two warlords at the end. With the raid a casual player wins it first try on every
+    # seed, above the boss levels' 55-80 %; six swordsmen in the second left wave instead of five
+    # did not change that in 10 campaigns and left level 16's door untouched in half its battles.
     [("C", 3, P, 4), ("C", 8, S, 4), ("C", 8, A, 3), ("L", 6, H, 2), ("L", 9, S, 5), ("R", 9, P, 4),
      ("R", 9, A, 3), ("C", 8, BOSS, 2)],
     # 15: a horse charge on every lane.
