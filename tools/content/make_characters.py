@@ -237,6 +237,34 @@ def warlord(unit):
     return unit
 
 
+# The raider: a light horseman who rides past the player's units for the door and strikes only
+# the door. Faster than any other enemy (3.6 m/s) and the weakest of them (40 health, a blow of
+# 4): it is there to reach the gate, not to break it (tools/content/make_levels.py, RAID). A black
+# hood and a short pennant on the back set it apart from the horseman.
+HOOD = MAT + "RaiderHood.json"
+RAIDER_GEAR = {
+    "Head": [prop("Hood", "sphere", (0, 0.1, -0.02), (0.3, 0.3, 0.3), HOOD)],
+    "Chest": [prop("PennantPole", "cylinder", (0, 0.25, -0.2), (0.03, 0.35, 0.03), HOOD),
+              prop("Pennant", "box", (0.1, 0.5, -0.2), (0.2, 0.12, 0.02), CAPE)],
+}
+
+
+def raider(unit):
+    unit["name"] = "Raider"
+    rider = unit["children"][0]
+    for bone_name, props in RAIDER_GEAR.items():
+        node = find(rider, bone_name)
+        if node is None:
+            sys.exit("mannequin has no bone named %s" % bone_name)
+        node.setdefault("children", []).extend(copy.deepcopy(props))
+    for c in unit["components"]:
+        if c["type"] == "CharacterView":
+            c.update({"health": 40, "damage": 4, "attackOnlyDoor": True})
+        elif c["type"] == "NavMeshAgent":
+            c["speed"] = 3.6
+    return unit
+
+
 def character(mannequin, name, controller, attack, reach, health, damage, extra, eye_radius):
     body = copy.deepcopy(mannequin)
     body["name"], body["id"] = "Body", "body"
@@ -331,6 +359,8 @@ def main():
     write("characters/game/SoldierRagdoll.json", ragdoll_body(read("characters/MannequinRagdoll.json")))
     write("characters/game/Horseman.json", horseman(mannequin, read("characters/Mount.json")))
     write("characters/game/Warlord.json", warlord(horseman(mannequin, read("characters/Mount.json"))))
+    write("characters/game/Raider.json", raider(horseman(mannequin, read("characters/Mount.json"))))
+    write(HOOD, {"color": [0.12, 0.1, 0.1, 1]})
     write(MAT + "BardAllyMark.json", {"color": [1.0, 0.78, 0.18, 1]})
     write(CAPE, {"color": [0.55, 0.08, 0.1, 1]})
     write(MARKER, ally_marker())

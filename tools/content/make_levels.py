@@ -584,7 +584,7 @@ def level_canvas(index):
 # battle start for its first). The game adds to every count by the player's units level
 # (WavePointSharedConfig), so buying soldiers brings bigger waves too.
 LANES = {"C": (0, 32), "L": (-8, 34), "R": (8, 34)}
-S, P, A, B, H, BOSS = "MeleeSoldier", "Spearman", "Archer", "Bard", "Horseman", "Warlord"
+S, P, A, B, H, BOSS, RAIDER = "MeleeSoldier", "Spearman", "Archer", "Bard", "Horseman", "Warlord", "Raider"
 LEVEL_WAVES = [
     # 1: one swordsman at a time down the middle, a long gap between: the player learns to aim and
     # let go. Two swordsmen need 20 s and more at the door to break it, and a single hit of the
@@ -608,8 +608,9 @@ LEVEL_WAVES = [
     [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, S, 2), ("L", 10, P, 1), ("L", 9, S, 2), ("C", 10, BOSS, 1)],
     # 6: archers. They stop short and shoot, so they are not where the swordsmen are: a second
     # target to pick. The last spear wave two strong, not three: with three it was won first try on
-    # one seed of five by a casual player.
-    [("C", 3, S, 2), ("C", 8, A, 2), ("C", 8, S, 3), ("C", 8, A, 2), ("R", 8, P, 2), ("R", 9, P, 2)],
+    # one seed of five by a casual player; the first one spearman, not two, since the raid (with
+    # two, 50 % first try).
+    [("C", 3, S, 2), ("C", 8, A, 2), ("C", 8, S, 3), ("C", 8, A, 2), ("R", 8, P, 1), ("R", 9, P, 2)],
     # 7: the bard. It walks with a group and makes it hit harder; it has little health, so the
     # player learns to shoot the bard first.
     [("C", 3, S, 4), ("C", 1, B, 1), ("C", 8, P, 3), ("C", 1, B, 1), ("L", 10, A, 2), ("L", 9, S, 4)],
@@ -618,13 +619,16 @@ LEVEL_WAVES = [
     [("C", 3, P, 2), ("C", 9, S, 3), ("L", 6, S, 3), ("L", 9, A, 2), ("R", 9, S, 3), ("R", 9, P, 2)],
     # 9 (boss): the end of the meadow: all three lanes, then the warlord with a bard and a swordsman
     # beside it. A casual player won it first try on every seed without the swordsman; with two
-    # swordsmen 2.0 tries on average, 40 % first try; with one 1.2 and 80 %.
-    [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, A, 2), ("L", 6, S, 2), ("L", 9, P, 2), ("R", 10, A, 2),
+    # swordsmen 2.0 tries on average, 40 % first try; with one 1.2 and 80 %. One spearman on the
+    # left, not two, since the raid (with two, 30 % first try).
+    [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, A, 2), ("L", 6, S, 2), ("L", 9, P, 1), ("R", 10, A, 2),
      ("R", 10, S, 1), ("C", 8, BOSS, 1), ("C", 0.5, B, 1), ("C", 0.5, S, 1)],
     # 10: the desert opens with horsemen as ordinary enemies: fast, tough, and first at the gate. A
     # late pair of horsemen on the left reaches the door; the last spear wave two strong (with
-    # three swordsmen beside the late horsemen, 3.4 tries on average for a casual player).
-    [("C", 3, H, 1), ("C", 9, S, 4), ("C", 9, H, 2), ("C", 9, S, 4), ("R", 6, P, 3), ("R", 9, S, 4),
+    # three swordsmen beside the late horsemen, 3.4 tries on average for a casual player). Three
+    # swordsmen in the second middle wave and two spearmen and two swordsmen in the first right
+    # waves, not four, three and four: with those it was won first try in 30-40 % of campaigns.
+    [("C", 3, H, 1), ("C", 9, S, 4), ("C", 9, H, 2), ("C", 9, S, 3), ("R", 6, P, 2), ("R", 9, S, 2),
      ("R", 9, P, 2), ("L", 10, H, 2)],
     # 11: quick waves, 5 s apart on two lanes: a test of reloading and switching. Three horsemen
     # come late on the right. From here on the late horse charges are there to reach the door: the
@@ -639,7 +643,9 @@ LEVEL_WAVES = [
     # 13: three lanes with horsemen on the left and bards in the middle.
     [("C", 3, S, 5), ("C", 1, B, 1), ("C", 9, P, 4), ("L", 6, H, 2), ("L", 9, S, 4), ("L", 1, B, 1),
      ("R", 9, A, 4), ("R", 9, P, 4), ("R", 6, H, 2)],
-    # 14 (boss): two warlords at the end.
+    # 14 (boss): two warlords at the end. With the raid a casual player wins it first try on every
+    # seed, above the boss levels' 55-80 %; six swordsmen in the second left wave instead of five
+    # did not change that in 10 campaigns and left level 16's door untouched in half its battles.
     [("C", 3, P, 4), ("C", 8, S, 4), ("C", 8, A, 3), ("L", 6, H, 2), ("L", 9, S, 5), ("R", 9, P, 4),
      ("R", 9, A, 3), ("C", 8, BOSS, 2)],
     # 15: a horse charge on every lane.
@@ -657,11 +663,53 @@ LEVEL_WAVES = [
      ("R", 9, A, 4), ("R", 1, B, 2), ("C", 8, BOSS, 2), ("C", 0.5, B, 1)],
 ]
 BOSS_LEVELS = {4, 8, 13, 17}  # indices; the level-group popup puts the skull on these cells
-ENEMY_KINDS = [S, P, A, B, H, BOSS]
+ENEMY_KINDS = [S, P, A, B, H, BOSS, RAIDER]
+
+# Raids. Enemies fight the player's units wherever they are and walk to the door only while none
+# is alive, and from level 4 on one of the player's units is nearly always alive: without a raid a
+# casual player's door was hit in most won battles only on levels 5, 9, 15 and 18 (none at all on
+# 11 and 12). So from level 4 on a raider (tools/content/make_characters.py: a fast light horseman
+# who rides past the player's units and strikes only the door) comes out first, alone on a flank
+# at 1 s. It reaches the gate in about 10 s and hits the door until the player's shots get it; it
+# has little health and a weak blow, so what it costs is the player's attention, while the first
+# waves come down the lanes. The raider is taken from one of the level's own waves, so the enemy
+# count stays. With it the door is hit in 60-100 % of a casual player's won battles on levels
+# 4-18 (10 campaigns).
+# Measured and dropped (a casual player, 10 campaigns each): ordinary enemies in the raider's
+# place, taken from the level's waves: a spearman (or one to three horsemen in the desert) at 1 s,
+# or one or two with the level's last wave on another lane. The door was hit in 60-80 % of the won
+# battles on most meadow levels with the spearman at 1 s, but in 0-60 % on levels 10-14 and 16
+# whatever the raid (they stop at the first unit they meet), and three horsemen at 1 s took level
+# 10 to 5 tries on average. The raider coming with the level's last wave hit the door every time,
+# but with the waves at the gate the player's shots went to the raider there: levels 5, 6 and 9
+# took 2-10 tries on average (raider health 120, 80 or 40).
+# index: (lane, the row of LEVEL_WAVES[index] that gives up one enemy).
+RAID = {
+    3: ("R", 4), 4: ("L", 4), 5: ("R", 2), 6: ("C", 5), 7: ("L", 4), 8: ("R", 0), 9: ("L", 1),
+    10: ("L", 0), 11: ("R", 0), 12: ("C", 0), 13: ("L", 4), 14: ("L", 1), 15: ("L", 0), 16: ("L", 0),
+    17: ("L", 4),
+}
+RAID_AT = 1
+
+
+def level_waves(index):
+    """LEVEL_WAVES[index] with its raid."""
+    rows = list(LEVEL_WAVES[index])
+    if index not in RAID:
+        return rows
+    lane, taken = RAID[index]
+    name, delay, enemy, count = rows[taken]
+    assert count > 1, "level %d: the raid would empty wave %d" % (index + 1, taken)
+    rows[taken] = (name, delay, enemy, count - 1)
+    first = next((r for r in rows if r[0] == lane), None)
+    assert first is None or first[1] > RAID_AT, "level %d: lane %s starts before the raid" % (index + 1, lane)
+    if first is not None:  # the lane's first wave keeps its start
+        rows[rows.index(first)] = (first[0], first[1] - RAID_AT, first[2], first[3])
+    return [(lane, RAID_AT, RAIDER, 1)] + rows
 
 
 def wave_points(index):
-    rows = LEVEL_WAVES[index]
+    rows = level_waves(index)
     points = []
     for lane in [name for name in "CLR" if any(r[0] == name for r in rows)]:
         x, z = LANES[lane]
@@ -738,13 +786,11 @@ GATE_Z, GATE_THICKNESS, GATE_HEIGHT, DOOR_WIDTH, FIELD_HALF_WIDTH = -3.0, 1.0, 3
 # The door gets stronger level by level through both groups (no step down where the desert
 # begins), as the waves grow faster than it. 400 + 80 a level, not 300 + 30: with the casual
 # player's aim fitted to hand play, the weaker door fell on levels 5, 6, 9 and 18 in 2-6 tries on
-# average; the stronger one lets enemies reach it in a battle that is still won. Still, a casual
-# player's door is hit in most won battles only on levels 5, 9, 15 and 18. Tried and dropped:
-# 6 s gaps instead of 8-9 on levels 7, 12, 13 and 16 (no more door hits; levels 9 and 14 out of a
-# 55-80 % first-try rate), and a lone spearman or horseman on a flank at 1 s on levels 4-17 (door
-# hits in 60-100 % of won battles on 6-8 and 13-18, but 3.4 tries on average for level 18 and two
-# novice seeds of five stuck before the end of the meadow).
-DOOR_HEALTH, DOOR_HEALTH_PER_LEVEL = 400, 80
+# average. 120 a level, not 80, since the raids (RAID) reach it: with 80 a casual player won
+# levels 6, 7, 9 and 18 first try in 30-50 % of campaigns and took 5.6 tries on level 18. Tried and
+# dropped before the raids: 6 s gaps instead of 8-9 on levels 7, 12, 13 and 16 (no more door hits;
+# levels 9 and 14 out of a 55-80 % first-try rate).
+DOOR_HEALTH, DOOR_HEALTH_PER_LEVEL = 400, 120
 
 
 def wall():

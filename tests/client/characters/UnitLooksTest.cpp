@@ -39,11 +39,14 @@ TEST_F(UnitLooksTest, EachKindCarriesItsGear) {
           Case{"characters/game/MeleeSoldier.json", "Shield"},
           Case{"characters/game/Spearman.json", "SpearTip"}, Case{"characters/game/Archer.json", "BowUpper"},
           Case{"characters/game/Bard.json", "LuteBody"},
-          Case{"characters/game/Horseman.json", "SwordBlade"}}) {
+          Case{"characters/game/Horseman.json", "SwordBlade"}, Case{"characters/game/Raider.json", "Hood"},
+          Case{"characters/game/Raider.json", "Pennant"}}) {
         CharacterView& view = View(Create(*Load(c.templatePath), {}, 1));
         EXPECT_TRUE(Has(view.gameObject(), c.gear)) << c.templatePath << " has no " << c.gear;
     }
     EXPECT_FALSE(Has(View(Create(*Load("characters/game/Archer.json"), {}, 1)).gameObject(), "SwordBlade"));
+    // The raider rides for the door past the player's units: it must not pass for a horseman.
+    EXPECT_FALSE(Has(View(Create(*Load("characters/game/Horseman.json"), {}, 1)).gameObject(), "Hood"));
 }
 
 TEST_F(UnitLooksTest, TheRiderSitsOnAMountThatFollowsItsParameters) {
