@@ -588,9 +588,10 @@ S, P, A, B, H, BOSS, RAIDER = "MeleeSoldier", "Spearman", "Archer", "Bard", "Hor
 LEVEL_WAVES = [
     # 1: one swordsman at a time down the middle, a long gap between: the player learns to aim and
     # let go. Two swordsmen need 20 s and more at the door to break it, and a single hit of the
-    # first volley kills one: a novice who shoots at all wins. Three of them, 14 s apart: with two,
-    # 12 s apart, the battle was over in 32 s, too short a first battle to find the aim.
-    [("C", 3, S, 1), ("C", 14, S, 1), ("C", 14, S, 1)],
+    # first volley kills one: a novice who shoots at all wins. Four of them, 14 s apart: with two,
+    # 12 s apart, the battle was over in 32 s, too short a first battle to find the aim; with three
+    # 14 or 16 s apart a casual player's took 34-36 s; with four, 39 s.
+    [("C", 3, S, 1), ("C", 14, S, 1), ("C", 14, S, 1), ("C", 14, S, 1)],
     # 2: pairs. A volley spreads over a group, so aiming at the middle of two pays.
     [("C", 3, S, 1), ("C", 10, S, 2), ("C", 10, S, 2)],
     # 3: timing. The same swordsmen come twice as fast (6 s apart): the player learns to shoot as
@@ -643,11 +644,12 @@ LEVEL_WAVES = [
     # 13: three lanes with horsemen on the left and bards in the middle.
     [("C", 3, S, 5), ("C", 1, B, 1), ("C", 9, P, 4), ("L", 6, H, 2), ("L", 9, S, 4), ("L", 1, B, 1),
      ("R", 9, A, 4), ("R", 9, P, 4), ("R", 6, H, 2)],
-    # 14 (boss): two warlords at the end. With the raid a casual player wins it first try on every
-    # seed, above the boss levels' 55-80 %; six swordsmen in the second left wave instead of five
-    # did not change that in 10 campaigns and left level 16's door untouched in half its battles.
+    # 14 (boss): two warlords at the end, a bard riding with them. Without the bard a casual player
+    # won it first try on every seed, above the boss levels' 55-80 %; six swordsmen in the second
+    # left wave instead of five did not change that in 10 campaigns and left level 16's door
+    # untouched in half its battles.
     [("C", 3, P, 4), ("C", 8, S, 4), ("C", 8, A, 3), ("L", 6, H, 2), ("L", 9, S, 5), ("R", 9, P, 4),
-     ("R", 9, A, 3), ("C", 8, BOSS, 2)],
+     ("R", 9, A, 3), ("C", 8, B, 1), ("C", 0.5, BOSS, 2)],
     # 15: a horse charge on every lane.
     [("C", 3, H, 2), ("C", 9, S, 5), ("C", 9, H, 3), ("C", 9, S, 4), ("L", 8, H, 2), ("L", 9, P, 4),
      ("R", 12, H, 2), ("R", 9, A, 3), ("R", 9, S, 3), ("L", 12, H, 3)],
