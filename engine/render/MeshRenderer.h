@@ -20,12 +20,16 @@ public:
     MeshKind mesh = MeshKind::Box;
     AssetRef<Material> sharedMaterial;
     bool castShadows = true;
+    // Drawn into the shadow map only: a simple shape standing in for the shadow of finer parts
+    // (a figure's limbs and gear) that have castShadows off. The material is not used.
+    bool shadowOnly = false;
 
     template <class V>
     void Reflect(V& v) {
         v("mesh", mesh);
         v("sharedMaterial", sharedMaterial);
         v("castShadows", castShadows);
+        v("shadowOnly", shadowOnly);
     }
 
     // This renderer's own material, copied from the shared one on first use.

@@ -160,6 +160,10 @@ void RenderModule::DrawScene() {
     r.BeginFrame();
     for (MeshRenderer* m : _meshes) {
         if (!m->isActiveAndEnabled()) continue;
+        if (m->shadowOnly) {
+            if (m->castShadows) r.DrawShadowCaster(m->mesh, m->transform().localToWorldMatrix());
+            continue;
+        }
         r.DrawMesh(m->mesh, m->effectiveMaterial(), m->transform().localToWorldMatrix(), m->castShadows);
     }
     for (ParticleSystem* p : _particles) {

@@ -125,7 +125,13 @@ void Renderer3D::BeginFrame() {
 void Renderer3D::DrawMesh(MeshKind mesh, const Material& material, const Matrix4& model, bool castShadows) {
     if (mesh == MeshKind::Count) return;
     Texture* tex = material.texture.empty() ? nullptr : _textures.Get(material.texture, true);
-    _items.push_back({mesh, &material, tex, model, castShadows && material.castShadows, MeshDetail::Full});
+    _items.push_back({mesh, &material, tex, model, castShadows && material.castShadows, true, MeshDetail::Full});
+}
+
+void Renderer3D::DrawShadowCaster(MeshKind mesh, const Matrix4& model) {
+    if (mesh == MeshKind::Count) return;
+    static const Material kCaster;
+    _items.push_back({mesh, &kCaster, nullptr, model, true, false, MeshDetail::Full});
 }
 
 void Renderer3D::DrawParticle(const Vector3& position, float size, const Color& color) {
@@ -289,7 +295,7 @@ void Renderer3D::CullAndPickDetail(const CameraView& view, const Matrix4& lightV
                             : MeshDetail::Proxy;
             _casters.push_back(it);
         }
-        if (!camera.IntersectsSphere(centre, radius)) continue;
+        if (!it.onScreen || !camera.IntersectsSphere(centre, radius)) continue;
         it.detail = MeshDetail::Full;
         const float depth = glm::dot(centre - view.position, forward);
         if (round && depth > view.nearClip)

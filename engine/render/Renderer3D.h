@@ -88,6 +88,8 @@ public:
     void BeginFrame();
     // `material` must stay alive until Render().
     void DrawMesh(MeshKind mesh, const Material& material, const Matrix4& model, bool castShadows = true);
+    // Only into the shadow map: a cheap stand-in casting the shadow of finer parts that do not cast.
+    void DrawShadowCaster(MeshKind mesh, const Matrix4& model);
     // A camera-facing soft disc, `size` metres across.
     void DrawParticle(const Vector3& position, float size, const Color& color);
     // A camera-facing ribbon through the points (at least two).
@@ -106,6 +108,7 @@ private:
         Texture* texture;
         Matrix4 model;
         bool castShadows;
+        bool onScreen;      // false: shadow map only
         MeshDetail detail;  // main-pass mesh, from the size on screen; the shadow pass's in _casters
     };
     struct Bounds {  // a mesh's bounding sphere in its own space

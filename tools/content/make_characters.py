@@ -141,6 +141,52 @@ GEAR = {
 }
 
 
+# Shadows: a figure's ~25 parts cast through a few boxes that follow its main bones (bone name ->
+# (position, scale) in that bone's space); the parts themselves cast none. From the game camera a
+# shadow is a few pixels across, where trunk, head and legs read as a figure and the rest costs
+# vertices in the shadow pass.
+FIGURE_SHADOW = {
+    "Spine": [((0, 0.12, 0), (0.44, 0.62, 0.2))],      # pelvis to shoulders, arms hanging at the sides
+    "Head": [((0, 0.1, 0.01), (0.22, 0.32, 0.22))],
+    "UpperLeg.L": [((0, -0.45, 0.02), (0.13, 0.92, 0.14))],  # thigh, shin and foot
+    "UpperLeg.R": [((0, -0.45, 0.02), (0.13, 0.92, 0.14))],
+}
+# Gear long enough to show in a shadow, per kind: the spear (shaft and tip along the hand's +Z).
+GEAR_SHADOW = {
+    "Spearman": {"Hand.R": [((0, -0.06, 0.52), (0.05, 0.05, 2.55))]},
+}
+MOUNT_SHADOW = {
+    "Body": [((0, 0, 0), (0.42, 0.46, 1.2))],
+    "Neck": [((0, 0.3, 0), (0.18, 0.6, 0.24))],
+    "Head": [((0, 0.2, 0.03), (0.2, 0.5, 0.24))],
+    "LegFront.L": [((0, -0.45, 0), (0.13, 0.93, 0.13))],
+    "LegFront.R": [((0, -0.45, 0), (0.13, 0.93, 0.13))],
+    "LegBack.L": [((0, -0.45, 0), (0.13, 0.93, 0.13))],
+    "LegBack.R": [((0, -0.45, 0), (0.13, 0.93, 0.13))],
+}
+
+
+def add_shadow_standins(skeleton, table):
+    for bone_name, boxes in table.items():
+        node = find(skeleton, bone_name)
+        if node is None:
+            sys.exit("skeleton has no bone named %s" % bone_name)
+        for i, (pos, scale) in enumerate(boxes):
+            node.setdefault("children", []).append(
+                {"name": "Shadow%d" % i, "transform": {"position": list(pos), "scale": list(scale)},
+                 "components": [{"type": "MeshRenderer", "mesh": "box", "shadowOnly": True}]})
+
+
+def parts_cast_no_shadow(node):
+    """Turns the shadows of every drawn part off, leaving them to the stand-ins."""
+    for c in node.get("components", []):
+        if c["type"] == "MeshRenderer" and not c.get("shadowOnly"):
+            c["castShadows"] = False
+    for child in node.get("children", []):
+        parts_cast_no_shadow(child)
+    return node
+
+
 def team_parts(body, material=None):
     """Ids of every team-coloured part (their materials set when `material` is given)."""
     ids = []
@@ -187,6 +233,7 @@ def horseman(mannequin, mount):
     steed["name"], steed["id"] = "Mount", "mount"
     steed["transform"] = {"scale": [MOUNT_SCALE] * 3}
     steed["components"][0]["cullingMode"] = "AlwaysAnimate"
+    add_shadow_standins(steed, MOUNT_SHADOW)
     unit["children"].insert(1, steed)
     for child in unit["children"]:
         if child["name"] in ("TopFx", "HealthBar"):
@@ -280,6 +327,8 @@ def character(mannequin, name, controller, attack, reach, health, damage, extra,
     tag(body, "Hand.R", "handR")
     team = team_parts(body, MAT + "MannequinEnemy.json")
     dress(body, name)
+    add_shadow_standins(body, FIGURE_SHADOW)
+    add_shadow_standins(body, GEAR_SHADOW.get(name, {}))
     dead = MAT + "MannequinDead.json"
     view = {"type": "CharacterView", "animator": "body", "navAgent": "root", "bodyMeshRenderer": "torso",
             "blowPoint": "handR", "topFxPoint": "top", "unitAttackType": attack,
@@ -355,11 +404,12 @@ def ragdoll_body(ragdoll):
 def main():
     mannequin = read("characters/Mannequin.json")
     for row in CHARACTERS:
-        write("characters/game/%s.json" % row[0], character(mannequin, *row))
+        write("characters/game/%s.json" % row[0], parts_cast_no_shadow(character(mannequin, *row)))
     write("characters/game/SoldierRagdoll.json", ragdoll_body(read("characters/MannequinRagdoll.json")))
-    write("characters/game/Horseman.json", horseman(mannequin, read("characters/Mount.json")))
-    write("characters/game/Warlord.json", warlord(horseman(mannequin, read("characters/Mount.json"))))
-    write("characters/game/Raider.json", raider(horseman(mannequin, read("characters/Mount.json"))))
+    write("characters/game/Horseman.json", parts_cast_no_shadow(horseman(mannequin, read("characters/Mount.json"))))
+    write("characters/game/Warlord.json",
+          parts_cast_no_shadow(warlord(horseman(mannequin, read("characters/Mount.json")))))
+    write("characters/game/Raider.json", parts_cast_no_shadow(raider(horseman(mannequin, read("characters/Mount.json")))))
     write(HOOD, {"color": [0.12, 0.1, 0.1, 1]})
     write(MAT + "BardAllyMark.json", {"color": [1.0, 0.78, 0.18, 1]})
     write(CAPE, {"color": [0.55, 0.08, 0.1, 1]})

@@ -101,5 +101,35 @@ TEST_F(ScenePixels, ShadowCastersTakeTheirDetailFromTheirSizeInShadowTexels) {
               6 * triangles(MeshDetail::Tiny) + 4 * triangles(MeshDetail::Proxy));
 }
 
+// A shadow-only renderer goes into the shadow map and nowhere on screen; a part with its shadow off
+// is drawn but casts nothing.
+TEST_F(ScenePixels, ShadowOnlyRenderersCastWithoutBeingDrawn) {
+    struct Case {
+        bool shadowOnly, castShadows;
+        int instances, casters;
+        bool seen;
+    };
+    const Case cases[] = {
+        {false, true, 1, 1, true},
+        {false, false, 1, 0, true},
+        {true, true, 0, 1, false},
+        {true, false, 0, 0, false},
+    };
+    GameObject* last = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shadowOnly " << c.shadowOnly << ", castShadows " << c.castShadows);
+        if (last) DestroyImmediate(last);
+        MeshRenderer* r = Box({0, 0, 6}, Color(1, 0, 0, 1));
+        r->shadowOnly = c.shadowOnly;
+        r->castShadows = c.castShadows;
+        last = &r->gameObject();
+        harness->Step(1);
+        EXPECT_EQ(render->stats().instances, c.instances);
+        EXPECT_EQ(render->stats().shadowCasters, c.casters);
+        const Rgba8 centre = At(Screenshot::Capture(540, 960), camera->WorldToScreenPoint({0, 0, 6}));
+        EXPECT_EQ(centre.r > 180 && centre.g < 60, c.seen);
+    }
+}
+
 }  // namespace
 }  // namespace engine
