@@ -7,15 +7,29 @@
 // a scene that names "Animator" fails to find the type (static libraries drop unused objects).
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/EngineModule.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
 
 class Animator;
+
+// Where the scene is watched from, for the pose level of detail: animators whose culling mode is
+// not AlwaysAnimate and whose object stands farther than fullRateDistance from the eye, or outside
+// a cone of cosHalfAngle around forward, write their pose to the bones only every few frames
+// (their state machines, times and events still step every frame, and a step that fires events
+// writes its pose first). Animator::RefreshPose brings such bones up to date for a reader.
+struct AnimationViewer {
+    Vector3 position{0.0f};
+    Vector3 forward{0, 0, 1};
+    float cosHalfAngle = 0.5f;
+    float fullRateDistance = 30.0f;
+};
 
 class AnimationModule final : public EngineModule {
 public:
@@ -29,8 +43,15 @@ public:
 
     int animatorCount() const { return static_cast<int>(_animators.size()); }
 
+    // Asked once a frame; false (or no source) animates every pose every frame.
+    using ViewerSource = std::function<bool(AnimationViewer&)>;
+    static void SetViewerSource(ViewerSource source);
+    // Frames between two pose writes of a thinned animator: 2 when far, 4 when also out of view.
+    static constexpr unsigned kFarInterval = 2, kHiddenInterval = 4;
+
 private:
     std::vector<Ref<Animator>> _animators;
+    unsigned _frame = 0;
 };
 
 // Registers component type, asset kinds and the module (idempotent: a second call replaces the
