@@ -1,6 +1,5 @@
 #include "client/GameInstall.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "client/autoplay/Autoplay.h"
@@ -20,18 +19,17 @@ namespace Client {
 
 namespace {
 
-// The main camera's view for the animation level of detail; a little wider than the screen so
-// that a unit just past its edge is not seen mid-step when the camera turns.
+// The main camera's view for the animation level of detail.
 bool MainCameraViewer(engine::AnimationViewer& viewer) {
     const engine::Camera* camera = engine::Camera::main();
     if (camera == nullptr) return false;
     const engine::CameraView view = camera->View();
-    const float halfTan = std::tan(glm::radians(view.fieldOfView) * 0.5f);
-    const float aspect = std::max(view.aspect(), 1.0f / std::max(view.aspect(), 1e-3f));
-    const float halfAngle = std::atan(halfTan * std::sqrt(1.0f + aspect * aspect)) + glm::radians(10.0f);
     viewer.position = view.position;
+    viewer.right = view.rotation * engine::Vector3(1, 0, 0);
+    viewer.up = view.rotation * engine::Vector3(0, 1, 0);
     viewer.forward = view.forward();
-    viewer.cosHalfAngle = std::cos(std::min(halfAngle, glm::radians(179.0f)));
+    viewer.tanHalfHeight = std::tan(glm::radians(view.fieldOfView) * 0.5f);
+    viewer.tanHalfWidth = viewer.tanHalfHeight * view.aspect();
     return true;
 }
 

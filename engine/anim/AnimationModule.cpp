@@ -41,11 +41,13 @@ void AnimationModule::Animate() {
         if (!a->isActiveAndEnabled()) continue;
         bool writePose = true;
         if (thin && a->cullingMode != AnimatorCullingMode::AlwaysAnimate) {
-            const Vector3 to = a->transform().position() - viewer.position;
+            // Where the object tree stands: its root's world placement is usually up to date
+            // (moved by navigation, read by physics), the animated object's own is not.
+            const Vector3 to = a->transform().root().position() - viewer.position;
             const float d2 = glm::dot(to, to);
-            if (d2 > fullRate2) {
-                const bool hidden = glm::dot(to, viewer.forward) < viewer.cosHalfAngle * std::sqrt(d2);
-                const unsigned interval = hidden ? kHiddenInterval : kFarInterval;
+            const bool seen = viewer.Sees(to);
+            if (d2 > fullRate2 || !seen) {
+                const unsigned interval = seen ? kFarInterval : kHiddenInterval;
                 // Spread over the frames by position in the list, so each frame writes a share.
                 writePose = (_frame + unsigned(i)) % interval == 0;
             }

@@ -7,6 +7,7 @@
 // a scene that names "Animator" fails to find the type (static libraries drop unused objects).
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -21,14 +22,22 @@ class Animator;
 
 // Where the scene is watched from, for the pose level of detail: animators whose culling mode is
 // not AlwaysAnimate and whose object stands farther than fullRateDistance from the eye, or outside
-// a cone of cosHalfAngle around forward, write their pose to the bones only every few frames
-// (their state machines, times and events still step every frame, and a step that fires events
-// writes its pose first). Animator::RefreshPose brings such bones up to date for a reader.
+// the view (a frustum of the given half-extent tangents, widened by margin metres), write their
+// pose to the bones only every few frames (their state machines, times and events still step
+// every frame, and a step that fires events writes its pose first). Animator::RefreshPose brings
+// such bones up to date for a reader.
 struct AnimationViewer {
     Vector3 position{0.0f};
-    Vector3 forward{0, 0, 1};
-    float cosHalfAngle = 0.5f;
-    float fullRateDistance = 30.0f;
+    Vector3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+    float tanHalfWidth = 0.6f, tanHalfHeight = 0.6f;
+    float margin = 2.0f;
+    float fullRateDistance = 15.0f;
+    bool Sees(const Vector3& to) const {
+        const float z = glm::dot(to, forward);
+        if (z < -margin) return false;
+        return std::abs(glm::dot(to, right)) <= z * tanHalfWidth + margin &&
+               std::abs(glm::dot(to, up)) <= z * tanHalfHeight + margin;
+    }
 };
 
 class AnimationModule final : public EngineModule {
@@ -46,8 +55,8 @@ public:
     // Asked once a frame; false (or no source) animates every pose every frame.
     using ViewerSource = std::function<bool(AnimationViewer&)>;
     static void SetViewerSource(ViewerSource source);
-    // Frames between two pose writes of a thinned animator: 2 when far, 4 when also out of view.
-    static constexpr unsigned kFarInterval = 2, kHiddenInterval = 4;
+    // Frames between two pose writes of a thinned animator: far in view, and out of view.
+    static constexpr unsigned kFarInterval = 2, kHiddenInterval = 8;
 
 private:
     std::vector<Ref<Animator>> _animators;

@@ -215,6 +215,7 @@ TEST_F(AnimatorTest, ModuleThinsOnlyFarAnimatorsThatMayBeCulled) {
         {"far behind, culled completely", AnimatorCullingMode::CullCompletely, {0, 0, -100}, true},
         {"far, always animates", AnimatorCullingMode::AlwaysAnimate, {0, 0, 100}, false},
         {"near, may be culled", AnimatorCullingMode::CullUpdateTransforms, {0, 0, 5}, false},
+        {"near but off to the side", AnimatorCullingMode::CullUpdateTransforms, {10, 0, 2}, true},
     };
     std::vector<Animator*> animators;
     for (const Case& c : cases) {
