@@ -46,6 +46,7 @@ void CharacterDamagePrepareSystem::Run() {
 }
 
 void CharacterDamagePrepareSystem::Melee(const CharacterView& attacker, const CharacterDamagePrepare& blow) {
+    attacker.RefreshPoses();
     if (const engine::Transform* point = attacker.blowPoint.get()) {
         if (engine::GameObject* fx = _sceneData != nullptr ? _sceneData->characterBlowFx.get() : nullptr) {
             fx->transform().SetPosition(point->position());
@@ -66,6 +67,7 @@ CharacterDamagePrepareSystem::Shot CharacterDamagePrepareSystem::AimShot(const C
                                                                          const engine::Vector3& lead,
                                                                          float gravityY) {
     Shot shot;
+    attacker.RefreshPoses();
     const engine::Transform* point = attacker.blowPoint.get();
     shot.start = point != nullptr ? point->position() : attacker.transform().position();
     const engine::Vector3 at = target.position();

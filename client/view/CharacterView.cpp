@@ -41,7 +41,13 @@ void CharacterView::SetDeadMaterial() {
     deadMaterialSetter.Apply();
 }
 
+void CharacterView::RefreshPoses() const {
+    if (engine::Animator* a = animalAnimator.get()) a->RefreshPose();
+    if (engine::Animator* a = animator.get()) a->RefreshPose();
+}
+
 engine::Transform& CharacterView::GetArrowParent() const {
+    RefreshPoses();  // an arrow keeps where it hit relative to the bone
     engine::Animator* a = animator.get();
     if (a != nullptr && a->isHuman())
         if (engine::Transform* hips = a->GetBoneTransform(engine::HumanBodyBones::Hips)) return *hips;

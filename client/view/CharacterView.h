@@ -67,6 +67,9 @@ public:
     void SetBodyMaterial(const engine::AssetRef<engine::Material>& material);
     // deadMaterial (when set) on the body, then the extra pairs of deadMaterialSetter.
     void SetDeadMaterial();
+    // Brings the bones of a unit whose animators thin their pose writes (far or out of view) up
+    // to date, before code reads where a bone stands.
+    void RefreshPoses() const;
     // Hips bone of a humanoid animator; else arrowParent; else the animator's (or this) transform.
     engine::Transform& GetArrowParent() const;
 

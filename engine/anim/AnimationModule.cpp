@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationModule.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/anim/AnimAssetKinds.h"
@@ -10,8 +11,23 @@
 
 namespace engine {
 
+namespace {
+AnimationModule::ViewerSource& Viewer() {
+    static AnimationModule::ViewerSource source;
+    return source;
+}
+}  // namespace
+
+void AnimationModule::SetViewerSource(ViewerSource source) {
+    Viewer() = std::move(source);
+}
+
 void AnimationModule::Animate() {
     const float dt = Time::DeltaTime();
+    AnimationViewer viewer;
+    const bool thin = Viewer() && Viewer()(viewer);
+    const float fullRate2 = viewer.fullRateDistance * viewer.fullRateDistance;
+    ++_frame;
     // By index and up to the count at the start: event receivers may instantiate new animators
     // (they start next frame), and destroyed ones merely turn null until pruned below.
     const size_t n = _animators.size();
@@ -22,7 +38,21 @@ void AnimationModule::Animate() {
             anyGone = true;
             continue;
         }
-        if (a->isActiveAndEnabled()) a->Step(dt);
+        if (!a->isActiveAndEnabled()) continue;
+        bool writePose = true;
+        if (thin && a->cullingMode != AnimatorCullingMode::AlwaysAnimate) {
+            // Where the object tree stands: its root's world placement is usually up to date
+            // (moved by navigation, read by physics), the animated object's own is not.
+            const Vector3 to = a->transform().root().position() - viewer.position;
+            const float d2 = glm::dot(to, to);
+            const bool seen = viewer.Sees(to);
+            if (d2 > fullRate2 || !seen) {
+                const unsigned interval = seen ? kFarInterval : kHiddenInterval;
+                // Spread over the frames by position in the list, so each frame writes a share.
+                writePose = (_frame + unsigned(i)) % interval == 0;
+            }
+        }
+        a->Step(dt, writePose);
     }
     if (anyGone)
         _animators.erase(

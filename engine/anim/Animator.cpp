@@ -54,6 +54,7 @@ void Animator::SetController(const std::shared_ptr<const AnimatorController>& c)
 
 void Animator::Bind() {
     _bound = true;
+    _poseStale = false;
     _bones.clear();
     _warned.clear();
     _bindController = controller.shared();
@@ -175,11 +176,15 @@ int Animator::StateHashOrError(std::string_view stateName, int layer) const {
 }
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
-    if (const int h = StateHashOrError(stateName, layer)) _sm.Play(h, layer, normalizedTime);
+    if (const int h = StateHashOrError(stateName, layer)) {
+        RefreshPose();
+        _sm.Play(h, layer, normalizedTime);
+    }
 }
 
 void Animator::Play(int stateHash, int layer, float normalizedTime) {
     EnsureBound();
+    RefreshPose();  // the bones show the state being left, as after a full step
     if (!_sm.Play(stateHash, layer, normalizedTime))
         Log::Error("Animator: " +
                        (_sm.controller() ? "controller '" + _sm.controller()->assetPath + "'"
@@ -191,6 +196,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
 
 void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer,
                          float normalizedOffset) {
+    RefreshPose();
     if (const int h = StateHashOrError(stateName, layer))
         _sm.CrossFadeInFixedTime(h, normalizedDuration * _sm.GetCurrentStateInfo(layer).length, layer,
                                  normalizedOffset);
@@ -198,6 +204,7 @@ void Animator::CrossFade(std::string_view stateName, float normalizedDuration, i
 
 void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer,
                                     float normalizedOffset) {
+    RefreshPose();
     if (const int h = StateHashOrError(stateName, layer))
         _sm.CrossFadeInFixedTime(h, seconds, layer, normalizedOffset);
 }
@@ -243,7 +250,7 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
 
 // ---- stepping --------------------------------------------------------------------------------
 
-void Animator::Step(float dt) {
+void Animator::Step(float dt, bool writePose) {
     EnsureBound();
     // A controller swapped through the field (a tool, a test) takes effect here.
     if (controller.shared() != _bindController) Bind();
@@ -251,6 +258,25 @@ void Animator::Step(float dt) {
     if (!c) return;
     _events.clear();
     _sm.Update(dt * std::max(speed, 0.0f), _events);
+    // Receivers of events may read bones (where a blow lands): those steps always write.
+    if (writePose || !_events.empty())
+        WritePose();
+    else
+        _poseStale = true;
+    if (!_events.empty()) DispatchEvents();
+}
+
+void Animator::RefreshPose() {
+    if (_poseStale && _sm.controller()) WritePose();
+}
+
+void Animator::OnDisable() {
+    // A disabled animator leaves its bones where a full-rate one would have.
+    RefreshPose();
+}
+
+void Animator::WritePose() {
+    _poseStale = false;
     _sm.Evaluate(_pose);
     const size_t n = _bones.size();
     for (size_t i = 0; i < n; ++i) {
@@ -260,7 +286,6 @@ void Animator::Step(float dt) {
         if (channels & 1) t->SetLocalRotation(_pose.rotations[i]);
         if (channels & 2) t->SetLocalPosition(_pose.positions[i]);
     }
-    if (!_events.empty()) DispatchEvents();
 }
 
 void Animator::DispatchEvents() {

@@ -13,9 +13,10 @@
 // Parameters are addressed by id, StringToHash(name) (FNV-1a 32-bit, AnimHash.h), or by name.
 // Setting a parameter the controller does not have logs a warning once per animator and id.
 //
-// Culling: with no visibility information from the renderer yet, CullUpdateTransforms and
-// CullCompletely animate like AlwaysAnimate; the field is kept so content and checks (ragdolls
-// need AlwaysAnimate) can state their intent.
+// Culling: AlwaysAnimate writes the pose every frame. CullUpdateTransforms and CullCompletely let
+// the module thin the pose writes of an animator far from the viewer or out of view
+// (AnimationModule.h); everything else (states, times, events) still steps every frame. Ragdolls,
+// whose bones carry bodies, need AlwaysAnimate.
 #pragma once
 
 #include <memory>
@@ -100,9 +101,17 @@ public:
 
     // One step of dt seconds (before `speed`): state machine, pose to bones, events. The module
     // calls this each frame; tests and tools may call it directly.
-    void Step(float dt);
+    void Step(float dt) { Step(dt, true); }
+    // With writePose false the bones keep their last pose unless the step fires events; the
+    // pose is then stale until a later step writes it or RefreshPose is called.
+    void Step(float dt, bool writePose);
+    // Writes the pose of the current state to the bones if a thinned step left them behind: the
+    // same values a step that wrote its pose would have left.
+    void RefreshPose();
+    bool poseStale() const { return _poseStale; }
 
     void Awake() override;
+    void OnDisable() override;
 
 private:
     void EnsureBound() const;
@@ -110,6 +119,7 @@ private:
     void WarnMissing(int id, const char* what) const;
     int StateHashOrError(std::string_view name, int layer) const;
     void DispatchEvents();
+    void WritePose();
 
     AnimatorStateMachine _sm;
     std::shared_ptr<const AnimatorController> _bindController;
@@ -122,6 +132,7 @@ private:
     mutable std::vector<int> _warned;      // parameter ids already warned about
     std::vector<std::string> _unreceived;  // event names already reported as unreceived
     bool _bound = false;
+    bool _poseStale = false;
 };
 
 }  // namespace engine

@@ -329,13 +329,20 @@ void PhysicsModule::SyncTransforms(bool force) {
     const long frame = Time::FrameCount();
     if (!force && frame == _syncedFrame) return;
     _syncedFrame = frame;
-    // Queries force a sync each; between them nothing in the scene has usually moved.
+    // Queries force a sync each; between them nothing in the scene has usually moved, and what
+    // did is told by its transform's move stamp: every body and static collider had its world pose
+    // read at the last pass (or on registering), so one whose transform has not been marked since
+    // then still stands where the world has it. Registering, removing or reshaping anything makes
+    // the next pass a full one.
     const uint64_t stamp = Transform::changeStamp();
     if (_syncedStampValid && stamp == _syncedStamp) return;
+    const bool full = !_syncedStampValid;
+    const uint64_t since = _syncedStamp;
     _syncedStamp = stamp;
     _syncedStampValid = true;
     for (Rigidbody* rb : _bodies) {
         const Transform& t = rb->transform();
+        if (!full && t.moveStamp() <= since) continue;
         const Vector3 p = t.position();
         const Quaternion q = t.rotation();
         _world.SetBodyLayer(rb->_body, rb->gameObject().layer());
@@ -351,13 +358,14 @@ void PhysicsModule::SyncTransforms(bool force) {
     }
     for (Collider* c : _colliders) {
         if (!c->_shape) continue;
+        const Transform& t = c->transform();
+        if (!full && t.moveStamp() <= since) continue;
         const int layer = c->gameObject().layer();
         if (_world.ShapeLayer(c->_shape) != layer) {
             _world.SetShapeLayer(c->_shape, layer);
             if (c->_staticBody) _world.SetBodyLayer(c->_staticBody, layer);
         }
         if (!c->_staticBody) continue;
-        const Transform& t = c->transform();
         const Vector3 p = t.position();
         const Quaternion q = t.rotation();
         if (SamePose(p, q, c->_syncedPosition, c->_syncedRotation)) continue;

@@ -73,7 +73,7 @@ private:
     std::vector<Joint*> _joints;
     bool _bodiesSorted = true;
     long _syncedFrame = -1;
-    uint64_t _syncedStamp = 0;  // Transform::changeStamp() at the last full sync
+    uint64_t _syncedStamp = 0;  // Transform::changeStamp() at the last sync
     bool _syncedStampValid = false;
     bool _layersLoaded = false;
 };

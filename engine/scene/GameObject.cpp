@@ -29,7 +29,7 @@ void GameObject::SetLayer(int layer) {
     }
     if (_layer == layer) return;
     _layer = layer;
-    Transform::BumpChangeStamp();
+    _transform->MarkLayerChanged();
 }
 
 void GameObject::SetActive(bool active) {

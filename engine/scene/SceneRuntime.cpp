@@ -34,6 +34,10 @@ struct RuntimeState {
     // start pass visits only these. Entries of destroyed behaviours become null; entries of
     // started or destroyed behaviours are dropped after each pass.
     std::vector<Behaviour*> unstarted;
+    // Bumped whenever a behaviour could become ready to start (awoken, enabled, its object
+    // activated); a start pass that began at the epoch still current would start nothing new.
+    uint64_t startEpoch = 1;
+    uint64_t passedEpoch = 0;
     std::vector<Ref<Object>> destroyQueue;
 };
 
@@ -115,6 +119,7 @@ void SceneRuntime::RegisterAwake(Behaviour& b) {
     s.behaviours.push_back(&b);
     s.hooks.push_back(HookMask(b));
     if (!b._started) s.unstarted.push_back(&b);
+    ++s.startEpoch;
 }
 
 namespace {
@@ -183,6 +188,7 @@ void SceneRuntime::OnComponentAttached(Component& c) {
 }
 
 void SceneRuntime::OnBehaviourEnabledChanged(Behaviour& b) {
+    ++State().startEpoch;
     GameObject& go = b.gameObject();
     if (go._constructing || !IsLive(go) || !b._awoken || !go.activeInHierarchy()) return;
     if (b._enabled && !b._enabledCalled) {
@@ -196,6 +202,7 @@ void SceneRuntime::OnBehaviourEnabledChanged(Behaviour& b) {
 
 void SceneRuntime::SetEnabledSilently(Behaviour& b, bool enabled) {
     b._enabled = enabled;
+    ++State().startEpoch;
 }
 
 GameObject* SceneRuntime::NewObject(std::string name, Scene& scene, Transform* parent, bool constructing) {
@@ -266,7 +273,10 @@ void SceneRuntime::OnHierarchyActiveChanged(GameObject& root) {
         static void Run(GameObject& go, bool parentActive, std::vector<GameObject*>& on,
                         std::vector<GameObject*>& off) {
             const bool now = parentActive && go._activeSelf;
-            if (now != go._activeInHierarchy) (now ? on : off).push_back(&go);
+            if (now != go._activeInHierarchy) {
+                (now ? on : off).push_back(&go);
+                ++State().startEpoch;
+            }
             go._activeInHierarchy = now;
             for (Transform* child : go._transform->_children) Run(child->gameObject(), now, on, off);
         }
@@ -444,9 +454,10 @@ bool Runs(const Behaviour* b) {
 
 void SceneRuntime::RunPendingStarts() {
     auto& s = State();
-    if (s.unstarted.empty()) return;
+    if (s.unstarted.empty() || s.passedEpoch == s.startEpoch) return;
     static int depth = 0;  // a Start that runs a pass itself: only the outer pass compacts
     ++depth;
+    const uint64_t epoch = s.startEpoch;
     // Index loop: behaviours created by a Start are appended and start in the same pass.
     for (size_t i = 0; i < s.unstarted.size(); ++i) {
         Behaviour* b = s.unstarted[i];
@@ -454,8 +465,11 @@ void SceneRuntime::RunPendingStarts() {
         b->_started = true;
         b->Start();
     }
-    if (--depth == 0)
+    if (--depth == 0) {
         std::erase_if(s.unstarted, [](const Behaviour* b) { return b == nullptr || b->_started; });
+        // Nothing left has become startable since the pass began: the next passes may skip.
+        s.passedEpoch = epoch;
+    }
 }
 
 void SceneRuntime::MarkStarted(Behaviour& b) {

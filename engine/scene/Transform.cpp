@@ -56,10 +56,10 @@ bool Same(const T& a, const T& b) {
 }  // namespace
 
 uint64_t Transform::changeStamp() { return g_changeStamp; }
-void Transform::BumpChangeStamp() { ++g_changeStamp; }
+void Transform::MarkLayerChanged() { _moveStamp = ++g_changeStamp; }
 
 void Transform::MarkDirty() {
-    ++g_changeStamp;
+    _moveStamp = ++g_changeStamp;
     // Already stale and flagged: so is the whole subtree. A child is brought up to date only
     // after its parent (UpdateWorld reads the parent first), a transform starts stale and flagged,
     // and hasChanged is cleared only once the world values were read (see the header). Without

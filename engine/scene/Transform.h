@@ -91,6 +91,11 @@ public:
     // Bumped whenever any transform's placement (or any object's layer) changes, anywhere. Lets a
     // module that mirrors the scene skip a full pass when nothing moved since its last one.
     static uint64_t changeStamp();
+    // changeStamp() as it was after the last change of this transform's own placement or layer (a
+    // move through a parent included, unless this transform was already stale). A module that
+    // read the world values of everything it mirrors when changeStamp() was S need only look again
+    // at what has moveStamp() > S.
+    uint64_t moveStamp() const { return _moveStamp; }
 
 private:
     friend class GameObject;
@@ -98,10 +103,11 @@ private:
     Transform() = default;
     void MarkDirty();
     void UpdateWorld() const;
-    static void BumpChangeStamp();
+    void MarkLayerChanged();
 
     // Next to hasChanged and the local values: a write to a transform touches one cache line.
     mutable bool _dirty = true;
+    uint64_t _moveStamp = 0;
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};

@@ -232,7 +232,7 @@ def horseman(mannequin, mount):
     steed = copy.deepcopy(mount)
     steed["name"], steed["id"] = "Mount", "mount"
     steed["transform"] = {"scale": [MOUNT_SCALE] * 3}
-    steed["components"][0]["cullingMode"] = "AlwaysAnimate"
+    steed["components"][0]["cullingMode"] = "CullUpdateTransforms"
     add_shadow_standins(steed, MOUNT_SHADOW)
     unit["children"].insert(1, steed)
     for child in unit["children"]:
@@ -317,7 +317,7 @@ def character(mannequin, name, controller, attack, reach, health, damage, extra,
     body["name"], body["id"] = "Body", "body"
     body.setdefault("components", []).insert(0, {
         "type": "Animator", "controller": "anim/%s.controller.json" % controller,
-        "avatar": "characters/Mannequin.avatar.json", "cullingMode": "AlwaysAnimate"})
+        "avatar": "characters/Mannequin.avatar.json", "cullingMode": "CullUpdateTransforms"})
     # Blow markers of the attack clips reach the attack behaviour through this receiver.
     body["components"].insert(1, {"type": "CharacterAnim", "characterView": "root"})
     # The torso carries the team colour: enemies keep this one, launched units get the player's.

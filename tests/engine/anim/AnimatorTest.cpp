@@ -145,3 +145,104 @@ TEST_F(AnimatorTest, ModuleStepsOnlyActiveEnabledAnimators) {
     EXPECT_EQ(module->animatorCount(), 0);
     EngineModules::Clear();
 }
+
+namespace {
+// Where the hips stood when each event arrived.
+struct HipsAtEvent final : Behaviour, IAnimationEventReceiver {
+    Transform* hips = nullptr;
+    std::vector<float> heights;
+    void OnAnimationEvent(const AnimationEvent&) override { heights.push_back(hips->localPosition().y); }
+};
+}  // namespace
+
+// Steps that skip the pose write leave the bones behind; steps with events, RefreshPose, Play and
+// disabling all put them exactly where an animator writing every step has them.
+TEST_F(AnimatorTest, ThinnedPoseWritesCatchUpExactly) {
+    animator->SetController(controller);
+    GameObject* twinRig = GameObject::Create("Rig");
+    GameObject* twinHips = GameObject::Create("Hips");
+    twinHips->transform().SetParent(&twinRig->transform(), false);
+    GameObject* twinSpine = GameObject::Create("Spine");
+    twinSpine->transform().SetParent(&twinHips->transform(), false);
+    auto* twin = twinRig->AddComponent<Animator>();
+    twin->SetController(controller);
+    auto* heard = rig->AddComponent<HipsAtEvent>();
+    heard->hips = &hips->transform();
+    auto* twinHeard = twinRig->AddComponent<HipsAtEvent>();
+    twinHeard->hips = &twinHips->transform();
+    auto same = [&] {
+        return hips->transform().localPosition() == twinHips->transform().localPosition() &&
+               spine->transform().localRotation() == twinSpine->transform().localRotation();
+    };
+    for (int i = 0; i < 7; ++i) {  // 0.7 s, past the event at 0.5
+        animator->Step(0.1f, false);
+        twin->Step(0.1f);
+    }
+    EXPECT_EQ(heard->heights, twinHeard->heights) << "an event step writes its pose first";
+    ASSERT_EQ(heard->heights.size(), 1u);
+    EXPECT_TRUE(animator->poseStale());
+    EXPECT_FALSE(same());
+    animator->RefreshPose();
+    EXPECT_TRUE(same());
+    EXPECT_FALSE(animator->poseStale());
+
+    animator->Step(0.1f, false);
+    twin->Step(0.1f);
+    animator->Play("Other");
+    twin->Play("Other");
+    EXPECT_TRUE(same()) << "Play leaves the bones in the pose of the state it leaves";
+
+    animator->Play("Pose", 0, 0.3f);
+    twin->Play("Pose", 0, 0.3f);
+    animator->Step(0.1f, false);
+    twin->Step(0.1f);
+    animator->SetEnabled(false);
+    EXPECT_TRUE(same()) << "disabling catches up";
+}
+
+TEST_F(AnimatorTest, ModuleThinsOnlyFarAnimatorsThatMayBeCulled) {
+    EngineModules::Clear();
+    RegisterAnimationModule();
+    auto* module = EngineModules::Get<AnimationModule>();
+    struct Case {
+        const char* what;
+        AnimatorCullingMode mode;
+        Vector3 at;
+        bool thinned;
+    };
+    const Case cases[] = {
+        {"far, may be culled", AnimatorCullingMode::CullUpdateTransforms, {0, 0, 100}, true},
+        {"far behind, culled completely", AnimatorCullingMode::CullCompletely, {0, 0, -100}, true},
+        {"far, always animates", AnimatorCullingMode::AlwaysAnimate, {0, 0, 100}, false},
+        {"near, may be culled", AnimatorCullingMode::CullUpdateTransforms, {0, 0, 5}, false},
+        {"near but off to the side", AnimatorCullingMode::CullUpdateTransforms, {10, 0, 2}, true},
+    };
+    std::vector<Animator*> animators;
+    for (const Case& c : cases) {
+        GameObject* go = GameObject::Create(c.what);
+        go->transform().SetPosition(c.at);
+        auto* a = go->AddComponent<Animator>();
+        a->SetController(controller);
+        a->cullingMode = c.mode;
+        animators.push_back(a);
+    }
+    AnimationModule::SetViewerSource([](AnimationViewer& v) {
+        v.position = Vector3(0.0f);
+        v.forward = Vector3(0, 0, 1);
+        return true;
+    });
+    std::vector<int> staleFrames(animators.size(), 0);
+    for (int frame = 0; frame < int(AnimationModule::kHiddenInterval); ++frame) {
+        module->Animate();
+        for (size_t i = 0; i < animators.size(); ++i) staleFrames[i] += animators[i]->poseStale() ? 1 : 0;
+    }
+    AnimationModule::SetViewerSource(nullptr);
+    for (size_t i = 0; i < animators.size(); ++i) {
+        if (cases[i].thinned) {
+            EXPECT_GT(staleFrames[i], 0) << cases[i].what;
+            EXPECT_LT(staleFrames[i], int(AnimationModule::kHiddenInterval)) << cases[i].what << ": still written now and then";
+        } else {
+            EXPECT_EQ(staleFrames[i], 0) << cases[i].what;
+        }
+    }
+}

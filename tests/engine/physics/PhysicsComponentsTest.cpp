@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,54 @@ TEST_F(PhysicsComponents, QueriesReturnCollidersAndFollowActivation) {
     EXPECT_EQ(hit.gameObject, enemies[1]);
     ASSERT_TRUE(Physics::Raycast({-10, 1, 0}, {1, 0, 0}, 100, characters, &hit));
     EXPECT_EQ(hit.gameObject, enemies[0]);
+}
+
+// Between two queries only what moved is looked at again: moves through a parent (also a second
+// one while the children are still stale) and layer changes must reach the world all the same.
+TEST_F(PhysicsComponents, QueriesSeeEveryMoveSinceTheLastOne) {
+    const uint32_t characters = 1u << 10;
+    GameObject* squad = GameObject::Create("Squad");
+    GameObject* post = GameObject::Create("Post");  // a static collider
+    post->transform().SetParent(&squad->transform(), false);
+    post->SetLayer(10);
+    post->AddComponent<BoxCollider>()->SetSize({0.5f, 2, 0.5f});
+    GameObject* rider = GameObject::Create("Rider");  // a kinematic body below it
+    rider->transform().SetParent(&post->transform(), false);
+    rider->transform().SetLocalPosition({0, 0, 4});
+    rider->SetLayer(10);
+    rider->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    rider->AddComponent<SphereCollider>()->SetRadius(0.4f);
+    RaycastHit hit;
+    auto firstAlongX = [&](float z, uint32_t mask) -> GameObject* {
+        return Physics::Raycast({-20, 0, z}, {1, 0, 0}, 40, mask, &hit) ? hit.gameObject : nullptr;
+    };
+    ASSERT_EQ(firstAlongX(0, characters), post);
+    ASSERT_EQ(firstAlongX(4, characters), rider);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float postX, riderX;  // where each stands afterwards along x
+    };
+    const std::vector<Case> cases = {
+        {"the parent moves", [&] { squad->transform().SetPosition({3, 0, 0}); }, 3, 3},
+        {"the parent moves twice", [&] {
+             squad->transform().SetPosition({-2, 0, 0});
+             squad->transform().SetPosition({-6, 0, 0});
+         }, -6, -6},
+        {"only the body moves", [&] { rider->transform().SetLocalPosition({5, 0, 4}); }, -6, -1},
+        {"the middle one moves", [&] { post->transform().SetLocalPosition({2, 0, 0}); }, -4, 1},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        ASSERT_EQ(firstAlongX(0, characters), post) << c.what;
+        EXPECT_NEAR(hit.point.x, c.postX - 0.25f, 1e-3f) << c.what;
+        ASSERT_EQ(firstAlongX(4, characters), rider) << c.what;
+        EXPECT_NEAR(hit.point.x, c.riderX - 0.4f, 1e-3f) << c.what;
+    }
+    rider->SetLayer(3);
+    EXPECT_EQ(firstAlongX(4, characters), nullptr) << "a layer change with nothing moved";
+    EXPECT_EQ(firstAlongX(4, 1u << 3), rider);
 }
 
 // A three-bone chain (hips -> spine -> head), bones nested like a skeleton, each with a body, a

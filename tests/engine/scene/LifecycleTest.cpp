@@ -189,3 +189,29 @@ TEST_F(LifecycleTest, DestroysAcrossFramesLeaveTheUpdateListConsistent) {
     EXPECT_EQ(CountOf("Q.Update"), 5);
     EXPECT_EQ(SceneRuntime::BehaviourCount(), 1);
 }
+
+// Behaviours waiting for their Start across idle frames start once anything makes them ready:
+// enabled by another's Start (earlier in the list, in the same frame), or their object activated
+// again after frames spent inactive.
+TEST_F(LifecycleTest, WaitingBehavioursStartWhenTheyBecomeReady) {
+    GameObject* early = GameObject::Create("Early");
+    auto* waiting = early->AddComponent<gstest::Recorder>();
+    waiting->SetEnabled(false);
+    GameObject* sleeper = GameObject::Create("Sleeper");
+    sleeper->AddComponent<gstest::Recorder>();
+    sleeper->SetActive(false);  // awoken, not started
+    h.Step(3);
+    EXPECT_EQ(CountOf("Early.Start") + CountOf("Sleeper.Start"), 0);
+
+    GameObject* later = GameObject::Create("Later");
+    later->AddComponent<gstest::Scripted>()->onStart = [&](gstest::Scripted&) { waiting->SetEnabled(true); };
+    h.Step(1);
+    EXPECT_EQ(CountOf("Later.Start"), 1);
+    EXPECT_EQ(CountOf("Early.Start"), 1) << "enabled during a pass that had passed it";
+    EXPECT_LT(IndexOf("Early.Start"), IndexOf("Early.Update"));
+
+    h.Step(2);
+    sleeper->SetActive(true);
+    h.Step(1);
+    EXPECT_EQ(CountOf("Sleeper.Start"), 1);
+}
