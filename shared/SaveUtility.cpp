@@ -165,9 +165,10 @@ void SaveUtility::MoveAside(const std::string& path) {
         if (error == ENOENT || error == ENOTDIR) return;  // gone meanwhile: nothing to keep
         if (error != EEXIST && error != ENOTEMPTY) break;
     }
-    engine::Log::Error("SaveUtility: cannot move the unreadable " + path + " aside to " + base + "[.N]: " +
-                       (error == EEXIST || error == ENOTEMPTY ? std::string("every name is taken") : ErrnoText(error)) +
-                       "; the save is written over it");
+    engine::Log::Error(
+        "SaveUtility: cannot move the unreadable " + path + " aside to " + base + "[.N]: " +
+        (error == EEXIST || error == ENOTEMPTY ? std::string("every name is taken") : ErrnoText(error)) +
+        "; the save is written over it");
 }
 
 void SaveUtility::WriteOnce(const std::string& path, std::span<const uint8_t> bytes) {

@@ -21,8 +21,8 @@
 //   left, not a regular file) is kept: nothing about its content is known. Before the next Save
 //   of the same name replaces it, it is moved aside to the first free name of "<name>.unreadable",
 //   "<name>.unreadable.1", ... (an earlier kept copy is never replaced), so no progress is
-//   destroyed by a passing fault. A move that fails is logged and the save is written anyway. Both cases log the error
-//   "SaveUtility: ErrorLoad <name>" and a second error line with the reason, and give nullptr.
+//   destroyed by a passing fault. A move that fails is logged and the save is written anyway. Both cases log
+//   the error "SaveUtility: ErrorLoad <name>" and a second error line with the reason, and give nullptr.
 // - A save whose path is a symbolic link replaces the link with the file (the rename does), and
 //   says so with a warning naming the link and its target.
 // - Main thread only.
@@ -111,8 +111,8 @@ public:
     // How the writes of one file went this run: a failure is not thrown away once the caller has
     // logged it, so the game can tell the player and end with a failing status (see SaveNotice).
     struct WriteStatus {
-        int writes = 0;         // attempts
-        int failures = 0;       // attempts that threw
+        int writes = 0;    // attempts
+        int failures = 0;  // attempts that threw
         bool lastFailed = false;
         std::string lastError;  // the SaveError of the last failure
     };

@@ -35,7 +35,6 @@
 #include <vector>
 
 #include "bench/ecs/AllocationCounter.h"
-#include "client/measure/PlayedBattle.h"
 #include "client/autoplay/AutoplayBot.h"
 #include "client/components/CharacterComponents.h"
 #include "client/components/DeathComponents.h"
@@ -44,14 +43,15 @@
 #include "client/config/Config.h"
 #include "client/config/SceneData.h"
 #include "client/debug/GameDebugWindow.h"
+#include "client/measure/PlayedBattle.h"
 #include "client/services/AdsService.h"
 #include "client/services/GameService.h"
 #include "client/services/NetServicesInit.h"
 #include "client/services/PoolService.h"
 #include "client/services/SaveService.h"
 #include "client/systems/GameExtension.h"
-#include "client/view/EnemyWavePoint.h"
 #include "client/view/BattleFeedback.h"
+#include "client/view/EnemyWavePoint.h"
 #include "client/view/GameStartup.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/app/App.h"
@@ -136,7 +136,8 @@ void Report(benchmark::State& state, const measure::FrameFigures& f) {
 class MeasuredFrames {
 public:
     MeasuredFrames() {
-        if (const char* trace = std::getenv("GS_TRACE_ALLOCATIONS")) bench::TraceAllocations(std::atoi(trace));
+        if (const char* trace = std::getenv("GS_TRACE_ALLOCATIONS"))
+            bench::TraceAllocations(std::atoi(trace));
         if (const char* fifo = std::getenv("GS_PERF_CONTROL")) _perf = std::fopen(fifo, "w");
         Tell("enable\n");
     }
@@ -214,8 +215,8 @@ void BM_GeneratedBattle(benchmark::State& state) {
         const engine::Vector3 at =
             origin + toDoor * engine::Random::Range(0.0f, 0.6f) + side * engine::Random::Range(-5.0f, 5.0f);
         const engine::Quaternion facing = glm::quatLookAt(glm::normalize(-toDoor), engine::Vector3(0, 1, 0));
-        Client::GameExtension::CreateCharacter(world, *service, *config, *templates[size_t(i) % templates.size()],
-                                               at, facing, 1);
+        Client::GameExtension::CreateCharacter(world, *service, *config,
+                                               *templates[size_t(i) % templates.size()], at, facing, 1);
     }
     // The crowd reaches the gate and the archers shoot; arrows fly and stick for up to 10 s each,
     // so the arrow and trail pools reach their working size only after about a minute of play
@@ -294,7 +295,8 @@ BENCHMARK(BM_FirstSceneBattle)->Iterations(300)->Unit(benchmark::kMillisecond)->
 void BM_PlayedBattle(benchmark::State& state, std::string_view name) {
     RenderIfAsked();
     int warmup = measure::kPlayedBattleWarmup;
-    if (const char* frames = std::getenv("GS_BENCH_WARMUP")) warmup = std::clamp(std::atoi(frames), 0, warmup);
+    if (const char* frames = std::getenv("GS_BENCH_WARMUP"))
+        warmup = std::clamp(std::atoi(frames), 0, warmup);
     measure::PlayedBattle battle(*measure::FindPlayedBattleCase(name), warmup, bench::AllocationCount,
                                  gstest::ResetGameProcess);
     if (!battle.Start() || battle.AdvanceToReady() != measure::PlayedBattle::Stage::Ready) {

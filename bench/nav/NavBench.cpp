@@ -16,8 +16,8 @@ NavMeshInput Arena() {
     in.AddBox(Matrix4(1.0f), {0, -0.5f, 0}, {60, 1, 60}, true);
     for (int i = 0; i < 12; ++i) {
         const float x = -22.0f + float(i % 4) * 15.0f, z = -18.0f + float(i / 4) * 18.0f;
-        const Matrix4 t = glm::rotate(glm::translate(Matrix4(1.0f), Vector3(x, 0, z)), glm::radians(float(i) * 17.0f),
-                                      Vector3(0, 1, 0));
+        const Matrix4 t = glm::rotate(glm::translate(Matrix4(1.0f), Vector3(x, 0, z)),
+                                      glm::radians(float(i) * 17.0f), Vector3(0, 1, 0));
         in.AddBox(t, {0, 1, 0}, {4, 2, 2 + float(i % 3)}, false);
     }
     return in;
@@ -29,8 +29,10 @@ void BM_BakeArena(benchmark::State& state) {
     for (auto _ : state) {
         std::string error;
         auto mesh = NavMesh::Bake(in, NavMeshSettings{}, &error);
-        if (!mesh) state.SkipWithError(error.c_str());
-        else polys = mesh->polygonCount();
+        if (!mesh)
+            state.SkipWithError(error.c_str());
+        else
+            polys = mesh->polygonCount();
     }
     state.counters["polygons"] = polys;
 }

@@ -103,7 +103,8 @@ void BM_LoadScene300(benchmark::State& state) {
     const auto root = std::filesystem::temp_directory_path() / "gs_bench_scene";
     std::filesystem::create_directories(root / "scenes");
     nlohmann::json scene = {{"objects", nlohmann::json::array()}};
-    for (int i = 0; i < 6; ++i) scene["objects"].push_back(Tree(50, std::string("g").append(std::to_string(i))));
+    for (int i = 0; i < 6; ++i)
+        scene["objects"].push_back(Tree(50, std::string("g").append(std::to_string(i))));
     std::ofstream(root / "scenes" / "Bench300.json") << scene.dump();
     const auto oldRoot = Paths::AssetsRoot();
     Paths::SetAssetsRoot(root);

@@ -40,19 +40,20 @@ constexpr float kSettledDegrees = 0.5f;      // camera within this of its aim co
 constexpr float kGroupRadius = 4.0f;         // metres: enemies this close to the leader are one group
 // A target this far from the one last seen is a new one, which takes the reaction time to aim at.
 constexpr float kNewTargetDistance = 2 * kGroupRadius;
-constexpr float kPressAfterRelease = 0.1f;   // seconds after a release before the next press
+constexpr float kPressAfterRelease = 0.1f;    // seconds after a release before the next press
 constexpr float kMinDegreesPerPixel = 1e-6f;  // below this the drag cannot turn the camera: no aim
 // Enemies fight player units wherever they are, as long as any is alive, and walk to the door only
 // when none is; an enemy at the door stays there. So soldiers are thrown far out, kRallyInset in
 // front of the wave point nearest the gate: the walking enemies turn back to them, and every
 // wave meets them as it comes out. Arrows and stones go to the group nearest the gate.
-constexpr float kRallyInset = 6.0f;  // metres from the wave point towards the gate
-constexpr float kWinWatchSeconds = 2.0f;     // the win screen is watched at least this long
+constexpr float kRallyInset = 6.0f;       // metres from the wave point towards the gate
+constexpr float kWinWatchSeconds = 2.0f;  // the win screen is watched at least this long
 constexpr float kWinWatchMax = 8.0f;
 constexpr float kCoinsStableSeconds = 0.7f;  // no coin arrived for this long: the reward is in
 constexpr float kFailWatchSeconds = 1.0f;    // the fail screen is watched this long
 constexpr int kMaxRefusedTaps = 3;
-constexpr float kAdvertCloseFromTop = 0.726f;  // the advert overlay's close button, a share of the height           // taps on an upgrade card that bought nothing before giving up
+constexpr float kAdvertCloseFromTop = 0.726f;  // the advert overlay's close button, a share of the height //
+                                               // taps on an upgrade card that bought nothing before giving up
 
 // Where a drag starts, as fractions of the window: it ends as near the middle of the lower half as
 // it can, the press kept off the edges, and stepped down past any widget it would land on.
@@ -380,7 +381,8 @@ struct AutoplayBot::BattleFrame {
     float degreesPerPixel = 0;  // camera turn per pixel of drag
 };
 
-bool AutoplayBot::SeeBattle(engine::ecs::World& world, GameStartup& startup, Game& game, BattleFrame& frame) const {
+bool AutoplayBot::SeeBattle(engine::ecs::World& world, GameStartup& startup, Game& game,
+                            BattleFrame& frame) const {
     int e = -1;
     if (!game.slingshotEntity.Unpack(world, e) || !world.Has<Slingshot>(e) || !world.Has<CameraControll>(e))
         return false;
@@ -420,7 +422,8 @@ void AutoplayBot::EndByTimeout(float now) {
 bool AutoplayBot::PouchHoldsUnits(const BattleFrame& frame) {
     // What is in the pouch, or what the queue loads next, decides where it should land.
     const Slingshot& slingshot = *frame.slingshot;
-    if (!slingshot.projectlineTransforms.empty()) return slingshot.queueType == PlayerLockItemConfig::Type::Unit;
+    if (!slingshot.projectlineTransforms.empty())
+        return slingshot.queueType == PlayerLockItemConfig::Type::Unit;
     const PlayerExperienceConfig* list = frame.config->playerExperience.get();
     const PlayerLockItemConfig* item = list != nullptr ? list->ItemAt(slingshot.queueId) : nullptr;
     return item != nullptr && item->type == PlayerLockItemConfig::Type::Unit;
@@ -437,7 +440,8 @@ void AutoplayBot::NoticeTarget(float now, const Vector3& target, bool enemiesOut
 }
 
 bool AutoplayBot::SolveAim(const BattleFrame& frame, const Vector3& target, AimPose& pose) {
-    if (!pose.Capture(*frame.slingshot, *frame.camera, *frame.control, frame.scene->cameraConfig)) return false;
+    if (!pose.Capture(*frame.slingshot, *frame.camera, *frame.control, frame.scene->cameraConfig))
+        return false;
     const AimResult r = _solver.Solve(pose, target, _aim);
     if (!r.found) return false;
     _aim = r.offset;
@@ -484,12 +488,13 @@ void AutoplayBot::PressForShot(const BattleFrame& frame, GameStartup& startup, b
 bool AutoplayBot::ReadyToRelease(const BattleFrame& frame, const AimPose& pose) const {
     engine::ecs::World& world = *frame.world;
     const int e = frame.slingshotEntity;
-    const bool settled = AngleDegrees(frame.camera->rotation(), pose.RotationAt(frame.control->offset)) <
-                         kSettledDegrees;
+    const bool settled =
+        AngleDegrees(frame.camera->rotation(), pose.RotationAt(frame.control->offset)) < kSettledDegrees;
     const bool loaded = !frame.slingshot->projectlineTransforms.empty();
     bool stretchedLongEnough = true;
     if (world.Has<SlingshotControllA>(e))
-        stretchedLongEnough = world.Get<SlingshotControllA>(e).stateTime >= frame.view->stretchedStateDurationMin;
+        stretchedLongEnough =
+            world.Get<SlingshotControllA>(e).stateTime >= frame.view->stretchedStateDurationMin;
     return SlingshotExtension::IsCharged(world, e) && loaded && settled && stretchedLongEnough && _aimValid &&
            !world.Has<SlingshotReloadEvent>(e);
 }
@@ -523,14 +528,16 @@ void AutoplayBot::HoldShot(const BattleFrame& frame, bool units, const Vector3& 
     if (_settings.logShots) LogShot(frame, pose, target, units);
 }
 
-void AutoplayBot::LogShot(const BattleFrame& frame, const AimPose& pose, const Vector3& target, bool units) const {
+void AutoplayBot::LogShot(const BattleFrame& frame, const AimPose& pose, const Vector3& target,
+                          bool units) const {
     const engine::Transform* marker = frame.view->trajectoryMarker.get();
     const Vector3 m = marker != nullptr ? marker->position() : Vector3(0);
     const std::optional<Vector3> predicted = pose.LandingAt(frame.control->offset);
     char line[200];
     std::snprintf(line, sizeof line,
-                  "Autoplay.Shot target=(%.1f %.1f) marker=(%.1f %.1f) predicted=(%.1f %.1f) units=%d", target.x,
-                  target.z, m.x, m.z, predicted ? predicted->x : 0, predicted ? predicted->z : 0, units ? 1 : 0);
+                  "Autoplay.Shot target=(%.1f %.1f) marker=(%.1f %.1f) predicted=(%.1f %.1f) units=%d",
+                  target.x, target.z, m.x, m.z, predicted ? predicted->x : 0, predicted ? predicted->z : 0,
+                  units ? 1 : 0);
     engine::Log::Info(line);
 }
 
@@ -550,7 +557,8 @@ void AutoplayBot::Battle(engine::ecs::World& world, GameStartup& startup, Game& 
 
     const bool units = PouchHoldsUnits(frame);
     bool enemiesOut = false;
-    std::optional<Vector3> target = PickTarget(startup, units, enemiesOut, _held && _shotWrongGroup && !units);
+    std::optional<Vector3> target =
+        PickTarget(startup, units, enemiesOut, _held && _shotWrongGroup && !units);
     _aimValid = target.has_value() && (enemiesOut || units);
     if (!_held && _settings.skill.reaction > 0 && target) NoticeTarget(now, *target, enemiesOut);
     if (_held && target) *target += _shotError;
@@ -598,8 +606,10 @@ void AutoplayBot::Watch(engine::ecs::World& world, GameStartup& startup, Game& g
     _watch.lastPointer = pointer;
     const bool charged = SlingshotExtension::IsCharged(world, frame.slingshotEntity) &&
                          !frame.slingshot->projectlineTransforms.empty();
-    if (!charged) _watch.chargedSince = -1;
-    else if (_watch.chargedSince < 0) _watch.chargedSince = now;
+    if (!charged)
+        _watch.chargedSince = -1;
+    else if (_watch.chargedSince < 0)
+        _watch.chargedSince = now;
     if (!engine::Input::RawMouseButtonUp(0) || _watch.pressTime < 0) return;
 
     // Held still after the shot could go: the time from the later of the last move and the
@@ -660,9 +670,9 @@ void AutoplayBot::Result(engine::ecs::World& world, GameStartup& startup, Game& 
         return;
     }
     if (Now() < _nextTapTime) return;
-    const bool last = (_settings.levels > 0 && _levelsDone + 1 >= _settings.levels) ||
-                      (_settings.untilLevel > 0 && game.state == Game::State::Win &&
-                       _level.level >= _settings.untilLevel);
+    const bool last =
+        (_settings.levels > 0 && _levelsDone + 1 >= _settings.levels) ||
+        (_settings.untilLevel > 0 && game.state == Game::State::Win && _level.level >= _settings.untilLevel);
     if (!last && TapWidget(game.state == Game::State::Win ? "win.next" : "fail.restart") != TapResult::Tapped)
         return;
     Report(_level);

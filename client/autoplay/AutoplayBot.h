@@ -86,7 +86,7 @@ struct AutoplaySkill {
 
 struct AutoplaySettings {
     bool enabled = false;
-    int64_t levels = 0;  // stop after this many level results; 0: play on
+    int64_t levels = 0;      // stop after this many level results; 0: play on
     int64_t untilLevel = 0;  // stop once this level (as shown, counting on past the last) is won; 0: off
     AutoplayPolicy policy = AutoplayPolicy::Cheapest;
     bool windowed = false;  // a person may be watching: close adverts by their button
@@ -166,7 +166,8 @@ private:
                       std::optional<engine::Vector3> target);
     bool ReadyToRelease(const BattleFrame& frame, const AimPose& pose) const;
     void HoldShot(const BattleFrame& frame, bool units, const engine::Vector3& target);
-    void LogShot(const BattleFrame& frame, const AimPose& pose, const engine::Vector3& target, bool units) const;
+    void LogShot(const BattleFrame& frame, const AimPose& pose, const engine::Vector3& target,
+                 bool units) const;
     void Result(engine::ecs::World& world, GameStartup& startup, Game& game);
     void Watch(engine::ecs::World& world, GameStartup& startup, Game& game);
     void Report(Level& level);
@@ -190,7 +191,7 @@ private:
     // Battle.
     AimSolver _solver;
     std::vector<engine::Vector3> _enemies;  // PickTarget's scratch
-    std::optional<engine::Vector2> _aim;  // solved camera offset for the current target
+    std::optional<engine::Vector2> _aim;    // solved camera offset for the current target
     float _aimTime = -1;
     bool _aimValid = false;  // the target may be shot at (enemies out, or units)
     float _releaseTime = -1;

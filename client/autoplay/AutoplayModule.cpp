@@ -45,12 +45,13 @@ public:
         const engine::App* app = engine::App::Current();
         settings.windowed = app != nullptr && !app->settings().headless;
         // Without --seed the run is not meant to repeat, and neither are the skill's mistakes.
-        settings.seed = app != nullptr && app->settings().seedGiven ? app->settings().seed : std::random_device{}();
+        settings.seed =
+            app != nullptr && app->settings().seedGiven ? app->settings().seed : std::random_device{}();
         _windowed = settings.windowed;
         _bot = std::make_unique<AutoplayBot>(settings);
         engine::Log::Info(std::string("Autoplay: the bot plays (policy ") +
-                          AutoplaySettings::PolicyName(settings.policy) + ", skill " + settings.skill.name + ", levels " +
-                          std::to_string(settings.levels) + ")");
+                          AutoplaySettings::PolicyName(settings.policy) + ", skill " + settings.skill.name +
+                          ", levels " + std::to_string(settings.levels) + ")");
     }
 
     void BeginFrame() override {
@@ -117,13 +118,14 @@ void InstallAutoplay() {
              o.bot.skill = *s;
              return std::nullopt;
          }});
-    engine::Options::Register({"autoplay-log-shots", "", "off",
-                               "the bot logs each shot: target, landing marker and its own prediction (without --autoplay: the "
-                               "player's shots, with timings)",
-                               [&o](std::string_view) -> std::optional<std::string> {
-                                   o.bot.logShots = true;
-                                   return std::nullopt;
-                               }});
+    engine::Options::Register(
+        {"autoplay-log-shots", "", "off",
+         "the bot logs each shot: target, landing marker and its own prediction (without --autoplay: the "
+         "player's shots, with timings)",
+         [&o](std::string_view) -> std::optional<std::string> {
+             o.bot.logShots = true;
+             return std::nullopt;
+         }});
     engine::Options::Register({"state-hash", "", "off",
                                "print a hash of the player's world when the run ends",
                                [&o](std::string_view) -> std::optional<std::string> {

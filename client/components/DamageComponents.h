@@ -19,9 +19,9 @@ struct Damage {
 
 // A blow about to land; one per new entity, one-frame.
 struct CharacterDamagePrepare {
-    engine::ecs::EntityHandle targetEntity;           // the victim: a character or the door
+    engine::ecs::EntityHandle targetEntity;          // the victim: a character or the door
     engine::Ref<engine::Transform> targetTransform;  // the victim's root transform
-    engine::ecs::EntityHandle selfEntity;             // the attacker
+    engine::ecs::EntityHandle selfEntity;            // the attacker
     int32_t damageAmount = 0;
     void Init(engine::ecs::EntityHandle target, engine::Ref<engine::Transform> transform,
               engine::ecs::EntityHandle self, int32_t amount) {

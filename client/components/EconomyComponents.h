@@ -44,7 +44,7 @@ struct CoinMoveComponent {
     int32_t amount = 0;                        // this icon's share of the reward
     float time = 0;                            // flight clock, seconds; starts at or below 0 (staggered)
     engine::Vector2 startPosition{0, 0};
-    int32_t id = 0;  // coin kind, copied from the command
+    int32_t id = 0;      // coin kind, copied from the command
     bool spent = false;  // flies off the counter: lands silently, with no landing event
 };
 

@@ -24,12 +24,18 @@ enum class PlayerControllType : int32_t { A = 0, B = 1 };
 
 struct EnemyConfig {
     bool canExitOfAttackDoorIfSelfHit = false;  // an enemy attacking the door may leave it when hit
-    template <class V> void Reflect(V& v) { v("canExitOfAttackDoorIfSelfHit", canExitOfAttackDoorIfSelfHit); }
+    template <class V>
+    void Reflect(V& v) {
+        v("canExitOfAttackDoorIfSelfHit", canExitOfAttackDoorIfSelfHit);
+    }
 };
 
 struct CharactersConfig {
     float ragdollLieDownDuration = 0.8f;  // seconds a landed unit lies still before standing up
-    template <class V> void Reflect(V& v) { v("ragdollLieDownDuration", ragdollLieDownDuration); }
+    template <class V>
+    void Reflect(V& v) {
+        v("ragdollLieDownDuration", ragdollLieDownDuration);
+    }
 };
 
 struct Config {

@@ -15,7 +15,8 @@ GS_REGISTER_ENUM(PlayerLockItemConfig::Type, {{"Unit", PlayerLockItemConfig::Typ
                                               {"Arrow", PlayerLockItemConfig::Type::Arrow},
                                               {"Stone", PlayerLockItemConfig::Type::Stone}});
 GS_REGISTER_ENUM(GetWaveUnitsCountConfig::Method,
-                 {{"A_StartCount_PlayerUnitsLevel", GetWaveUnitsCountConfig::Method::A_StartCount_PlayerUnitsLevel},
+                 {{"A_StartCount_PlayerUnitsLevel",
+                   GetWaveUnitsCountConfig::Method::A_StartCount_PlayerUnitsLevel},
                   {"B_PlayerUnitsLevel_Random", GetWaveUnitsCountConfig::Method::B_PlayerUnitsLevel_Random}});
 
 GS_REGISTER_RECORD(Config);

@@ -10,11 +10,11 @@
 namespace Client {
 
 struct DamageNumberConfig {
-    int32_t poolSize = 24;         // numbers on screen at once; the oldest is reused past that
-    float lifetime = 0.8f;         // seconds from appearing to gone
-    float rise = 1.2f;             // metres risen over the lifetime (before the distance scale)
-    float height = 0.6f;           // metres of a digit's height up to 12 m away; grows beyond (DistanceScale)
-    float fadeStart = 0.5f;        // share of the lifetime before the number starts to fade
+    int32_t poolSize = 24;   // numbers on screen at once; the oldest is reused past that
+    float lifetime = 0.8f;   // seconds from appearing to gone
+    float rise = 1.2f;       // metres risen over the lifetime (before the distance scale)
+    float height = 0.6f;     // metres of a digit's height up to 12 m away; grows beyond (DistanceScale)
+    float fadeStart = 0.5f;  // share of the lifetime before the number starts to fade
     engine::Color unitColor{1.0f, 0.95f, 0.45f, 1.0f};
     engine::Color doorColor{1.0f, 0.45f, 0.3f, 1.0f};
     engine::Color shadowColor{0.05f, 0.03f, 0.02f, 0.85f};

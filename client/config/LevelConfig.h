@@ -9,7 +9,10 @@ namespace Client {
 
 struct LevelConfig {
     std::vector<std::string> levels;
-    template <class V> void Reflect(V& v) { v("levels", levels); }
+    template <class V>
+    void Reflect(V& v) {
+        v("levels", levels);
+    }
 };
 
 }  // namespace Client

@@ -15,7 +15,11 @@ struct LevelGroupConfig {
     struct Group {
         std::vector<engine::AssetRef<engine::Sprite>> sprites;  // the group's two icons
         std::vector<std::string> levels;                        // scene names, in play order
-        template <class V> void Reflect(V& v) { v("sprites", sprites); v("levels", levels); }
+        template <class V>
+        void Reflect(V& v) {
+            v("sprites", sprites);
+            v("levels", levels);
+        }
     };
 
     engine::AssetRef<engine::Sprite> cellBossIcon;

@@ -13,7 +13,11 @@ namespace Client {
 struct ExperiencePerLevelItem {
     int32_t level = 0;       // 0-based level counter from which the entry applies
     int32_t experience = 0;  // experience for a won level; 100 fills the bar
-    template <class V> void Reflect(V& v) { v("level", level); v("experience", experience); }
+    template <class V>
+    void Reflect(V& v) {
+        v("level", level);
+        v("experience", experience);
+    }
 };
 
 struct PlayerExperienceConfig {
@@ -39,7 +43,11 @@ struct PlayerExperienceConfig {
         return experiencePerLevel.back().experience;
     }
 
-    template <class V> void Reflect(V& v) { v("lockItems", lockItems); v("experiencePerLevel", experiencePerLevel); }
+    template <class V>
+    void Reflect(V& v) {
+        v("lockItems", lockItems);
+        v("experiencePerLevel", experiencePerLevel);
+    }
 };
 
 }  // namespace Client

@@ -14,10 +14,10 @@ struct PlayerLockItemConfig {
     enum class Type : int32_t { Unit = 0, Arrow = 1, Stone = 2 };
 
     Type type = Type::Unit;
-    std::string displayName;  // shown on the win screen's unlock card
-    engine::AssetRef<engine::Template> characterPrefab;  // launched when type is Unit
-    engine::AssetRef<engine::Sprite> sprite;             // win screen experience bar fill
-    engine::AssetRef<engine::Sprite> spriteBackground;   // behind it
+    std::string displayName;                                // shown on the win screen's unlock card
+    engine::AssetRef<engine::Template> characterPrefab;     // launched when type is Unit
+    engine::AssetRef<engine::Sprite> sprite;                // win screen experience bar fill
+    engine::AssetRef<engine::Sprite> spriteBackground;      // behind it
     engine::AssetRef<engine::Sprite> slingshotQueueSprite;  // launch-queue popup icon
 
     template <class V>

@@ -24,8 +24,8 @@ struct UpgradeConfig {
             if (level <= 0) return costLevel1;  // a negative level (never bought) costs like level 0
             if (level == 1) return costLevel2;
             if (level == 2) return costLevel3;
-            const int64_t cost = int64_t{costLevel3} + int64_t{level - 2} *
-                                                           (level > 9 ? costAddLevel10_Infinity : costAddLevel4_9);
+            const int64_t cost = int64_t{costLevel3} +
+                                 int64_t{level - 2} * (level > 9 ? costAddLevel10_Infinity : costAddLevel4_9);
             return cost > INT32_MAX ? INT32_MAX : static_cast<int32_t>(cost);
         }
 
@@ -43,23 +43,35 @@ struct UpgradeConfig {
     };
     struct Units {
         Cost cost;
-        template <class V> void Reflect(V& v) { v("cost", cost); }
+        template <class V>
+        void Reflect(V& v) {
+            v("cost", cost);
+        }
     };
     struct Hp {
         Cost cost;
         int32_t multiplier = 0;  // health added per purchased level
-        template <class V> void Reflect(V& v) { v("cost", cost); v("multiplier", multiplier); }
+        template <class V>
+        void Reflect(V& v) {
+            v("cost", cost);
+            v("multiplier", multiplier);
+        }
     };
     struct Damage {
         Cost cost;
         int32_t multipler = 0;  // damage added per purchased level
-        template <class V> void Reflect(V& v) { v("cost", cost); v("multipler", multipler); }
+        template <class V>
+        void Reflect(V& v) {
+            v("cost", cost);
+            v("multipler", multipler);
+        }
     };
 
     Units units;
     Hp hp;
     Damage damage;
-    int32_t minLevelForRewarded = 0;  // carried only; the rewarded gate is AdsConfig.minLevelForRewardedVideos
+    int32_t minLevelForRewarded =
+        0;  // carried only; the rewarded gate is AdsConfig.minLevelForRewardedVideos
 
     template <class V>
     void Reflect(V& v) {

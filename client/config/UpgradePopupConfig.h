@@ -10,7 +10,10 @@ struct UpgradePopupConfig {
 
     bool IsUnitsMaxLevel(int level) const { return level >= unitsMaxLevel - 1; }
 
-    template <class V> void Reflect(V& v) { v("unitsMaxLevel", unitsMaxLevel); }
+    template <class V>
+    void Reflect(V& v) {
+        v("unitsMaxLevel", unitsMaxLevel);
+    }
 };
 
 }  // namespace Client

@@ -18,14 +18,23 @@ struct GetWaveUnitsCountConfig {
         int GetCount(int startCount, int playerUnitsLevel) const {
             return startCount + std::max(playerUnitsLevel - unitsLevelMinuend, 0);
         }
-        template <class V> void Reflect(V& v) { v("unitsLevelMinuend", unitsLevelMinuend); }
+        template <class V>
+        void Reflect(V& v) {
+            v("unitsLevelMinuend", unitsLevelMinuend);
+        }
     };
     struct MethodBConfig {
         int32_t termMin = 0;
         int32_t termMax = 5;
         // The units level plus a random term in [termMin, termMax); the wave's count plays no part.
-        int GetCount(int playerUnitsLevel) const { return playerUnitsLevel + engine::Random::Range(termMin, termMax); }
-        template <class V> void Reflect(V& v) { v("termMin", termMin); v("termMax", termMax); }
+        int GetCount(int playerUnitsLevel) const {
+            return playerUnitsLevel + engine::Random::Range(termMin, termMax);
+        }
+        template <class V>
+        void Reflect(V& v) {
+            v("termMin", termMin);
+            v("termMax", termMax);
+        }
     };
 
     int32_t needPlayerUnitsLevelForApply = 0;
@@ -37,8 +46,10 @@ struct GetWaveUnitsCountConfig {
     int Get(int startCount, int playerUnitsLevel) const {
         if (needPlayerUnitsLevelForApply >= playerUnitsLevel) return startCount;
         switch (method) {
-            case Method::A_StartCount_PlayerUnitsLevel: return methodAConfig.GetCount(startCount, playerUnitsLevel);
-            case Method::B_PlayerUnitsLevel_Random: return methodBConfig.GetCount(playerUnitsLevel);
+            case Method::A_StartCount_PlayerUnitsLevel:
+                return methodAConfig.GetCount(startCount, playerUnitsLevel);
+            case Method::B_PlayerUnitsLevel_Random:
+                return methodBConfig.GetCount(playerUnitsLevel);
         }
         return 0;  // a method value no rule knows
     }
@@ -54,7 +65,10 @@ struct GetWaveUnitsCountConfig {
 
 struct WavePointSharedConfig {
     GetWaveUnitsCountConfig getWaveUnitsCountConfig;
-    template <class V> void Reflect(V& v) { v("getWaveUnitsCountConfig", getWaveUnitsCountConfig); }
+    template <class V>
+    void Reflect(V& v) {
+        v("getWaveUnitsCountConfig", getWaveUnitsCountConfig);
+    }
 };
 
 }  // namespace Client

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/ui/ImGuiLayer.h"
 #include "engine/core/Compat.h"
+#include "engine/ui/ImGuiLayer.h"
 
 namespace Client {
 

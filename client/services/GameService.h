@@ -22,7 +22,8 @@ class GameService {
 public:
     GameService();
 
-    std::vector<engine::Ref<engine::Transform>> teamATransforms;  // living player-team roots, in creation order
+    std::vector<engine::Ref<engine::Transform>>
+        teamATransforms;  // living player-team roots, in creation order
     std::vector<engine::Ref<engine::Transform>> teamBTransforms;  // the same for the enemy team
     std::unordered_map<const engine::Collider*, engine::ecs::EntityHandle> colliders;
     CharacterTarget doorTarget;

@@ -13,7 +13,8 @@ class NetServiceSaves {
 public:
     static constexpr std::string_view kClassName = "Client.NetServiceSaves";
 
-    bool isGdrpFirstShow = false;  // true once the player has accepted the consent screen (set on acceptance, not on showing)
+    bool isGdrpFirstShow =
+        false;  // true once the player has accepted the consent screen (set on acceptance, not on showing)
 
     template <class V>
     void Reflect(V& v) {

@@ -35,10 +35,14 @@ public:
     int32_t GetCostDamage(const UpgradeConfig& config) const { return config.damage.cost.Get(damageLevel); }
     int32_t GetCostWithId(int id, const UpgradeConfig& config) const {
         switch (id) {
-            case 0: return GetCostUnits(config);
-            case 1: return GetCostHp(config);
-            case 2: return GetCostDamage(config);
-            default: return -1;
+            case 0:
+                return GetCostUnits(config);
+            case 1:
+                return GetCostHp(config);
+            case 2:
+                return GetCostDamage(config);
+            default:
+                return -1;
         }
     }
 

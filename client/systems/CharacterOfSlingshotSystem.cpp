@@ -42,7 +42,8 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
         unit.stateTime += deltaTime;
         unit.lifetime += deltaTime;
         if (unit.lifetime > kMaxLifetime) {
-            engine::Log::Info("CharacterOfSlingshotSystem: a launched unit did not come to rest in time; it is lost");
+            engine::Log::Info(
+                "CharacterOfSlingshotSystem: a launched unit did not come to rest in time; it is lost");
             End(e, unit);
             continue;
         }
@@ -54,7 +55,8 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
                 const float speed = watched != nullptr ? glm::length(watched->velocity()) : 0.0f;
                 unit.timer = speed < kRestSpeed ? unit.timer + deltaTime : 0.0f;
                 // Lying still, it waits out the lie-down time asleep (a hit wakes it and restarts it).
-                if (speed < kRestSpeed && watched != nullptr && !watched->IsSleeping()) body->SleepIfStill(kRestSpeed);
+                if (speed < kRestSpeed && watched != nullptr && !watched->IsSleeping())
+                    body->SleepIfStill(kRestSpeed);
                 if (unit.timer > _config->characters.ragdollLieDownDuration) {
                     body->SetStateStandUp();
                     unit.stateTime = 0;
@@ -75,7 +77,8 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
                         SpawnCharacter(*prefab, position, rotation);
                     else
                         engine::Log::Info(
-                            "CharacterOfSlingshotSystem: a launched unit came to rest off the walkable ground; "
+                            "CharacterOfSlingshotSystem: a launched unit came to rest off the walkable "
+                            "ground; "
                             "it is lost");
                     End(e, unit);
                 }
@@ -87,8 +90,8 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
 void CharacterOfSlingshotSystem::SpawnCharacter(const engine::Template& prefab,
                                                 const engine::Vector3& position,
                                                 const engine::Quaternion& rotation) {
-    const int entity = GameExtension::CreateCharacter(*_world, *_gameService, *_config, prefab, position, rotation,
-                                                      Idents::Team::PlayerId);
+    const int entity = GameExtension::CreateCharacter(*_world, *_gameService, *_config, prefab, position,
+                                                      rotation, Idents::Team::PlayerId);
     if (entity < 0) return;  // CreateCharacter has said why
     Character& character = _world->Get<Character>(entity);
     CharacterView& view = *character.view;

@@ -37,7 +37,8 @@ void DamageSystem::Feedback(int entity, const Health& health, int amount) {
                 health.max > 0 ? static_cast<float>(health.cur) / static_cast<float>(health.max) : 0.0f;
             HitFeedback::OnDoorHit(*door, left);
             if (DamageNumbers* numbers = DamageNumbers::Instance())
-                numbers->Show(door->position() + engine::Vector3(0, 3.4f, 0.6f), amount, DamageNumbers::Kind::Door);
+                numbers->Show(door->position() + engine::Vector3(0, 3.4f, 0.6f), amount,
+                              DamageNumbers::Kind::Door);
             GameSound::PlayAt(Sfx::DoorHit, door->position());
         }
     }

@@ -103,8 +103,8 @@ int GameExtension::GetMeleeTransform(const std::vector<engine::Ref<engine::Trans
     return result;
 }
 
-engine::Vector3 GameExtension::GetVelocityForThrow(const engine::Vector3& start, const engine::Vector3& target,
-                                                   float gravityY, float h) {
+engine::Vector3 GameExtension::GetVelocityForThrow(const engine::Vector3& start,
+                                                   const engine::Vector3& target, float gravityY, float h) {
     const float vy = std::sqrt(-2.0f * gravityY * h);
     const float tUp = std::sqrt(-2.0f * h / gravityY);
     // The absolute value keeps the fall defined when the target lies above the peak.

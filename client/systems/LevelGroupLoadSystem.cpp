@@ -36,7 +36,8 @@ void LevelGroupLoadSystem::Run() {
             try {
                 _saveService->Save();
             } catch (const std::exception& error) {
-                engine::Log::Error(std::string("LevelGroupLoadSystem: SaveService.Save failed: ") + error.what());
+                engine::Log::Error(std::string("LevelGroupLoadSystem: SaveService.Save failed: ") +
+                                   error.what());
             }
         }
         _world->DestroyEntity(e);

@@ -9,10 +9,10 @@
 namespace Client {
 
 struct AddExperienceResult {
-    int startExperience = 0;     // experience before the win
-    int endExperience = 0;       // after it; 100 when the bar filled
+    int startExperience = 0;      // experience before the win
+    int endExperience = 0;        // after it; 100 when the bar filled
     int currentUnlockItemId = 0;  // launch item the bar fills towards
-    bool isSuccess = false;      // false when everything is unlocked already
+    bool isSuccess = false;       // false when everything is unlocked already
 };
 
 struct PlayerSavesExtension {

@@ -16,7 +16,8 @@ GS_REGISTER_COMPONENT(AppInitStartup);
 
 void AppInitStartup::Start() {
     if (!config || !config->levelGroupConfig) {
-        engine::Log::Error("AppInitStartup: config (with its levelGroupConfig) is not set; no level is loaded", name());
+        engine::Log::Error(
+            "AppInitStartup: config (with its levelGroupConfig) is not set; no level is loaded", name());
         return;
     }
     _pipeline.Create();
@@ -31,16 +32,21 @@ void AppInitStartup::Start() {
     try {
         systems.Init();
     } catch (const std::exception& error) {
-        engine::Log::Error(std::string("AppInitStartup: the start-up pipeline cannot start: ") + error.what(), name());
+        engine::Log::Error(std::string("AppInitStartup: the start-up pipeline cannot start: ") + error.what(),
+                           name());
         _pipeline.Destroy();
         return;
     }
     StartCoroutine(LevelLoadProcess());
 }
 
-void AppInitStartup::Update() { _pipeline.Run(); }
+void AppInitStartup::Update() {
+    _pipeline.Run();
+}
 
-void AppInitStartup::OnDestroy() { _pipeline.Destroy(); }
+void AppInitStartup::OnDestroy() {
+    _pipeline.Destroy();
+}
 
 engine::Coroutine AppInitStartup::LevelLoadProcess() {
     int waits = 0;

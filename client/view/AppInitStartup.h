@@ -16,7 +16,10 @@ public:
     static constexpr int kMaxWaits = 7;
 
     engine::AssetRef<Config> config;
-    template <class V> void Reflect(V& v) { v("config", config); }
+    template <class V>
+    void Reflect(V& v) {
+        v("config", config);
+    }
 
     void Start() override;
     void Update() override;

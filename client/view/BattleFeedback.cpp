@@ -207,7 +207,8 @@ void CameraShake::Apply() {
     engine::Transform& t = camera->transform();
     s.moved = &t;
     s.restLocal = t.localPosition();
-    const engine::Vector3 offset = t.rotation() * engine::Vector3(a * std::sin(w), 0.7f * a * std::sin(w * 1.37f + 1.0f), 0);
+    const engine::Vector3 offset =
+        t.rotation() * engine::Vector3(a * std::sin(w), 0.7f * a * std::sin(w * 1.37f + 1.0f), 0);
     t.SetPosition(t.position() + offset);
 }
 

@@ -151,8 +151,8 @@ float CharacterRagdoll::blendWeight() const {
 void CharacterRagdoll::Land() {
     if (landingDrag < 0) return;
     const engine::Transform* hips = hipsForward.get();
-    if (hips == nullptr || !engine::Physics::Raycast(hips->position(), engine::Vector3(0, -1, 0), kLandingProbe,
-                                                     static_cast<uint32_t>(groundMask)))
+    if (hips == nullptr || !engine::Physics::Raycast(hips->position(), engine::Vector3(0, -1, 0),
+                                                     kLandingProbe, static_cast<uint32_t>(groundMask)))
         return;
     _landed = true;
     for (const auto& ref : rbBones)

@@ -35,7 +35,8 @@ bool CharacterRagdollWrapper::SleepIfStill(float speed) {
         },
         false);
     if (!still || bodies == 0) return false;
-    gameObject().ForEachComponentInChildren<engine::Rigidbody>([](engine::Rigidbody& rb) { rb.Sleep(); }, false);
+    gameObject().ForEachComponentInChildren<engine::Rigidbody>([](engine::Rigidbody& rb) { rb.Sleep(); },
+                                                               false);
     return true;
 }
 

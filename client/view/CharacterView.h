@@ -57,8 +57,8 @@ public:
     engine::AssetRef<engine::Template> characterRagdollPrefab;  // body template with CharacterRagdollWrapper
     CharacterProjectileConfig projectile;                       // a ranged unit's arrow
     engine::AssetRef<engine::Template> bardFxForAlly;           // shown above allies inside the aura
-    std::string blowSound;  // clip of a melee blow landing (assets/audio); empty: "sword_hit"
-    engine::ecs::EntityHandle ecsEntity;                        // set at creation; not authored
+    std::string blowSound;                // clip of a melee blow landing (assets/audio); empty: "sword_hit"
+    engine::ecs::EntityHandle ecsEntity;  // set at creation; not authored
 
     // Parameters go to the mount too, so both bodies stay in step.
     void SetBool(int id, bool value);

@@ -145,9 +145,9 @@ void GameStartup::OnApplicationQuit() {
     if (save != nullptr) {
         const auto status = Vortell::SaveUtility::StatusOf(SaveService::kFileName);
         if (status.lastFailed)
-            engine::App::ReportFailure(1, "the progress of this run could not be saved (" +
-                                              std::to_string(status.failures) + " of " +
-                                              std::to_string(status.writes) + " saves failed): " + status.lastError);
+            engine::App::ReportFailure(
+                1, "the progress of this run could not be saved (" + std::to_string(status.failures) +
+                       " of " + std::to_string(status.writes) + " saves failed): " + status.lastError);
     }
 }
 

@@ -49,9 +49,9 @@ private:
     struct Part {
         engine::Ref<engine::MeshRenderer> renderer;
         std::shared_ptr<const engine::Material> source;  // its shared material when the flash began
-        std::shared_ptr<engine::Material> flash;          // copy of `source` (or null)
-        engine::AssetRef<engine::Material> held;          // flash's ref; `source`'s while swapped
-        engine::Color before;                             // its colour before the flash
+        std::shared_ptr<engine::Material> flash;         // copy of `source` (or null)
+        engine::AssetRef<engine::Material> held;         // flash's ref; `source`'s while swapped
+        engine::Color before;                            // its colour before the flash
         bool hadInstance = false;
         bool swapped = false;  // the renderer shows `flash` in place of `source`
     };

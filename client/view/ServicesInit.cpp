@@ -38,7 +38,8 @@ void ServicesInit::Awake() {
             auto* net = services->GetComponent<NetServicesInit>();
             auto* ads = services->GetComponent<AdsService>();
             if (net == nullptr || ads == nullptr)
-                engine::Log::Error("ServicesInit: netServicesPrefab lacks NetServicesInit or AdsService", name());
+                engine::Log::Error("ServicesInit: netServicesPrefab lacks NetServicesInit or AdsService",
+                                   name());
             if (net != nullptr) Vortell::Service<NetServicesInit>::Set(Unowned(net));
             if (ads != nullptr) Vortell::Service<AdsService>::Set(Unowned(ads));
         }

@@ -13,7 +13,10 @@ class ServicesInit final : public engine::Behaviour {
 public:
     engine::AssetRef<engine::Template> netServicesPrefab;  // root carries NetServicesInit and AdsService
 
-    template <class V> void Reflect(V& v) { v("netServicesPrefab", netServicesPrefab); }
+    template <class V>
+    void Reflect(V& v) {
+        v("netServicesPrefab", netServicesPrefab);
+    }
 
     void Awake() override;
 };

@@ -45,7 +45,9 @@ void UpgradePopupSlot::Pop() {
     t.SetLocalScale(engine::Vector3(1.0f));
     _pop = engine::Tweens::Value(
                0.0f, 1.0f, kPopSeconds,
-               [&t](float k) { t.SetLocalScale(engine::Vector3(1.0f + (kPopScale - 1.0f) * std::sin(k * 3.14159265f))); },
+               [&t](float k) {
+                   t.SetLocalScale(engine::Vector3(1.0f + (kPopScale - 1.0f) * std::sin(k * 3.14159265f)));
+               },
                engine::Ease::Linear, this)
                .SetUnscaled();
 }

@@ -30,7 +30,7 @@ public:
     engine::Ref<engine::GameObject> state2;                    // layout with the bar
     engine::Ref<engine::Image> barImage;                       // bar fill (fill amount 0..1)
     engine::Ref<engine::Image> barBgImage;
-    engine::Ref<engine::Text> unlockLabel;                     // names the item on the unlock card
+    engine::Ref<engine::Text> unlockLabel;  // names the item on the unlock card
 
     template <class V>
     void Reflect(V& v) {

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <iterator>
 #include <thread>
 
 #include "engine/app/Host.h"
@@ -39,7 +39,7 @@ App::PlatformFactory& WindowedFactory() {
 
 constexpr int kMaxFixedStepsPerFrame = 5;
 constexpr double kMaxRealFrameTime = 0.25;  // a stall (debugger, swap) does not turn into a time jump
-constexpr int kSuspendedPollMs = 50;         // how often a suspended app looks for the player's return
+constexpr int kSuspendedPollMs = 50;        // how often a suspended app looks for the player's return
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -127,8 +127,9 @@ void App::RegisterEngineOptions(AppSettings& s) {
              s.headless = true;
              return std::nullopt;
          }});
-    Options::Register({"frames", "N", "0 (until quit)", "stop after N frames",
-                       [&s](std::string_view v) { return Options::ParseInt(v, 1, int64_t{1} << 40, s.frames); }});
+    Options::Register({"frames", "N", "0 (until quit)", "stop after N frames", [&s](std::string_view v) {
+                           return Options::ParseInt(v, 1, int64_t{1} << 40, s.frames);
+                       }});
     Options::Register({"fixed-dt", "SECONDS", "off (real clock)",
                        "every frame lasts exactly SECONDS on a virtual clock (reproducible runs)",
                        [&s](std::string_view v) -> std::optional<std::string> {
@@ -364,7 +365,8 @@ void App::SuspendedFrame() {
     Input::BeginFrame();
     ApplyPlatformEvents(_platform->PollEvents());
     ++_framesRun;
-    if (!Time::IsVirtualClock() && !host::PacesFrames()) std::this_thread::sleep_for(std::chrono::milliseconds(kSuspendedPollMs));
+    if (!Time::IsVirtualClock() && !host::PacesFrames())
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSuspendedPollMs));
     _lastFrameStart = Now();
 }
 

@@ -84,8 +84,8 @@ public:
 
     // Stops the game while the player is away, and resumes it. The windowed platform calls it when
     // the window is minimised or hidden and again when it is restored or shown; in the browser the
-    // host calls it from the page's lifecycle events instead (host::ReportsVisibility). While suspended a frame only polls
-    // the platform (focus changes still reach the focus hooks, so the focus-loss save is as
+    // host calls it from the page's lifecycle events instead (host::ReportsVisibility). While suspended a
+    // frame only polls the platform (focus changes still reach the focus hooks, so the focus-loss save is as
     // before) and waits: no game time passes, nothing updates or draws, and modules hear of it
     // (EngineModule::OnSuspend: the audio device pauses). The first frame after resuming lasts one
     // frame, not the time spent away, so nothing catches up in a burst. Calls that change nothing

@@ -25,10 +25,14 @@ constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 const char* SignalName(int signal) {
     switch (signal) {
-        case SIGINT: return "SIGINT";
-        case SIGTERM: return "SIGTERM";
-        case SIGHUP: return "SIGHUP";
-        default: return "a signal";
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "a signal";
     }
 }
 
@@ -40,21 +44,23 @@ public:
         action.sa_handler = OnSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;
-        for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &action, &_old[i]);
+        for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
+            sigaction(kQuitSignals[i], &action, &_old[i]);
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGPIPE, &ignore, &_oldPipe);
     }
     ~SignalQuit() {
-        for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &_old[i], nullptr);
+        for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
+            sigaction(kQuitSignals[i], &_old[i], nullptr);
         sigaction(SIGPIPE, &_oldPipe, nullptr);
     }
     SignalQuit(const SignalQuit&) = delete;
     SignalQuit& operator=(const SignalQuit&) = delete;
 
 private:
-    struct sigaction _old[std::size(kQuitSignals)] {}, _oldPipe {};
+    struct sigaction _old[std::size(kQuitSignals)]{}, _oldPipe{};
 };
 
 }  // namespace

@@ -39,19 +39,19 @@ class Input {
 public:
     // Pointer axes count in pixels of a 960 px tall reference screen: a drag of a third of the
     // screen's height turns the axis by the same amount on a 720 px window and on a 2400 px phone.
-    static constexpr float kAxisPerPixel = 0.1f;          // axis units per pixel at the reference
-    static constexpr int kAxisReferenceHeight = 960;      // pixels
-    static void SetAxisScreenHeight(int pixels);          // the screen's height (Screen::SetSize)
-    static float AxisPerPixel();                          // axis units per pixel of this screen
+    static constexpr float kAxisPerPixel = 0.1f;      // axis units per pixel at the reference
+    static constexpr int kAxisReferenceHeight = 960;  // pixels
+    static void SetAxisScreenHeight(int pixels);      // the screen's height (Screen::SetSize)
+    static float AxisPerPixel();                      // axis units per pixel of this screen
 
-    static bool GetMouseButtonDown(int button);  // pressed this frame
-    static bool GetMouseButton(int button);      // held
-    static bool GetMouseButtonUp(int button);    // released this frame
-    static Vector2 MousePosition();              // pixels, origin bottom-left
-    static float GetAxis(std::string_view name); // "Mouse X", "Mouse Y"; 0 for any other name
-    static bool GetKeyDown(KeyCode key);         // went down this frame
-    static bool GetKey(KeyCode key);             // held
-    static bool GetKeyUp(KeyCode key);           // went up this frame
+    static bool GetMouseButtonDown(int button);   // pressed this frame
+    static bool GetMouseButton(int button);       // held
+    static bool GetMouseButtonUp(int button);     // released this frame
+    static Vector2 MousePosition();               // pixels, origin bottom-left
+    static float GetAxis(std::string_view name);  // "Mouse X", "Mouse Y"; 0 for any other name
+    static bool GetKeyDown(KeyCode key);          // went down this frame
+    static bool GetKey(KeyCode key);              // held
+    static bool GetKeyUp(KeyCode key);            // went up this frame
     static bool AnyKeyDown();
     // Every key change fed since BeginFrame, in order: a key pressed and released within the
     // frame appears twice (the immediate-mode GUI replays them one change per frame).

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/core/RegularFile.h"
 #include "engine/core/Compat.h"
+#include "engine/core/RegularFile.h"
 
 namespace engine {
 namespace {
@@ -171,13 +171,15 @@ InputScript::ParseResult InputScript::Load(const std::filesystem::path& path) {
     // refused unread.
     std::string text, error;
     switch (RegularFile::ReadAll(path.string(), kMaxFileBytes, text, error)) {
-        case RegularFile::ReadResult::Missing: return fail("no such input script");
+        case RegularFile::ReadResult::Missing:
+            return fail("no such input script");
         case RegularFile::ReadResult::Failed: {
             ParseResult result;
             result.error = "input script " + error;  // the message names the file
             return result;
         }
-        case RegularFile::ReadResult::Ok: break;
+        case RegularFile::ReadResult::Ok:
+            break;
     }
     return Parse(text, path.string());
 }

@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -44,7 +47,9 @@ std::string Format(const LogLine& line) {
 
 }  // namespace
 
-void CaptureSink::Write(const LogLine& line) { _lines.push_back(line); }
+void CaptureSink::Write(const LogLine& line) {
+    _lines.push_back(line);
+}
 
 bool CaptureSink::Contains(std::string_view text, LogLevel level) const {
     return std::any_of(_lines.begin(), _lines.end(), [&](const LogLine& l) {
@@ -52,7 +57,9 @@ bool CaptureSink::Contains(std::string_view text, LogLevel level) const {
     });
 }
 
-bool CaptureSink::Contains(std::string_view text) const { return Count(text) > 0; }
+bool CaptureSink::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int CaptureSink::Count(std::string_view text) const {
     return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) {
@@ -60,9 +67,15 @@ int CaptureSink::Count(std::string_view text) const {
     }));
 }
 
-void Log::Info(std::string_view text, std::string_view context) { Write(LogLevel::Info, text, context); }
-void Log::Warning(std::string_view text, std::string_view context) { Write(LogLevel::Warning, text, context); }
-void Log::Error(std::string_view text, std::string_view context) { Write(LogLevel::Error, text, context); }
+void Log::Info(std::string_view text, std::string_view context) {
+    Write(LogLevel::Info, text, context);
+}
+void Log::Warning(std::string_view text, std::string_view context) {
+    Write(LogLevel::Warning, text, context);
+}
+void Log::Error(std::string_view text, std::string_view context) {
+    Write(LogLevel::Error, text, context);
+}
 
 void Log::Write(LogLevel level, std::string_view text, std::string_view context) {
     LogState& s = State();

@@ -52,7 +52,7 @@ public:
     // Appends lines to `path` (truncated when opened). Returns false when the file cannot be opened.
     static bool OpenFile(const std::string& path);
     static void CloseFile();
-    static void AddSink(LogSink* sink);     // not owned; remove before it dies
+    static void AddSink(LogSink* sink);  // not owned; remove before it dies
     static void RemoveSink(LogSink* sink);
 };
 

@@ -5,12 +5,11 @@
 #pragma once
 
 #define GLM_FORCE_XYZW_ONLY
+#include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
-
-#include <algorithm>
-#include <cmath>
 
 #include "engine/core/PortableMath.h"
 
@@ -42,7 +41,9 @@ inline constexpr Vector3 kUp{0, 1, 0};
 inline constexpr Vector3 kForward{0, 0, 1};
 inline constexpr Vector3 kRight{1, 0, 0};
 
-inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion Identity() {
+    return Quaternion(1, 0, 0, 0);
+}
 
 // The rotations below take their sines from pmath, not from the C library (see PortableMath.h):
 // they place and turn simulated things, so they must come out the same on every platform.
@@ -83,15 +84,27 @@ inline Quaternion LookRotation(const Vector3& forward, const Vector3& up = kUp) 
     return glm::quatLookAtLH(forward / len, up);
 }
 
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
-inline float EaseOutCubic(float t) { t = Clamp01(t) - 1.0f; return t * t * t + 1.0f; }
-inline float EaseInCubic(float t) { t = Clamp01(t); return t * t * t; }
+inline float EaseOutCubic(float t) {
+    t = Clamp01(t) - 1.0f;
+    return t * t * t + 1.0f;
+}
+inline float EaseInCubic(float t) {
+    t = Clamp01(t);
+    return t * t * t;
+}
 
 }  // namespace math
 }  // namespace engine

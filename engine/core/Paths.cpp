@@ -20,7 +20,8 @@ std::filesystem::path& AssetsOverride() {
 
 std::string DefaultDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/gatesling";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/gatesling";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/gatesling";
     return "./gatesling-data";
 }
 
@@ -37,24 +38,31 @@ std::string Paths::PersistentDataPath() {
     return path;
 }
 
-void Paths::SetPersistentDataPath(const std::string& path) { DataOverride() = path; }
+void Paths::SetPersistentDataPath(const std::string& path) {
+    DataOverride() = path;
+}
 
 std::filesystem::path Paths::AssetsRoot() {
     if (!AssetsOverride().empty()) return AssetsOverride();
     if (const char* env = std::getenv("GATESLING_ASSETS_DIR"); env && *env) return env;
 #ifdef GATESLING_ASSETS_DIR
-    if (std::error_code ec; std::filesystem::is_directory(GATESLING_ASSETS_DIR, ec)) return GATESLING_ASSETS_DIR;
+    if (std::error_code ec; std::filesystem::is_directory(GATESLING_ASSETS_DIR, ec))
+        return GATESLING_ASSETS_DIR;
 #endif
     return "assets";
 }
 
 std::filesystem::path Paths::CacheRoot() {
     if (const char* env = std::getenv("GATESLING_CACHE_DIR")) return env;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "gatesling";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache/gatesling";
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "gatesling";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache/gatesling";
     return {};
 }
 
-void Paths::SetAssetsRoot(const std::filesystem::path& path) { AssetsOverride() = path; }
+void Paths::SetAssetsRoot(const std::filesystem::path& path) {
+    AssetsOverride() = path;
+}
 
 }  // namespace engine

@@ -87,10 +87,22 @@ void SinCos(double x, double& s, double& c) {
     const int q = ReducePiOver2(x, r);
     const double sr = KernelSin(r), cr = KernelCos(r);
     switch (q) {
-        case 0: s = sr; c = cr; break;
-        case 1: s = cr; c = -sr; break;
-        case 2: s = -sr; c = -cr; break;
-        default: s = -cr; c = sr; break;
+        case 0:
+            s = sr;
+            c = cr;
+            break;
+        case 1:
+            s = cr;
+            c = -sr;
+            break;
+        case 2:
+            s = -sr;
+            c = -cr;
+            break;
+        default:
+            s = -cr;
+            c = sr;
+            break;
     }
 }
 
@@ -111,12 +123,11 @@ double Atan(double x) {
                                      9.82793723247329054082e-01, 1.57079632679489655800e+00};
     static constexpr double kLo[] = {2.26987774529616870924e-17, 3.06161699786838301793e-17,
                                      1.39033110312309984516e-17, 6.12323399573676603587e-17};
-    static constexpr double T[] = {3.33333333333329318027e-01,  -1.99999999998764832476e-01,
-                                   1.42857142725034663711e-01,  -1.11111104054623557880e-01,
-                                   9.09088713343650656196e-02,  -7.69187620504482999495e-02,
-                                   6.66107313738753120669e-02,  -5.83357013379057348645e-02,
-                                   4.97687799461593236017e-02,  -3.65315727442169155270e-02,
-                                   1.62858201153657823623e-02};
+    static constexpr double T[] = {
+        3.33333333333329318027e-01,  -1.99999999998764832476e-01, 1.42857142725034663711e-01,
+        -1.11111104054623557880e-01, 9.09088713343650656196e-02,  -7.69187620504482999495e-02,
+        6.66107313738753120669e-02,  -5.83357013379057348645e-02, 4.97687799461593236017e-02,
+        -3.65315727442169155270e-02, 1.62858201153657823623e-02};
     if (std::isnan(x)) return x;
     double a = std::fabs(x);
     if (a >= 7.3786976294838206464e19) return std::copysign(kHi[3] + kLo[3], x);  // 2^66
@@ -207,7 +218,7 @@ double Log(double x) {
     if (std::isinf(x)) return x;
     int k = 0;
     uint64_t u = Bits(x);
-    if ((u >> 52) == 0) {  // subnormal: scale into the normal range
+    if ((u >> 52) == 0) {            // subnormal: scale into the normal range
         x *= 1.8014398509481984e16;  // 2^54
         u = Bits(x);
         k -= 54;

@@ -36,22 +36,36 @@ double Log(double x);  // natural logarithm
 // by repeated multiplication (exact when the result fits).
 double Pow(double x, double y);
 
-inline float Sin(float x) { return static_cast<float>(Sin(static_cast<double>(x))); }
-inline float Cos(float x) { return static_cast<float>(Cos(static_cast<double>(x))); }
+inline float Sin(float x) {
+    return static_cast<float>(Sin(static_cast<double>(x)));
+}
+inline float Cos(float x) {
+    return static_cast<float>(Cos(static_cast<double>(x)));
+}
 inline void SinCos(float x, float& s, float& c) {
     double sd = 0, cd = 0;
     SinCos(static_cast<double>(x), sd, cd);
     s = static_cast<float>(sd);
     c = static_cast<float>(cd);
 }
-inline float Atan(float x) { return static_cast<float>(Atan(static_cast<double>(x))); }
+inline float Atan(float x) {
+    return static_cast<float>(Atan(static_cast<double>(x)));
+}
 inline float Atan2(float y, float x) {
     return static_cast<float>(Atan2(static_cast<double>(y), static_cast<double>(x)));
 }
-inline float Asin(float x) { return static_cast<float>(Asin(static_cast<double>(x))); }
-inline float Acos(float x) { return static_cast<float>(Acos(static_cast<double>(x))); }
-inline float Exp(float x) { return static_cast<float>(Exp(static_cast<double>(x))); }
-inline float Log(float x) { return static_cast<float>(Log(static_cast<double>(x))); }
+inline float Asin(float x) {
+    return static_cast<float>(Asin(static_cast<double>(x)));
+}
+inline float Acos(float x) {
+    return static_cast<float>(Acos(static_cast<double>(x)));
+}
+inline float Exp(float x) {
+    return static_cast<float>(Exp(static_cast<double>(x)));
+}
+inline float Log(float x) {
+    return static_cast<float>(Log(static_cast<double>(x)));
+}
 inline float Pow(float x, float y) {
     return static_cast<float>(Pow(static_cast<double>(x), static_cast<double>(y)));
 }

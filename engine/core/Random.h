@@ -16,13 +16,13 @@ namespace engine {
 class Random {
 public:
     static void Seed(uint32_t seed);
-    static uint32_t SeedUsed();                                 // the seed of the current sequence
-    static uint32_t NextUInt();                                 // 32 raw bits
-    static int Range(int minInclusive, int maxExclusive);      // min..max-1; returns min when max <= min
-    static float Range(float minInclusive, float maxInclusive); // inclusive at both ends
-    static float Value();                                       // [0, 1)
-    static Vector2 InsideUnitCircle();                          // uniform over the disc of radius 1
-    static Vector3 InsideUnitSphere();                          // uniform over the ball of radius 1
+    static uint32_t SeedUsed();                                  // the seed of the current sequence
+    static uint32_t NextUInt();                                  // 32 raw bits
+    static int Range(int minInclusive, int maxExclusive);        // min..max-1; returns min when max <= min
+    static float Range(float minInclusive, float maxInclusive);  // inclusive at both ends
+    static float Value();                                        // [0, 1)
+    static Vector2 InsideUnitCircle();                           // uniform over the disc of radius 1
+    static Vector3 InsideUnitSphere();                           // uniform over the ball of radius 1
 };
 
 }  // namespace engine

@@ -20,21 +20,21 @@ class Time {
 public:
     static constexpr float kFixedDeltaTime = 0.02f;  // seconds per physics step
 
-    static float DeltaTime();            // scaled seconds of this frame (the fixed step inside FixedUpdate)
-    static float UnscaledDeltaTime();    // seconds of this frame, ignoring the time scale
-    static float SmoothDeltaTime();      // DeltaTime smoothed over recent frames
-    static float TimeSinceStart();       // scaled seconds since the run started ("time")
+    static float DeltaTime();          // scaled seconds of this frame (the fixed step inside FixedUpdate)
+    static float UnscaledDeltaTime();  // seconds of this frame, ignoring the time scale
+    static float SmoothDeltaTime();    // DeltaTime smoothed over recent frames
+    static float TimeSinceStart();     // scaled seconds since the run started ("time")
     static double UnscaledTimeSinceStart();  // sum of the unscaled frame times, this frame included
-    static double RealtimeSinceStartup();// seconds since Reset, unaffected by the time scale; read
-                                         // live from the steady clock, or UnscaledTimeSinceStart()
-                                         // under a virtual clock
+    static double RealtimeSinceStartup();    // seconds since Reset, unaffected by the time scale; read
+                                             // live from the steady clock, or UnscaledTimeSinceStart()
+                                             // under a virtual clock
     static float TimeScale();
     static void SetTimeScale(float scale);  // clamped to >= 0 (NaN counts as 0)
     static float FixedDeltaTime() { return kFixedDeltaTime; }
-    static long FrameCount();            // frames completed before this one (0 during the first)
-    static int TargetFrameRate();        // -1: uncapped
+    static long FrameCount();                 // frames completed before this one (0 during the first)
+    static int TargetFrameRate();             // -1: uncapped
     static void SetTargetFrameRate(int fps);  // values <= 0 mean uncapped
-    static bool InFixedStep();           // true while FixedUpdate and physics run
+    static bool InFixedStep();                // true while FixedUpdate and physics run
 
     // ---- driven by the app loop --------------------------------------------------------------
     // Resets every counter; `virtualClock` makes RealtimeSinceStartup follow the frame times.

@@ -78,7 +78,8 @@ public:
     template <class T>
     [[gnu::always_inline]] Pool<T>& GetPool() {
         const std::size_t index = static_cast<std::size_t>(detail::ComponentIndex<T>());
-        if (index < _pools.size() && _pools[index]) [[likely]] return static_cast<Pool<T>&>(*_pools[index]);
+        if (index < _pools.size() && _pools[index]) [[likely]]
+            return static_cast<Pool<T>&>(*_pools[index]);
         return CreatePool<T>();
     }
 
@@ -176,7 +177,7 @@ private:
     int _entityCapacity;
 
     std::vector<EntityData> _entities;
-    std::vector<int> _freeSlots;                        // stack: last freed is reused first
+    std::vector<int> _freeSlots;  // stack: last freed is reused first
     // Component lists made ahead for the slots not used yet, so that a battle reaching a new
     // number of live entities allocates nothing (the lists are made when capacity grows).
     std::vector<std::vector<int>> _spareComponents;

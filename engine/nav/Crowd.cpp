@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <stdexcept>
-#include <limits>
 
 #include "engine/nav/NavMesh.h"
 
@@ -258,7 +258,8 @@ void Crowd::TrackJams(float dt) {
         Slot& s = _slots[size_t(i)];
         const dtCrowdAgent* a = _crowd->getAgent(i);
         if (!a->active) continue;
-        const bool following = s.steering() && s.params.avoidOthers && a->state == DT_CROWDAGENT_STATE_WALKING &&
+        const bool following = s.steering() && s.params.avoidOthers &&
+                               a->state == DT_CROWDAGENT_STATE_WALKING &&
                                a->targetState == DT_CROWDAGENT_TARGET_VALID && a->ncorners > 0;
         bool nearEnd = false;
         if (following && (a->cornerFlags[a->ncorners - 1] & DT_STRAIGHTPATH_END)) {
@@ -287,7 +288,8 @@ void Crowd::TrackJams(float dt) {
         s.lastZ = a->npos[2];
         if (s.judged < _jam.window) continue;
         const float full = s.params.maxSpeed * s.judged;
-        const bool jammed = s.jammed ? s.progress < _jam.clearAbove * full : s.progress < _jam.jamBelow * full;
+        const bool jammed =
+            s.jammed ? s.progress < _jam.clearAbove * full : s.progress < _jam.jamBelow * full;
         s.progress = 0;
         s.judged = 0;
         if (jammed != s.jammed) {
@@ -326,7 +328,8 @@ void Crowd::SpreadOverlaps() {
     }
     const size_t n = _spread.size();
     if (n < 2 || !(maxRadius > 0)) return;
-    const float inv = 1.0f / (2.0f * maxRadius);  // cells one diameter wide: overlaps are 3 x 3 cells apart at most
+    const float inv =
+        1.0f / (2.0f * maxRadius);  // cells one diameter wide: overlaps are 3 x 3 cells apart at most
     for (SpreadAgent& a : _spread) {
         a.cx = int(std::floor(a.x * inv));
         a.cz = int(std::floor(a.z * inv));
@@ -341,7 +344,8 @@ void Crowd::SpreadOverlaps() {
     for (const SpreadAgent& a : _spread) ++_bucketStart[CellHash(a.cx, a.cz) & mask];
     for (size_t b = 1; b < buckets; ++b) _bucketStart[b] += _bucketStart[b - 1];
     _bucketStart[buckets] = int(n);
-    for (size_t k = n; k-- > 0;) _cells[size_t(--_bucketStart[CellHash(_spread[k].cx, _spread[k].cz) & mask])] = int(k);
+    for (size_t k = n; k-- > 0;)
+        _cells[size_t(--_bucketStart[CellHash(_spread[k].cx, _spread[k].cz) & mask])] = int(k);
 
     for (size_t ia = 0; ia < n; ++ia) {
         SpreadAgent& a = _spread[ia];
@@ -367,7 +371,8 @@ void Crowd::SpreadOverlaps() {
                     } else {
                         // The same spot: a direction of the pair's own (golden-angle steps).
                         const float angle =
-                            float((uint32_t(a.agent) * 2654435761u ^ uint32_t(b.agent)) & 0xffffu) * 2.39996323f;
+                            float((uint32_t(a.agent) * 2654435761u ^ uint32_t(b.agent)) & 0xffffu) *
+                            2.39996323f;
                         pmath::SinCos(angle, uz, ux);
                     }
                     const float half = 0.5f * (reach - d);
@@ -457,7 +462,8 @@ bool Crowd::IsJammed(int agent) const {
 
 int Crowd::jammedCount() const {
     int n = 0;
-    for (int i = 0; i < _crowd->getAgentCount(); ++i) n += _crowd->getAgent(i)->active && _slots[size_t(i)].jammed;
+    for (int i = 0; i < _crowd->getAgentCount(); ++i)
+        n += _crowd->getAgent(i)->active && _slots[size_t(i)].jammed;
     return n;
 }
 

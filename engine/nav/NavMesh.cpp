@@ -36,11 +36,13 @@ struct BakeState {
 
 }  // namespace
 
-void NavMeshInput::AddBox(const Matrix4& transform, const Vector3& center, const Vector3& size, bool walkableSurface) {
+void NavMeshInput::AddBox(const Matrix4& transform, const Vector3& center, const Vector3& size,
+                          bool walkableSurface) {
     const int base = int(vertices.size());
     const Vector3 h = size * 0.5f;
     for (int i = 0; i < 8; ++i) {
-        const Vector3 local = center + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+        const Vector3 local =
+            center + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
         vertices.push_back(Vector3(transform * Vector4(local, 1.0f)));
     }
     // Faces wound counter-clockwise seen from outside (Recast takes the normal from the winding).
@@ -110,10 +112,12 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshInput& in, const NavMeshSett
     b.hf = rcAllocHeightfield();
     if (!b.hf || !rcCreateHeightfield(&ctx, *b.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("out of memory for the heightfield");
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, in.indices.data(), ntris, areas.data());
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, in.indices.data(), ntris,
+                            areas.data());
     for (int t = 0; t < ntris; ++t)
         if (!in.walkable[size_t(t)]) areas[size_t(t)] = RC_NULL_AREA;  // obstacles carve
-    if (!rcRasterizeTriangles(&ctx, verts, nverts, in.indices.data(), areas.data(), ntris, *b.hf, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, verts, nverts, in.indices.data(), areas.data(), ntris, *b.hf,
+                              cfg.walkableClimb))
         return fail("rasterising the geometry failed");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *b.hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.hf);
@@ -122,7 +126,8 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshInput& in, const NavMeshSett
     b.chf = rcAllocCompactHeightfield();
     if (!b.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.hf, *b.chf))
         return fail("building the compact heightfield failed");
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf)) return fail("eroding the walkable area failed");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf))
+        return fail("eroding the walkable area failed");
     if (!rcBuildDistanceField(&ctx, *b.chf)) return fail("building the distance field failed");
     if (!rcBuildRegions(&ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return fail("building regions failed");
@@ -132,13 +137,15 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshInput& in, const NavMeshSett
     b.pmesh = rcAllocPolyMesh();
     if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh))
         return fail("building polygons failed");
-    if (b.pmesh->npolys == 0) return fail("no walkable geometry (every surface is too steep, too small or carved away)");
+    if (b.pmesh->npolys == 0)
+        return fail("no walkable geometry (every surface is too steep, too small or carved away)");
     b.dmesh = rcAllocPolyMeshDetail();
-    if (!b.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh))
+    if (!b.dmesh || !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist,
+                                           cfg.detailSampleMaxError, *b.dmesh))
         return fail("building the detail mesh failed");
 
-    for (int i = 0; i < b.pmesh->npolys; ++i) b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    for (int i = 0; i < b.pmesh->npolys; ++i)
+        b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
     dtNavMeshCreateParams p;
     std::memset(&p, 0, sizeof(p));
@@ -164,14 +171,15 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshInput& in, const NavMeshSett
     p.buildBvTree = true;
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail("creating the Detour mesh failed (too many vertices?)");
+    if (!dtCreateNavMeshData(&p, &data, &dataSize))
+        return fail("creating the Detour mesh failed (too many vertices?)");
 
     NavMeshCache::Store(key, data, dataSize, b.pmesh->npolys);
     return FromTile(data, dataSize, b.pmesh->npolys, s, error);
 }
 
-std::unique_ptr<NavMesh> NavMesh::FromTile(unsigned char* data, int dataSize, int polygons, const NavMeshSettings& s,
-                                           std::string* error) {
+std::unique_ptr<NavMesh> NavMesh::FromTile(unsigned char* data, int dataSize, int polygons,
+                                           const NavMeshSettings& s, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return std::unique_ptr<NavMesh>();
@@ -197,7 +205,8 @@ bool NavMesh::SamplePosition(const Vector3& point, float maxDistance, NavMeshHit
     const float extents[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(_query->findNearestPoly(&point.x, extents, &filter, &ref, nearest)) || ref == 0) return false;
+    if (dtStatusFailed(_query->findNearestPoly(&point.x, extents, &filter, &ref, nearest)) || ref == 0)
+        return false;
     const Vector3 p(nearest[0], nearest[1], nearest[2]);
     const float d = glm::length(p - point);
     if (d > maxDistance) return false;
@@ -208,7 +217,8 @@ bool NavMesh::SamplePosition(const Vector3& point, float maxDistance, NavMeshHit
     return true;
 }
 
-PathStatus NavMesh::CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>* corners) const {
+PathStatus NavMesh::CalculatePath(const Vector3& from, const Vector3& to,
+                                  std::vector<Vector3>* corners) const {
     if (corners) corners->clear();
     dtQueryFilter filter;
     const float extents[3] = {2, 2, 2};
@@ -227,7 +237,8 @@ PathStatus NavMesh::CalculatePath(const Vector3& from, const Vector3& to, std::v
         float straight[kMaxPathPolys * 3];
         int n = 0;
         _query->findStraightPath(start, endPoint, path, count, straight, nullptr, nullptr, &n, kMaxPathPolys);
-        for (int i = 0; i < n; ++i) corners->emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+        for (int i = 0; i < n; ++i)
+            corners->emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
     }
     return (st & DT_PARTIAL_RESULT) || path[count - 1] != endRef ? PathStatus::Partial : PathStatus::Complete;
 }

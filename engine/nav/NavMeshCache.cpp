@@ -64,7 +64,9 @@ T At(const unsigned char* data, uint64_t at) {
     return value;
 }
 
-constexpr uint64_t Align4(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
+constexpr uint64_t Align4(uint64_t n) {
+    return (n + 3) & ~uint64_t{3};
+}
 
 }  // namespace
 
@@ -131,16 +133,19 @@ bool NavMeshCache::CheckTile(const unsigned char* data, size_t size, int polygon
             return fail(which + "'s detail mesh is out of range");
         for (int t = 0; t < detail.triCount; ++t)
             for (int k = 0; k < 3; ++k)
-                if (data[detailTris + 4 * (uint64_t(detail.triBase) + t) + k] >= poly.vertCount + detail.vertCount)
+                if (data[detailTris + 4 * (uint64_t(detail.triBase) + t) + k] >=
+                    poly.vertCount + detail.vertCount)
                     return fail(which + "'s detail triangles name a vertex out of range");
     }
     for (uint64_t i = 0; i < uint64_t(h.detailVertCount) * 3; ++i)
-        if (!std::isfinite(At<float>(data, detailVerts + 4 * i))) return fail("a detail vertex that is not finite");
+        if (!std::isfinite(At<float>(data, detailVerts + 4 * i)))
+            return fail("a detail vertex that is not finite");
     // The tree is walked by skipping escape sequences forward: a leaf names a polygon, an escape
     // jumps at least one node and never past the end.
     for (int n = 0; n < h.bvNodeCount; ++n) {
         const auto node = At<dtBVNode>(data, bvTree + sizeof(dtBVNode) * uint64_t(n));
-        if (node.i >= 0 ? node.i >= h.polyCount : (node.i == INT32_MIN || n + int64_t(-node.i) > h.bvNodeCount))
+        if (node.i >= 0 ? node.i >= h.polyCount
+                        : (node.i == INT32_MIN || n + int64_t(-node.i) > h.bvNodeCount))
             return fail("the bounding-volume tree has a node out of range");
     }
     for (int c = 0; c < h.offMeshConCount; ++c) {
@@ -244,6 +249,8 @@ void NavMeshCache::Store(uint64_t key, const unsigned char* data, int size, int 
     if (memory.size() < kMaxMemoryEntries) memory.emplace(key, std::move(e));
 }
 
-void NavMeshCache::ClearMemory() { Memory().clear(); }
+void NavMeshCache::ClearMemory() {
+    Memory().clear();
+}
 
 }  // namespace engine::nav

@@ -20,13 +20,20 @@ bool NavMeshSettings::LoadFromJson(std::string_view text, std::string_view asset
         float min;  // exclusive lower bound
     };
     const Field fields[] = {
-        {"agentRadius", &next.agentRadius, -1e-9f}, {"agentHeight", &next.agentHeight, 0},
-        {"agentMaxClimb", &next.agentMaxClimb, -1e-9f}, {"agentMaxSlope", &next.agentMaxSlope, 0},
-        {"cellSize", &next.cellSize, 0}, {"cellHeight", &next.cellHeight, 0},
-        {"regionMinSize", &next.regionMinSize, -1e-9f}, {"regionMergeSize", &next.regionMergeSize, -1e-9f},
-        {"edgeMaxLength", &next.edgeMaxLength, -1e-9f}, {"edgeMaxError", &next.edgeMaxError, 0},
-        {"jamWindow", &next.jamWindow, 0}, {"jamBelow", &next.jamBelow, 0},
-        {"jammedSpeed", &next.jammedSpeed, 0}, {"jamClearAbove", &next.jamClearAbove, 0},
+        {"agentRadius", &next.agentRadius, -1e-9f},
+        {"agentHeight", &next.agentHeight, 0},
+        {"agentMaxClimb", &next.agentMaxClimb, -1e-9f},
+        {"agentMaxSlope", &next.agentMaxSlope, 0},
+        {"cellSize", &next.cellSize, 0},
+        {"cellHeight", &next.cellHeight, 0},
+        {"regionMinSize", &next.regionMinSize, -1e-9f},
+        {"regionMergeSize", &next.regionMergeSize, -1e-9f},
+        {"edgeMaxLength", &next.edgeMaxLength, -1e-9f},
+        {"edgeMaxError", &next.edgeMaxError, 0},
+        {"jamWindow", &next.jamWindow, 0},
+        {"jamBelow", &next.jamBelow, 0},
+        {"jammedSpeed", &next.jammedSpeed, 0},
+        {"jamClearAbove", &next.jamClearAbove, 0},
     };
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string ptr = "/" + it.key();

@@ -20,13 +20,13 @@ struct NavMeshSettings {
     float cellHeight = 0.1f;      // metres: vertical voxel size
     float regionMinSize = 8.0f;   // cells (side of a square): smaller islands are dropped
     float regionMergeSize = 20.0f;
-    float edgeMaxLength = 12.0f;  // metres
-    float edgeMaxError = 1.3f;    // cells
-    uint32_t walkableLayers = 1u; // physics layers whose static colliders are walked on (Ground)
-    float jamWindow = 0.5f;       // seconds over which an agent's progress along its path is judged
-    float jamBelow = 0.15f;       // share of full speed: jammed when it made less
-    float jammedSpeed = 0.25f;    // share of full speed a jammed agent walks at
-    float jamClearAbove = 0.2f;   // share of full speed: released when it made at least this much
+    float edgeMaxLength = 12.0f;   // metres
+    float edgeMaxError = 1.3f;     // cells
+    uint32_t walkableLayers = 1u;  // physics layers whose static colliders are walked on (Ground)
+    float jamWindow = 0.5f;        // seconds over which an agent's progress along its path is judged
+    float jamBelow = 0.15f;        // share of full speed: jammed when it made less
+    float jammedSpeed = 0.25f;     // share of full speed a jammed agent walks at
+    float jamClearAbove = 0.2f;    // share of full speed: released when it made at least this much
 
     // False with "<assetName>: <pointer>: <what was expected>" in `error`; *this unchanged then.
     bool LoadFromJson(std::string_view text, std::string_view assetName, std::string* error);

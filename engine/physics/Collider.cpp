@@ -16,9 +16,13 @@ void Collider::SetCenter(const Vector3& center) {
     ShapeChanged();
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return _attached.get(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return _attached.get();
+}
 
-void Collider::OnEnable() { physics::PhysicsModule::Instance().Register(*this); }
+void Collider::OnEnable() {
+    physics::PhysicsModule::Instance().Register(*this);
+}
 
 void Collider::OnDisable() {
     if (auto* m = physics::PhysicsModule::Find()) m->Unregister(*this);

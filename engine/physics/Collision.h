@@ -11,12 +11,12 @@ class GameObject;
 class Rigidbody;
 
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
-    Rigidbody* rigidbody = nullptr;  // the other collider's body; null for a static collider
+    Collider* collider = nullptr;      // the other collider
+    Rigidbody* rigidbody = nullptr;    // the other collider's body; null for a static collider
     GameObject* gameObject = nullptr;  // the other collider's object
-    Vector3 point{0.0f};             // world contact point
-    Vector3 normal{0.0f};            // unit, from the other collider towards the receiver
-    Vector3 relativeVelocity{0.0f};  // receiver's velocity minus the other's at the point, m/s
+    Vector3 point{0.0f};               // world contact point
+    Vector3 normal{0.0f};              // unit, from the other collider towards the receiver
+    Vector3 relativeVelocity{0.0f};    // receiver's velocity minus the other's at the point, m/s
 };
 
 struct RaycastHit {

@@ -23,7 +23,9 @@ bool Joint::isConnected() const {
     return m && _registeredWith == m->serial() && m->world().IsAlive(_joint);
 }
 
-void Joint::OnEnable() { physics::PhysicsModule::Instance().Register(*this); }
+void Joint::OnEnable() {
+    physics::PhysicsModule::Instance().Register(*this);
+}
 void Joint::OnDisable() {
     if (auto* m = physics::PhysicsModule::Find()) m->Unregister(*this);
 }

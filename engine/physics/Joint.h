@@ -54,7 +54,7 @@ private:
     friend class physics::PhysicsModule;
     physics::JointId _joint;
     physics::BodyId _madeSelf, _madeConnected;  // the bodies the constraint was made with
-    uint32_t _registeredWith = 0;  // serial of the module holding it; 0 when none
+    uint32_t _registeredWith = 0;               // serial of the module holding it; 0 when none
     bool _errorLogged = false;
 };
 

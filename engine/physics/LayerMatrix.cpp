@@ -8,7 +8,9 @@ namespace engine::physics {
 
 namespace {
 
-bool InRange(int layer) { return layer >= 0 && layer < LayerMatrix::kLayerCount; }
+bool InRange(int layer) {
+    return layer >= 0 && layer < LayerMatrix::kLayerCount;
+}
 
 // Sets or clears the pair in both directions, so the matrix stays symmetric.
 void SetPair(std::array<uint32_t, LayerMatrix::kLayerCount>& masks, int a, int b, bool on) {
@@ -29,22 +31,34 @@ const std::string& EmptyName() {
 
 }  // namespace
 
-LayerMatrix::LayerMatrix() { _masks.fill(kAllLayers); }
+LayerMatrix::LayerMatrix() {
+    _masks.fill(kAllLayers);
+}
 
 bool LayerMatrix::Collides(int a, int b) const {
     if (!InRange(a) || !InRange(b)) return false;
     return (_masks[a] >> b) & 1u;
 }
 
-void LayerMatrix::SetCollides(int a, int b, bool collide) { SetPair(_masks, a, b, collide); }
+void LayerMatrix::SetCollides(int a, int b, bool collide) {
+    SetPair(_masks, a, b, collide);
+}
 
-uint32_t LayerMatrix::CollisionMask(int layer) const { return InRange(layer) ? _masks[layer] : 0u; }
+uint32_t LayerMatrix::CollisionMask(int layer) const {
+    return InRange(layer) ? _masks[layer] : 0u;
+}
 
-void LayerMatrix::SetJointedOnly(int a, int b, bool jointedOnly) { SetPair(_jointedOnly, a, b, jointedOnly); }
+void LayerMatrix::SetJointedOnly(int a, int b, bool jointedOnly) {
+    SetPair(_jointedOnly, a, b, jointedOnly);
+}
 
-uint32_t LayerMatrix::JointedOnlyMask(int layer) const { return InRange(layer) ? _jointedOnly[layer] : 0u; }
+uint32_t LayerMatrix::JointedOnlyMask(int layer) const {
+    return InRange(layer) ? _jointedOnly[layer] : 0u;
+}
 
-const std::string& LayerMatrix::Name(int layer) const { return InRange(layer) ? _names[layer] : EmptyName(); }
+const std::string& LayerMatrix::Name(int layer) const {
+    return InRange(layer) ? _names[layer] : EmptyName();
+}
 
 void LayerMatrix::SetName(int layer, std::string name) {
     if (InRange(layer)) _names[layer] = std::move(name);
@@ -126,7 +140,8 @@ bool LayerMatrix::LoadFromJson(std::string_view text, std::string_view assetName
         if (!list.is_array()) return fail(base, "expected an array of layer pairs");
         for (size_t i = 0; i < list.size(); ++i) {
             const std::string ptr = base + "/" + std::to_string(i);
-            if (!list[i].is_array() || list[i].size() != 2) return fail(ptr, "expected a pair [layerA, layerB]");
+            if (!list[i].is_array() || list[i].size() != 2)
+                return fail(ptr, "expected a pair [layerA, layerB]");
             int a = 0, b = 0;
             if (!layerOf(list[i][0], ptr + "/0", &a, &why) || !layerOf(list[i][1], ptr + "/1", &b, &why))
                 return failWhy();

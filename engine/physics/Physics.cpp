@@ -8,10 +8,13 @@ namespace engine {
 
 namespace {
 
-physics::PhysicsModule& Module() { return physics::PhysicsModule::Instance(); }
+physics::PhysicsModule& Module() {
+    return physics::PhysicsModule::Instance();
+}
 
 physics::QueryTriggers ToQuery(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::Collide ? physics::QueryTriggers::Collide : physics::QueryTriggers::Ignore;
+    return q == QueryTriggerInteraction::Collide ? physics::QueryTriggers::Collide
+                                                 : physics::QueryTriggers::Ignore;
 }
 
 void Fill(const physics::RayHit& in, RaycastHit* out) {
@@ -27,8 +30,12 @@ void Fill(const physics::RayHit& in, RaycastHit* out) {
 
 }  // namespace
 
-Vector3 Physics::gravity() { return Module().world().Gravity(); }
-void Physics::SetGravity(const Vector3& g) { Module().world().SetGravity(g); }
+Vector3 Physics::gravity() {
+    return Module().world().Gravity();
+}
+void Physics::SetGravity(const Vector3& g) {
+    Module().world().SetGravity(g);
+}
 
 bool Physics::Linecast(const Vector3& from, const Vector3& to, uint32_t layerMask, RaycastHit* hit,
                        QueryTriggerInteraction triggers) {
@@ -60,16 +67,23 @@ int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, Collider
         int capacity;
         int count;
     } ctx{results, capacity, 0};
-    m.world().OverlapSphere(center, radius, layerMask, ToQuery(triggers), [](void* c, physics::ShapeId, void* user) {
-        auto& x = *static_cast<Ctx*>(c);
-        x.out[x.count++] = static_cast<Collider*>(user);
-        return x.count < x.capacity;
-    }, &ctx);
+    m.world().OverlapSphere(
+        center, radius, layerMask, ToQuery(triggers),
+        [](void* c, physics::ShapeId, void* user) {
+            auto& x = *static_cast<Ctx*>(c);
+            x.out[x.count++] = static_cast<Collider*>(user);
+            return x.count < x.capacity;
+        },
+        &ctx);
     return ctx.count;
 }
 
-int Physics::NameToLayer(std::string_view name) { return Module().world().Layers().LayerFromName(name); }
-std::string Physics::LayerToName(int layer) { return Module().world().Layers().Name(layer); }
+int Physics::NameToLayer(std::string_view name) {
+    return Module().world().Layers().LayerFromName(name);
+}
+std::string Physics::LayerToName(int layer) {
+    return Module().world().Layers().Name(layer);
+}
 uint32_t Physics::GetMask(std::initializer_list<std::string_view> layerNames) {
     uint32_t mask = 0;
     for (std::string_view n : layerNames) {
@@ -78,7 +92,9 @@ uint32_t Physics::GetMask(std::initializer_list<std::string_view> layerNames) {
     }
     return mask;
 }
-bool Physics::GetIgnoreLayerCollision(int a, int b) { return !Module().world().Layers().Collides(a, b); }
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    return !Module().world().Layers().Collides(a, b);
+}
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     auto& w = Module().world();
     w.Layers().SetCollides(a, b, !ignore);

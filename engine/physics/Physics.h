@@ -46,14 +46,15 @@ public:
     static void SetGravity(const Vector3& g);
 
     // Nearest collider on `layerMask` crossed by the segment from -> to.
-    static bool Linecast(const Vector3& from, const Vector3& to, uint32_t layerMask, RaycastHit* hit = nullptr,
+    static bool Linecast(const Vector3& from, const Vector3& to, uint32_t layerMask,
+                         RaycastHit* hit = nullptr,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     static bool Linecast(const Vector3& from, const Vector3& to, RaycastHit* hit = nullptr) {
         return Linecast(from, to, kAllLayers, hit);
     }
     // Nearest collider on `layerMask` along the ray within maxDistance (metres).
-    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
-                        RaycastHit* hit = nullptr,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                        uint32_t layerMask, RaycastHit* hit = nullptr,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     // Colliders on `layerMask` whose volumes meet the sphere, written to results[0..capacity);
     // returns how many were written. Allocates nothing.

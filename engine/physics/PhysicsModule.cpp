@@ -33,8 +33,12 @@ bool SamePose(const Vector3& p0, const Quaternion& q0, const Vector3& p1, const 
     return p0 == p1 && q0 == q1;
 }
 
-void* UserOf(Collider& c) { return static_cast<void*>(&c); }
-Collider* ColliderOf(void* user) { return static_cast<Collider*>(user); }
+void* UserOf(Collider& c) {
+    return static_cast<void*>(&c);
+}
+Collider* ColliderOf(void* user) {
+    return static_cast<Collider*>(user);
+}
 
 }  // namespace
 
@@ -57,7 +61,9 @@ PhysicsModule::~PhysicsModule() {
     for (Joint* j : _joints) j->_registeredWith = 0;
 }
 
-PhysicsModule* PhysicsModule::Find() { return dynamic_cast<PhysicsModule*>(EngineModules::Find(kName)); }
+PhysicsModule* PhysicsModule::Find() {
+    return dynamic_cast<PhysicsModule*>(EngineModules::Find(kName));
+}
 
 PhysicsModule& PhysicsModule::Instance() {
     if (PhysicsModule* m = Find()) return *m;
@@ -91,7 +97,8 @@ void PhysicsModule::OnSceneLoaded(Scene& scene) {
             (*it)[2].is_number()) {
             g = Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
         } else {
-            Log::Error(scene.path() + ": /settings/gravity: expected [x, y, z] in m/s^2; using (0, -9.81, 0)");
+            Log::Error(scene.path() +
+                       ": /settings/gravity: expected [x, y, z] in m/s^2; using (0, -9.81, 0)");
         }
     }
     _world.SetGravity(g);
@@ -107,7 +114,9 @@ void PhysicsModule::Register(Rigidbody& rb) {
     BodyDesc d;
     d.type = rb._isKinematic ? BodyType::Kinematic : BodyType::Dynamic;
     d.mass = rb._mass > 0 ? rb._mass : 1.0f;
-    if (!(rb._mass > 0)) Log::Error("Rigidbody: mass must be positive, got " + std::to_string(rb._mass) + "; using 1", rb.name());
+    if (!(rb._mass > 0))
+        Log::Error("Rigidbody: mass must be positive, got " + std::to_string(rb._mass) + "; using 1",
+                   rb.name());
     d.position = t.position();
     d.rotation = t.rotation();
     d.velocity = rb._velocity;
@@ -194,7 +203,8 @@ void PhysicsModule::AttachCollider(Collider& c) {
     if (!c.BuildShape(t.lossyScale(), &shape, &error)) {
         if (!c._errorLogged) {
             const std::string_view type = c.typeName().empty() ? std::string_view("Collider") : c.typeName();
-            Log::Error(std::string(type) + " on '" + c.name() + "': " + error + "; the collider is left out", c.name());
+            Log::Error(std::string(type) + " on '" + c.name() + "': " + error + "; the collider is left out",
+                       c.name());
             c._errorLogged = true;
         }
         return;
@@ -296,7 +306,8 @@ void PhysicsModule::UpdateJoints() {
             Log::Error(std::string(type) + " on '" + j->name() + "': " + why, j->name());
         };
         if (!self) {
-            if (!j->GetComponent<Rigidbody>()) fail("needs a Rigidbody on the same object; the joint does nothing");
+            if (!j->GetComponent<Rigidbody>())
+                fail("needs a Rigidbody on the same object; the joint does nothing");
             continue;  // a disabled body: wait for it
         }
         BodyId connected;
@@ -314,7 +325,8 @@ void PhysicsModule::UpdateJoints() {
             if (other->_registeredWith != _serial) continue;  // not in the world yet
             connected = other->_body;
         }
-        if (_world.IsAlive(j->_joint) && j->_madeSelf == self->_body && j->_madeConnected == connected) continue;
+        if (_world.IsAlive(j->_joint) && j->_madeSelf == self->_body && j->_madeConnected == connected)
+            continue;
         _world.DestroyJoint(j->_joint);
         j->_joint = j->Create(_world, self->_body, connected);
         j->_madeSelf = self->_body;
@@ -413,7 +425,8 @@ namespace {
 template <class F>
 void ForReceivers(Collider& self, F&& call) {
     GameObject* objects[2] = {&self.gameObject(), nullptr};
-    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objects[0])
+        objects[1] = &rb->gameObject();
     for (GameObject* go : objects) {
         if (!go) continue;
         go->ForEachComponent<Behaviour>([&](Behaviour& b) {
@@ -435,18 +448,32 @@ void PhysicsModule::Dispatch() {
         Collider& b = *ColliderOf(e.userB);
         switch (e.type) {
             case ContactEventType::TriggerEnter:
-                ForReceivers(a, [&](Behaviour& r) { if (alive()) r.OnTriggerEnter(b); });
-                ForReceivers(b, [&](Behaviour& r) { if (alive()) r.OnTriggerEnter(a); });
+                ForReceivers(a, [&](Behaviour& r) {
+                    if (alive()) r.OnTriggerEnter(b);
+                });
+                ForReceivers(b, [&](Behaviour& r) {
+                    if (alive()) r.OnTriggerEnter(a);
+                });
                 break;
             case ContactEventType::TriggerExit:
-                ForReceivers(a, [&](Behaviour& r) { if (alive()) r.OnTriggerExit(b); });
-                ForReceivers(b, [&](Behaviour& r) { if (alive()) r.OnTriggerExit(a); });
+                ForReceivers(a, [&](Behaviour& r) {
+                    if (alive()) r.OnTriggerExit(b);
+                });
+                ForReceivers(b, [&](Behaviour& r) {
+                    if (alive()) r.OnTriggerExit(a);
+                });
                 break;
             case ContactEventType::CollisionEnter: {
-                Collision toA{&b, b.attachedRigidbody(), &b.gameObject(), e.point, e.normal, e.relativeVelocity};
-                Collision toB{&a, a.attachedRigidbody(), &a.gameObject(), e.point, -e.normal, -e.relativeVelocity};
-                ForReceivers(a, [&](Behaviour& r) { if (alive()) r.OnCollisionEnter(toA); });
-                ForReceivers(b, [&](Behaviour& r) { if (alive()) r.OnCollisionEnter(toB); });
+                Collision toA{&b,       b.attachedRigidbody(), &b.gameObject(), e.point,
+                              e.normal, e.relativeVelocity};
+                Collision toB{&a,        a.attachedRigidbody(), &a.gameObject(), e.point,
+                              -e.normal, -e.relativeVelocity};
+                ForReceivers(a, [&](Behaviour& r) {
+                    if (alive()) r.OnCollisionEnter(toA);
+                });
+                ForReceivers(b, [&](Behaviour& r) {
+                    if (alive()) r.OnCollisionEnter(toB);
+                });
                 break;
             }
             case ContactEventType::CollisionExit:

@@ -28,13 +28,13 @@ namespace engine::physics {
 // Ball-socket with a swing cone and a twist range; the anchor and axes are in body A's frame and
 // body B is attached where it stands when the joint is made. Angles in degrees.
 struct ConeTwistDesc {
-    Vector3 anchor{0.0f};             // body A frame
-    Vector3 axis{1.0f, 0.0f, 0.0f};   // twist axis, body A frame
+    Vector3 anchor{0.0f};                 // body A frame
+    Vector3 axis{1.0f, 0.0f, 0.0f};       // twist axis, body A frame
     Vector3 swingAxis{0.0f, 1.0f, 0.0f};  // swing1 turns about this axis (made orthogonal to axis)
-    float lowTwist = -20.0f;          // degrees, <= highTwist
+    float lowTwist = -20.0f;              // degrees, <= highTwist
     float highTwist = 70.0f;
-    float swing1 = 40.0f;             // degrees, half-angle about swingAxis, 0..180
-    float swing2 = 40.0f;             // degrees, half-angle about axis x swingAxis
+    float swing1 = 40.0f;  // degrees, half-angle about swingAxis, 0..180
+    float swing2 = 40.0f;  // degrees, half-angle about axis x swingAxis
 };
 
 struct HingeDesc {
@@ -55,7 +55,7 @@ public:
     // ---- world --------------------------------------------------------------------------------
     void SetGravity(const Vector3& g);  // m/s^2, default (0, -9.81, 0)
     Vector3 Gravity() const;
-    LayerMatrix& Layers();              // call RefreshFilters() after editing
+    LayerMatrix& Layers();  // call RefreshFilters() after editing
     const LayerMatrix& Layers() const;
     void SetLayers(const LayerMatrix& layers);
     void RefreshFilters();  // re-applies the layer matrix to every body and trigger

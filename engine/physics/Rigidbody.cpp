@@ -79,10 +79,18 @@ void Rigidbody::SetAngularVelocity(const Vector3& av) {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     Vector3 dv(0.0f);
     switch (mode) {
-        case ForceMode::Force: dv = force * (Time::FixedDeltaTime() / _mass); break;
-        case ForceMode::Acceleration: dv = force * Time::FixedDeltaTime(); break;
-        case ForceMode::Impulse: dv = force / _mass; break;
-        case ForceMode::VelocityChange: dv = force; break;
+        case ForceMode::Force:
+            dv = force * (Time::FixedDeltaTime() / _mass);
+            break;
+        case ForceMode::Acceleration:
+            dv = force * Time::FixedDeltaTime();
+            break;
+        case ForceMode::Impulse:
+            dv = force / _mass;
+            break;
+        case ForceMode::VelocityChange:
+            dv = force;
+            break;
     }
     SetVelocity(velocity() + dv);
 }
@@ -106,7 +114,9 @@ void Rigidbody::Sleep() {
     if (auto* w = LiveWorld(*this)) w->Sleep(_body);
 }
 
-void Rigidbody::OnEnable() { physics::PhysicsModule::Instance().Register(*this); }
+void Rigidbody::OnEnable() {
+    physics::PhysicsModule::Instance().Register(*this);
+}
 void Rigidbody::OnDisable() {
     if (auto* m = physics::PhysicsModule::Find()) m->Unregister(*this);
 }

@@ -78,7 +78,7 @@ private:
     Vector3 _angularVelocity{0.0f};
 
     physics::BodyId _body;
-    int _depth = 0;  // hierarchy depth, so that parents write their pose before children
+    int _depth = 0;                 // hierarchy depth, so that parents write their pose before children
     Vector3 _syncedPosition{0.0f};  // kinematic: pose last given to the world
     Quaternion _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     uint32_t _registeredWith = 0;  // serial of the module holding it; 0 when none

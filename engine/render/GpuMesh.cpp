@@ -1,8 +1,8 @@
 #include "engine/render/GpuMesh.h"
 
-#include "engine/render/Gl.h"
-
 #include <cstddef>
+
+#include "engine/render/Gl.h"
 
 namespace engine {
 

@@ -15,7 +15,7 @@ MeshData MergeVertices(const MeshData& mesh, bool positionOnly) {
         const MeshVertex& v = mesh.vertices[i];
         const Vector3 n = positionOnly ? Vector3(0) : v.normal;
         const std::array<long long, 6> key{q(v.position.x), q(v.position.y), q(v.position.z),
-                                      q(n.x),          q(n.y),          q(n.z)};
+                                           q(n.x),          q(n.y),          q(n.z)};
         auto [it, added] = seen.try_emplace(key, static_cast<uint32_t>(out.vertices.size()));
         if (added) out.vertices.push_back(v);
         remap[i] = it->second;

@@ -1,7 +1,5 @@
 #include "engine/render/RenderModule.h"
 
-#include "engine/render/Gl.h"
-
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +9,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -86,8 +85,8 @@ void RenderModule::Startup() {
     std::string error;
     if (EnsureGraphics(&error)) return;
     if (!RenderOptions::Get().screenshot.empty())
-        App::ReportFailure(1,
-                           "no graphics for the screenshot " + RenderOptions::Get().screenshot + ": " + error);
+        App::ReportFailure(
+            1, "no graphics for the screenshot " + RenderOptions::Get().screenshot + ": " + error);
     else
         Log::Error("RenderModule: no graphics: " + error);
 }

@@ -1,13 +1,12 @@
 #include "engine/render/Renderer3D.h"
 
-#include "engine/render/Gl.h"
-
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <tuple>
 
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/Gl.h"
 
 namespace engine {
 
@@ -125,7 +124,8 @@ void Renderer3D::BeginFrame() {
 void Renderer3D::DrawMesh(MeshKind mesh, const Material& material, const Matrix4& model, bool castShadows) {
     if (mesh == MeshKind::Count) return;
     Texture* tex = material.texture.empty() ? nullptr : _textures.Get(material.texture, true);
-    _items.push_back({mesh, &material, tex, model, castShadows && material.castShadows, true, MeshDetail::Full});
+    _items.push_back(
+        {mesh, &material, tex, model, castShadows && material.castShadows, true, MeshDetail::Full});
 }
 
 void Renderer3D::DrawShadowCaster(MeshKind mesh, const Matrix4& model) {
@@ -240,7 +240,8 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
             ++j;
         const GpuMesh& gpu = *_shadowMeshes[static_cast<int>(detail)][static_cast<int>(mesh)];
         gpu.DrawInstanced(static_cast<int>(casterStart + i), static_cast<int>(j - i));
-        _stats.shadowTriangles += static_cast<long long>(gpu.indexCount() / 3) * static_cast<long long>(j - i);
+        _stats.shadowTriangles +=
+            static_cast<long long>(gpu.indexCount() / 3) * static_cast<long long>(j - i);
         ++_stats.drawCalls;
         i = j;
     }

@@ -133,8 +133,8 @@ private:
                            float texelsPerMetre);
     void SortAndUpload();
     void RenderShadows(const Matrix4& lightViewProj, size_t casterStart, size_t casterCount);
-    void RenderMainPass(int target, const CameraView& view, const LightSetup* light, const EnvironmentSetup& env,
-                        const Matrix4& lightViewProj);
+    void RenderMainPass(int target, const CameraView& view, const LightSetup* light,
+                        const EnvironmentSetup& env, const Matrix4& lightViewProj);
     void DrawSky(const CameraView& view, const EnvironmentSetup& env);
     void RenderEffects(const CameraView& view, const EnvironmentSetup& env);
     void BuildEffects(const CameraView& view);

@@ -1,8 +1,8 @@
 #include "engine/render/Screen.h"
 
-#include "engine/core/Input.h"
-
 #include <algorithm>
+
+#include "engine/core/Input.h"
 
 namespace engine {
 

@@ -1,8 +1,7 @@
 #include "engine/render/Screenshot.h"
 
-#include "engine/render/Gl.h"
-
 #include "engine/core/Log.h"
+#include "engine/render/Gl.h"
 
 namespace engine {
 

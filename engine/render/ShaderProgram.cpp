@@ -1,8 +1,8 @@
 #include "engine/render/ShaderProgram.h"
 
-#include "engine/render/Gl.h"
-
 #include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/Gl.h"
 
 namespace engine {
 

@@ -1,9 +1,10 @@
 #include "engine/render/Window.h"
 
 #include <SDL2/SDL.h>
-#include "engine/render/Gl.h"
 
 #include <cstdlib>
+
+#include "engine/render/Gl.h"
 
 namespace engine {
 
@@ -38,7 +39,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     }
     w->_context = SDL_GL_CreateContext(w->_window);
     if (!w->_context) {
-        if (error) *error = std::string("cannot create an ") + gl::ContextName() + " context: " + SDL_GetError();
+        if (error)
+            *error = std::string("cannot create an ") + gl::ContextName() + " context: " + SDL_GetError();
         SDL_DestroyWindow(w->_window);
         w->_window = nullptr;
         return nullptr;

@@ -528,10 +528,9 @@ int AssetWatcher::Rebind(const std::string& path) {
                 const TypeInfo* info = TypeRegistry::Of(*c);
                 if (info == nullptr || info->load == nullptr) continue;
                 void* object = info->fromComponent(c);
-                count += RebindFields(InspectComponent(*c), path, o.name() + "." + info->name,
-                                      [&](const nlohmann::json& j, LoadContext& ctx) {
-                                          info->load(object, j, ctx, nullptr);
-                                      });
+                count += RebindFields(
+                    InspectComponent(*c), path, o.name() + "." + info->name,
+                    [&](const nlohmann::json& j, LoadContext& ctx) { info->load(object, j, ctx, nullptr); });
             }
         });
     };
@@ -543,7 +542,8 @@ int AssetWatcher::Rebind(const std::string& path) {
             // Templates too: objects made from one later must get the new asset, not the one the
             // template held when it loaded (a restored file would otherwise never reach them).
             if (type == std::type_index(typeid(Template))) {
-                if (object != nullptr && owner != path) rebindTree(static_cast<Template*>(object.get())->root());
+                if (object != nullptr && owner != path)
+                    rebindTree(static_cast<Template*>(object.get())->root());
                 return;
             }
             const TypeInfo* info = TypeRegistry::Find(type);

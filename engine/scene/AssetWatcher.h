@@ -99,7 +99,7 @@ private:
     bool ApplySceneChange(const nlohmann::json& now, int& applied);
 
     int _fd = -1;
-    std::string _scenePath;                  // the active scene's file
+    std::string _scenePath;                        // the active scene's file
     std::shared_ptr<const nlohmann::json> _scene;  // its content as loaded (or last applied)
     std::map<int, std::string> _dirs;  // inotify watch -> folder relative to the assets root ("" = root)
     std::map<std::string, std::string> _errors;

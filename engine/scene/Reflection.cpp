@@ -236,7 +236,9 @@ std::string TupleText(std::initializer_list<float> values) {
 }
 }  // namespace
 
-std::string FieldTraits<Quaternion>::Text(const Quaternion& q) { return TupleText({q.x, q.y, q.z, q.w}); }
+std::string FieldTraits<Quaternion>::Text(const Quaternion& q) {
+    return TupleText({q.x, q.y, q.z, q.w});
+}
 
 void FieldTraits<Color>::Load(Color& c, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_string()) {
@@ -262,6 +264,8 @@ void FieldTraits<Color>::Load(Color& c, const nlohmann::json& j, LoadContext& ct
     c = Color(f[0], f[1], f[2], f[3]);
 }
 
-std::string FieldTraits<Color>::Text(const Color& c) { return TupleText({c.r, c.g, c.b, c.a}); }
+std::string FieldTraits<Color>::Text(const Color& c) {
+    return TupleText({c.r, c.g, c.b, c.a});
+}
 
 }  // namespace engine

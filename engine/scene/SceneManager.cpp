@@ -172,7 +172,8 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
             s.failed = std::string(name);
             return false;
         }
-        Log::Error(std::string(e.what()) + " (the scene is built from the last version that loaded completely)");
+        Log::Error(std::string(e.what()) +
+                   " (the scene is built from the last version that loaded completely)");
         root = *known;
         objects = settings = nullptr;
         SceneShape(root, path, objects, settings);
@@ -200,7 +201,8 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     s.failed.clear();
     if (st.errors == 0) {
         s.completePath = path;
-        s.complete = known != nullptr && *known == root ? known : std::make_shared<const nlohmann::json>(root);
+        s.complete =
+            known != nullptr && *known == root ? known : std::make_shared<const nlohmann::json>(root);
     } else if (s.completePath == path) {
         s.completePath.clear();
         s.complete.reset();

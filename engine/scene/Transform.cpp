@@ -55,8 +55,12 @@ bool Same(const T& a, const T& b) {
 }
 }  // namespace
 
-uint64_t Transform::changeStamp() { return g_changeStamp; }
-void Transform::MarkLayerChanged() { _moveStamp = ++g_changeStamp; }
+uint64_t Transform::changeStamp() {
+    return g_changeStamp;
+}
+void Transform::MarkLayerChanged() {
+    _moveStamp = ++g_changeStamp;
+}
 
 void Transform::MarkDirty() {
     _moveStamp = ++g_changeStamp;

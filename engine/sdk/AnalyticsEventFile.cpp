@@ -10,8 +10,8 @@
 
 #include "engine/core/Compat.h"
 #include "engine/core/Log.h"
-#include "engine/core/RegularFile.h"
 #include "engine/core/Paths.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Time.h"
 
 namespace engine::sdk {

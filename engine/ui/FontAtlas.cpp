@@ -24,7 +24,8 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& path, std::string*
         case RegularFile::ReadResult::Failed:
             if (error) *error = why;
             return nullptr;
-        case RegularFile::ReadResult::Ok: break;
+        case RegularFile::ReadResult::Ok:
+            break;
     }
     auto impl = std::make_unique<Impl>();
     impl->data.assign(bytes.begin(), bytes.end());

@@ -44,14 +44,19 @@ bool CheckCmapSubtable(const Reader& r, uint64_t at, uint64_t end, std::string& 
             break;
         case 4: {
             length = r.U16(at + 2);
-            if (at + length > end || length < 16) return Fail(why, "a format 4 character map runs past its table");
+            if (at + length > end || length < 16)
+                return Fail(why, "a format 4 character map runs past its table");
             const uint32_t segX2 = r.U16(at + 6);
-            if (segX2 == 0 || segX2 % 2 != 0) return Fail(why, "a format 4 character map has a bad segment count");
-            const uint64_t ends = at + 14, starts = ends + segX2 + 2, deltas = starts + segX2, ranges = deltas + segX2;
-            if (ranges + segX2 > at + length) return Fail(why, "a format 4 character map's segments run past it");
+            if (segX2 == 0 || segX2 % 2 != 0)
+                return Fail(why, "a format 4 character map has a bad segment count");
+            const uint64_t ends = at + 14, starts = ends + segX2 + 2, deltas = starts + segX2,
+                           ranges = deltas + segX2;
+            if (ranges + segX2 > at + length)
+                return Fail(why, "a format 4 character map's segments run past it");
             for (uint32_t i = 0; i < segX2; i += 2) {
                 const uint16_t last = r.U16(ends + i), first = r.U16(starts + i), range = r.U16(ranges + i);
-                if (first > last) return Fail(why, "a format 4 character map has a segment that ends before it starts");
+                if (first > last)
+                    return Fail(why, "a format 4 character map has a segment that ends before it starts");
                 // Glyph ids looked up through the range offset must stay inside the map.
                 if (range != 0 && ranges + i + range + 2ull * (last - first) + 2 > at + length)
                     return Fail(why, "a format 4 character map points past its glyph ids");
@@ -67,10 +72,12 @@ bool CheckCmapSubtable(const Reader& r, uint64_t at, uint64_t end, std::string& 
         case 13:
             if (at + 16 > end) return Fail(why, "a character map runs past the cmap table");
             length = r.U32(at + 4);
-            if (16ull + 12ull * r.U32(at + 12) > length) return Fail(why, "a character map's groups run past it");
+            if (16ull + 12ull * r.U32(at + 12) > length)
+                return Fail(why, "a character map's groups run past it");
             break;
         default:
-            return Fail(why, "a Unicode character map of format " + std::to_string(format) + " (not supported)");
+            return Fail(why,
+                        "a Unicode character map of format " + std::to_string(format) + " (not supported)");
     }
     if (at + length > end) return Fail(why, "a character map runs past the cmap table");
     return true;
@@ -108,13 +115,14 @@ bool CheckFontData(const uint8_t* data, std::size_t size, std::string& why) {
     auto need = [&](const char* name, uint32_t minimum, Table& out) {
         auto it = tables.find(Tag(name));
         if (it == tables.end()) return Fail(why, std::string("no '") + name + "' table");
-        if (it->second.length < minimum) return Fail(why, std::string("the '") + name + "' table is cut short");
+        if (it->second.length < minimum)
+            return Fail(why, std::string("the '") + name + "' table is cut short");
         out = it->second;
         return true;
     };
     Table head, maxp, hhea, hmtx, loca, glyf, cmap;
-    if (!need("head", 54, head) || !need("maxp", 6, maxp) || !need("hhea", 36, hhea) || !need("hmtx", 0, hmtx) ||
-        !need("loca", 0, loca) || !need("glyf", 0, glyf) || !need("cmap", 4, cmap))
+    if (!need("head", 54, head) || !need("maxp", 6, maxp) || !need("hhea", 36, hhea) ||
+        !need("hmtx", 0, hmtx) || !need("loca", 0, loca) || !need("glyf", 0, glyf) || !need("cmap", 4, cmap))
         return false;
     if (r.U16(head.offset + 18) == 0) return Fail(why, "the font's units per em are 0");
     const int16_t locaFormat = r.S16(head.offset + 50);
@@ -123,7 +131,8 @@ bool CheckFontData(const uint8_t* data, std::size_t size, std::string& why) {
     if (glyphs == 0) return Fail(why, "the font has no glyphs");
     const uint32_t metrics = r.U16(hhea.offset + 34);
     if (metrics == 0 || metrics > glyphs) return Fail(why, "the horizontal metrics count is out of range");
-    if (4ull * metrics + 2ull * (glyphs - metrics) > hmtx.length) return Fail(why, "the 'hmtx' table is cut short");
+    if (4ull * metrics + 2ull * (glyphs - metrics) > hmtx.length)
+        return Fail(why, "the 'hmtx' table is cut short");
     const uint64_t entry = locaFormat == 0 ? 2 : 4;
     if (entry * (glyphs + 1) > loca.length) return Fail(why, "the 'loca' table is cut short");
     std::vector<uint64_t> at(glyphs + 1);
@@ -184,7 +193,11 @@ bool CheckFontData(const uint8_t* data, std::size_t size, std::string& why) {
                 const uint16_t part = r.U16(p + 2);
                 if (part >= glyphs) return Fail(why, name + " names a glyph that does not exist");
                 parts[g].push_back(part);
-                p += 4 + ((flags & 1) ? 4 : 2) + ((flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0);
+                p += 4 + ((flags & 1) ? 4 : 2) +
+                     ((flags & 8)      ? 2
+                      : (flags & 0x40) ? 4
+                      : (flags & 0x80) ? 8
+                                       : 0);
                 if (p > end) return Fail(why, name + "'s components run past its data");
             }
         }

@@ -1,11 +1,10 @@
 #include "engine/ui/ImGuiLayer.h"
 
+#include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
-
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <bitset>
@@ -79,8 +78,7 @@ bool ImGuiLayer::Init(SDL_Window* window, void* glContext, int screenWidth, int 
     _scale = 0;
     ApplyScale(ScreenScale(screenWidth, screenHeight));
     if (window) {
-        if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
-            !ImGui_ImplOpenGL3_Init(gl::GlslVersion())) {
+        if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(gl::GlslVersion())) {
             ImGui::DestroyContext();
             return false;
         }
@@ -90,7 +88,8 @@ bool ImGuiLayer::Init(SDL_Window* window, void* glContext, int screenWidth, int 
             hooked = true;
             SdlPlatform::AddEventHook([](const SDL_Event& e) {
                 if (ImGui::GetCurrentContext() == nullptr) return;
-                if (g_windowLayer == nullptr || !g_windowLayer->TakeSdlEvent(e)) ImGui_ImplSDL2_ProcessEvent(&e);
+                if (g_windowLayer == nullptr || !g_windowLayer->TakeSdlEvent(e))
+                    ImGui_ImplSDL2_ProcessEvent(&e);
             });
         }
         g_windowLayer = this;
@@ -105,16 +104,26 @@ bool ImGuiLayer::Init(SDL_Window* window, void* glContext, int screenWidth, int 
     } else {
         // The headless GUI's key indices are engine key codes.
         const std::pair<ImGuiKey, KeyCode> map[] = {
-            {ImGuiKey_Tab, KeyCode::Tab},           {ImGuiKey_LeftArrow, KeyCode::LeftArrow},
-            {ImGuiKey_RightArrow, KeyCode::RightArrow}, {ImGuiKey_UpArrow, KeyCode::UpArrow},
-            {ImGuiKey_DownArrow, KeyCode::DownArrow}, {ImGuiKey_PageUp, KeyCode::PageUp},
-            {ImGuiKey_PageDown, KeyCode::PageDown}, {ImGuiKey_Home, KeyCode::Home},
-            {ImGuiKey_End, KeyCode::End},           {ImGuiKey_Insert, KeyCode::Insert},
-            {ImGuiKey_Delete, KeyCode::Delete},     {ImGuiKey_Backspace, KeyCode::Backspace},
-            {ImGuiKey_Space, KeyCode::Space},       {ImGuiKey_Enter, KeyCode::Return},
-            {ImGuiKey_Escape, KeyCode::Escape},     {ImGuiKey_A, KeyCode::A},
-            {ImGuiKey_C, KeyCode::C},               {ImGuiKey_V, KeyCode::V},
-            {ImGuiKey_X, KeyCode::X},               {ImGuiKey_Y, KeyCode::Y},
+            {ImGuiKey_Tab, KeyCode::Tab},
+            {ImGuiKey_LeftArrow, KeyCode::LeftArrow},
+            {ImGuiKey_RightArrow, KeyCode::RightArrow},
+            {ImGuiKey_UpArrow, KeyCode::UpArrow},
+            {ImGuiKey_DownArrow, KeyCode::DownArrow},
+            {ImGuiKey_PageUp, KeyCode::PageUp},
+            {ImGuiKey_PageDown, KeyCode::PageDown},
+            {ImGuiKey_Home, KeyCode::Home},
+            {ImGuiKey_End, KeyCode::End},
+            {ImGuiKey_Insert, KeyCode::Insert},
+            {ImGuiKey_Delete, KeyCode::Delete},
+            {ImGuiKey_Backspace, KeyCode::Backspace},
+            {ImGuiKey_Space, KeyCode::Space},
+            {ImGuiKey_Enter, KeyCode::Return},
+            {ImGuiKey_Escape, KeyCode::Escape},
+            {ImGuiKey_A, KeyCode::A},
+            {ImGuiKey_C, KeyCode::C},
+            {ImGuiKey_V, KeyCode::V},
+            {ImGuiKey_X, KeyCode::X},
+            {ImGuiKey_Y, KeyCode::Y},
             {ImGuiKey_Z, KeyCode::Z},
         };
         for (const auto& [imgui, key] : map) io.KeyMap[imgui] = HeadlessKeyIndex(static_cast<int>(key));

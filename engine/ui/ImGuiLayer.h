@@ -37,10 +37,10 @@ public:
 
     // ---- the key queue ------------------------------------------------------------------------
     struct KeyInput {
-        int key = -1;        // index into the GUI's key states; -1: text
+        int key = -1;  // index into the GUI's key states; -1: text
         bool down = false;
         bool shift = false, ctrl = false, alt = false, super = false;
-        std::string text;    // UTF-8, for text
+        std::string text;  // UTF-8, for text
     };
     void QueueKey(const KeyInput& input) { _keys.push_back(input); }
     // Applies the queue to the GUI's key state for one frame (NewFrame calls it).
@@ -59,7 +59,7 @@ public:
     static float ScreenScale(int screenWidth, int screenHeight);
 
 private:
-    void QueueEngineKeys();                 // headless: this frame's Input key events
+    void QueueEngineKeys();  // headless: this frame's Input key events
 
     std::deque<KeyInput> _keys;
     bool _active = false;

@@ -539,7 +539,8 @@ void UiModule::TrackShownWidgets() {
             const Button* button = widget->GetComponent<Button>();
             const bool interactable = button == nullptr || button->IsInteractable();
             // New, gone for a frame or more, another object at this address, or enabled again.
-            if (entry.seenPass + 1 != pass || entry.widget.get() != widget || (interactable && !entry.interactable)) {
+            if (entry.seenPass + 1 != pass || entry.widget.get() != widget ||
+                (interactable && !entry.interactable)) {
                 entry.widget = widget;
                 entry.since = now;
             }

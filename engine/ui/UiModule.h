@@ -165,8 +165,8 @@ private:
     // shown. The Ref tells a widget from a later object at the same address (a new scene's).
     struct Shown {
         Ref<GameObject> widget;
-        double since = 0;        // unscaled time of the frame it appeared
-        uint64_t seenPass = 0;   // the last TrackShownWidgets pass that saw it
+        double since = 0;       // unscaled time of the frame it appeared
+        uint64_t seenPass = 0;  // the last TrackShownWidgets pass that saw it
         bool interactable = true;
     };
     const Shown* ShownEntry(const GameObject* widget) const;
@@ -178,8 +178,8 @@ private:
     // Whether a press begun in a burst that started at `burstStart` reaches `widget`: it has been
     // shown long enough and was already there when the burst began.
     bool AcceptsPress(const GameObject* widget, double burstStart) const;
-    double _burstStart = -1;          // unscaled time of the burst's first press
-    double _lastRelease = -1e9;       // unscaled time of the last release
+    double _burstStart = -1;     // unscaled time of the burst's first press
+    double _lastRelease = -1e9;  // unscaled time of the last release
     Vector2 _lastPressPosition{0, 0};
 
     // Pointer state across frames.

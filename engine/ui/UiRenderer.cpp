@@ -1,11 +1,10 @@
 #include "engine/ui/UiRenderer.h"
 
-#include "engine/render/Gl.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/Gl.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/Sprite.h"
 

@@ -175,7 +175,8 @@ TEST_F(SaveUtilityTest, AFifoAtTheSavePathIsKeptAsUnreadableWithoutWaiting) {
         ::alarm(30);  // a blocking open would hang: end the test program instead of the whole run
         EXPECT_EQ(SaveUtility::Load<Probe>("gs"), nullptr);
         ::alarm(0);
-        EXPECT_TRUE(log->Contains(File().string() + " is a FIFO, not a regular file", engine::LogLevel::Error));
+        EXPECT_TRUE(
+            log->Contains(File().string() + " is a FIFO, not a regular file", engine::LogLevel::Error));
     }
     SaveUtility::Save(Probe{3, {}}, "gs");
     EXPECT_TRUE(std::filesystem::is_fifo(File("gs.unreadable")));

@@ -80,9 +80,12 @@ std::string Lower(std::string_view s) {
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::string text, error;
     switch (engine::RegularFile::ReadAll(path, kMaxFileSize, text, error)) {
-        case engine::RegularFile::ReadResult::Missing: throw Failure{kInvalid, path + ": no such file"};
-        case engine::RegularFile::ReadResult::Failed: throw Failure{kInvalid, error};
-        case engine::RegularFile::ReadResult::Ok: break;
+        case engine::RegularFile::ReadResult::Missing:
+            throw Failure{kInvalid, path + ": no such file"};
+        case engine::RegularFile::ReadResult::Failed:
+            throw Failure{kInvalid, error};
+        case engine::RegularFile::ReadResult::Ok:
+            break;
     }
     return std::vector<uint8_t>(text.begin(), text.end());
 }

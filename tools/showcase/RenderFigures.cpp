@@ -34,13 +34,24 @@
 #include <string>
 #include <vector>
 
+#include "client/GameInstall.h"
+#include "client/components/CharacterComponents.h"
+#include "client/components/DeathComponents.h"
 #include "client/components/GameComponents.h"
+#include "client/components/WaveComponents.h"
+#include "client/config/Config.h"
+#include "client/config/SceneData.h"
 #include "client/debug/GameDebugWindow.h"
+#include "client/services/GameService.h"
 #include "client/services/ads/RegisterAdsTypes.h"
+#include "client/systems/GameExtension.h"
+#include "client/view/EnemyWavePoint.h"
 #include "client/view/GameStartup.h"
+#include "client/view/HealthBar_InstanceCanvas.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/app/App.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Random.h"
 #include "engine/ecs/Ecs.h"
 #include "engine/ecs/ui/UiEvents.h"
 #include "engine/nav/NavModule.h"
@@ -58,18 +69,6 @@
 #include "engine/sdk/runtime/SdkModule.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiModule.h"
-
-#include "client/GameInstall.h"
-#include "client/components/CharacterComponents.h"
-#include "client/components/DeathComponents.h"
-#include "client/components/WaveComponents.h"
-#include "client/config/Config.h"
-#include "client/config/SceneData.h"
-#include "client/services/GameService.h"
-#include "client/systems/GameExtension.h"
-#include "client/view/EnemyWavePoint.h"
-#include "client/view/HealthBar_InstanceCanvas.h"
-#include "engine/core/Random.h"
 
 using namespace engine;
 
@@ -118,10 +117,12 @@ FrameTimes TimeFrames(App& app, int frames) {
 
 void PrintFrameFigures(const FrameTimes& t, int frames, const RenderModule& render, const UiModule& ui) {
     const RenderStats stats = render.stats();
-    std::printf("frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target: median < 16 ms)\n",
-                frames, t.Mean(), t.Median(), t.P95());
     std::printf(
-        "main thread CPU per frame: %.2f ms, waiting for the rasteriser at the end: %.2f ms, all threads' CPU: "
+        "frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target: median < 16 ms)\n",
+        frames, t.Mean(), t.Median(), t.P95());
+    std::printf(
+        "main thread CPU per frame: %.2f ms, waiting for the rasteriser at the end: %.2f ms, all threads' "
+        "CPU: "
         "%.2f ms\n",
         t.cpuPerFrame, t.finishMs, t.processCpuPerFrame);
     std::printf("draw calls: 3D %d (instances %d, shadow casters %d, effect quads %d) + canvas %d = %d\n",
@@ -253,7 +254,8 @@ int RenderBattle(int units, bool hurt, int warmup, int frames, int width, int he
     std::vector<Vector3> origins;
     if (data)
         for (const auto& ref : data->enemyWavePoints)
-            if (const Client::EnemyWavePoint* point = ref.get()) origins.push_back(point->transform().position());
+            if (const Client::EnemyWavePoint* point = ref.get())
+                origins.push_back(point->transform().position());
     if (origins.empty() || door == nullptr || config == nullptr) {
         std::fprintf(stderr, "render_figures: levels/Level18 has no wave point, door or configuration\n");
         return 1;
@@ -274,9 +276,8 @@ int RenderBattle(int units, bool hurt, int warmup, int frames, int width, int he
         const Vector3 side = glm::normalize(Vector3(-toDoor.z, 0, toDoor.x));
         const Vector3 at = origin + toDoor * Random::Range(0.0f, 0.6f) + side * Random::Range(-5.0f, 5.0f);
         const Quaternion facing = glm::quatLookAt(glm::normalize(-toDoor), Vector3(0, 1, 0));
-        const int unit = Client::GameExtension::CreateCharacter(world, *service, *config,
-                                               *templates[static_cast<size_t>(i) % templates.size()], at, facing,
-                                               1);
+        const int unit = Client::GameExtension::CreateCharacter(
+            world, *service, *config, *templates[static_cast<size_t>(i) % templates.size()], at, facing, 1);
         if (hurt) {  // as after a first hit: the bar shows (HealthBarSystem shows it on damage)
             Client::Health& health = world.Get<Client::Health>(unit);
             health.cur = health.max * 7 / 10;
@@ -295,8 +296,10 @@ int RenderBattle(int units, bool hurt, int warmup, int frames, int width, int he
     for (MeshRenderer* m : FindObjectsOfType<MeshRenderer>()) renderers += m->isActiveAndEnabled() ? 1 : 0;
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf(
-        "battle: levels/Level18, %d units placed%s, %zu alive, %d mesh renderers, %d x %d, %d warm-up frames\n",
-        units, hurt ? " at 70 % health" : "", service->teamBTransforms.size(), renderers, width, height, warmup);
+        "battle: levels/Level18, %d units placed%s, %zu alive, %d mesh renderers, %d x %d, %d warm-up "
+        "frames\n",
+        units, hurt ? " at 70 % health" : "", service->teamBTransforms.size(), renderers, width, height,
+        warmup);
     PrintFrameFigures(t, frames, *run.render, *run.ui);
     return 0;
 }
@@ -342,7 +345,8 @@ int main(int argc, char** argv) {
     RenderOptions::Get().height = height;
     Screen::SetSize(width, height);
     if (level || battle >= 0) {
-        if (battle >= 0) return RenderBattle(battle, hurt, warmup, frames, width, height, shadows, screenshot);
+        if (battle >= 0)
+            return RenderBattle(battle, hurt, warmup, frames, width, height, shadows, screenshot);
         return RenderLevel(frames, width, height, screenshot);
     }
     EngineModules::Register(std::make_unique<RenderModule>());
@@ -441,7 +445,8 @@ int main(int argc, char** argv) {
     std::printf("frame time over %d frames: mean %.2f ms, median %.2f ms, p95 %.2f ms (target < 16 ms)\n",
                 frames, times.Mean(), times.Median(), times.P95());
     std::printf(
-        "main thread CPU per frame: %.2f ms, waiting for the rasteriser at the end: %.2f ms, all threads' CPU: "
+        "main thread CPU per frame: %.2f ms, waiting for the rasteriser at the end: %.2f ms, all threads' "
+        "CPU: "
         "%.2f ms\n",
         times.cpuPerFrame, times.finishMs, times.processCpuPerFrame);
     std::printf(

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/App.h"
 #include "client/GameInstall.h"
+#include "engine/app/App.h"
 
 int main(int argc, char** argv) {
     Client::InstallGame();

@@ -98,7 +98,10 @@ public:
                 Module.gsSuspended = $0 != 0;
                 var context = Module.SDL2 && Module.SDL2.audioContext;
                 if (context) {
-                    if ($0) context.suspend(); else context.resume();
+                    if ($0)
+                        context.suspend();
+                    else
+                        context.resume();
                 }
             },
             suspended ? 1 : 0);

@@ -25,8 +25,9 @@ void DemoAgentGoal::Update() {
         _arrived = true;
         const Vector3 p = transform().position();
         char line[160];
-        std::snprintf(line, sizeof line, "PhysicsDemo: %s reached the goal at (%.2f, %.2f, %.2f) after %.2f s",
-                      name().c_str(), p.x, p.y, p.z, Time::TimeSinceStart());
+        std::snprintf(line, sizeof line,
+                      "PhysicsDemo: %s reached the goal at (%.2f, %.2f, %.2f) after %.2f s", name().c_str(),
+                      p.x, p.y, p.z, Time::TimeSinceStart());
         Log::Info(line);
     }
 }

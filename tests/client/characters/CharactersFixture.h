@@ -55,8 +55,8 @@ protected:
     }
 
     int Create(const engine::Template& t, engine::Vector3 position, int team) {
-        return Client::GameExtension::CreateCharacter(world, game, config, t, position, engine::math::Identity(),
-                                                      team);
+        return Client::GameExtension::CreateCharacter(world, game, config, t, position,
+                                                      engine::math::Identity(), team);
     }
 };
 

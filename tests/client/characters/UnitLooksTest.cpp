@@ -38,9 +38,8 @@ TEST_F(UnitLooksTest, EachKindCarriesItsGear) {
          {Case{"characters/game/MeleeSoldier.json", "SwordBlade"},
           Case{"characters/game/MeleeSoldier.json", "Shield"},
           Case{"characters/game/Spearman.json", "SpearTip"}, Case{"characters/game/Archer.json", "BowUpper"},
-          Case{"characters/game/Bard.json", "LuteBody"},
-          Case{"characters/game/Horseman.json", "SwordBlade"}, Case{"characters/game/Raider.json", "Hood"},
-          Case{"characters/game/Raider.json", "Pennant"}}) {
+          Case{"characters/game/Bard.json", "LuteBody"}, Case{"characters/game/Horseman.json", "SwordBlade"},
+          Case{"characters/game/Raider.json", "Hood"}, Case{"characters/game/Raider.json", "Pennant"}}) {
         CharacterView& view = View(Create(*Load(c.templatePath), {}, 1));
         EXPECT_TRUE(Has(view.gameObject(), c.gear)) << c.templatePath << " has no " << c.gear;
     }

@@ -7,19 +7,19 @@
 
 #include "client/components/DeathComponents.h"
 #include "client/components/ProjectileComponents.h"
+#include "client/config/HitFeedbackConfig.h"
 #include "client/systems/CharacterDamagePrepareSystem.h"
 #include "client/systems/CharacterIncreaseDamageAbilitySystem.h"
 #include "client/systems/CharacterIncreaseDamageBuffSystem.h"
 #include "client/systems/DamageSystem.h"
 #include "client/systems/HealthBarSystem.h"
-#include "client/config/HitFeedbackConfig.h"
 #include "client/view/BattleFeedback.h"
 #include "client/view/HealthBar_InstanceCanvas.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Text.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "tests/client/combat/CombatFixture.h"
 
 namespace Client {
@@ -174,7 +174,8 @@ TEST_F(DamageTest, OneDamageNumberPerVictimAndFrameShowsTheFramesSum) {
     numbers->Update();
     EXPECT_EQ(numbers->liveCount(), 0);
     // More numbers than the pool holds: the oldest are reused, nothing grows.
-    for (int i = 0; i < numbers->poolSize() + 5; ++i) numbers->Show({0, 0, 0}, i + 1, DamageNumbers::Kind::Unit);
+    for (int i = 0; i < numbers->poolSize() + 5; ++i)
+        numbers->Show({0, 0, 0}, i + 1, DamageNumbers::Kind::Unit);
     EXPECT_EQ(numbers->liveCount(), numbers->poolSize());
 }
 

@@ -26,8 +26,8 @@ TEST(LevelGroupConfig, MapsTheCounterOntoTheConcatenatedGroupLists) {
         int level, group, index;
     };
     const Case cases[] = {
-        {{3, 2}, 0, 0, 0},     {{3, 2}, 2, 0, 2},  {{3, 2}, 3, 1, 0},  {{3, 2}, 4, 1, 1},
-        {{3, 2}, 5, 0, 0},  // exact multiple of the total wraps to the first scene
+        {{3, 2}, 0, 0, 0},     {{3, 2}, 2, 0, 2},  {{3, 2}, 3, 1, 0},
+        {{3, 2}, 4, 1, 1},     {{3, 2}, 5, 0, 0},  // exact multiple of the total wraps to the first scene
         {{3, 2}, 6, 0, 1},     {{3, 2}, 13, 1, 0}, {{3, 2}, -4, 0, 0},  // below 1: first scene
         {{1, 2}, 4, 1, 0},     // one more than the total: next group's first level when group 0 has one
         {{3, 0, 2}, 3, 2, 0},  // an empty group contributes nothing
@@ -68,7 +68,8 @@ TEST(EcsExtension, RoundCountDividesByTheRoundLength) {
 
 TEST(UpgradeConfig, CostJumpsToTheSecondIncrementAtLevelTen) {
     UpgradeConfig::Cost cost{10, 20, 100, 50, 80};
-    const std::pair<int, int> cases[] = {{0, 10}, {1, 20}, {2, 100}, {3, 150}, {9, 450}, {10, 740}, {11, 820}};
+    const std::pair<int, int> cases[] = {{0, 10},  {1, 20},   {2, 100}, {3, 150},
+                                         {9, 450}, {10, 740}, {11, 820}};
     for (auto [level, expected] : cases) EXPECT_EQ(cost.Get(level), expected) << "level " << level;
 }
 

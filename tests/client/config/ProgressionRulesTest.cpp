@@ -20,7 +20,8 @@ PlayerExperienceConfig Experience(std::initializer_list<std::pair<int, int>> tab
 TEST(PlayerExperienceConfig, ExperienceComesFromTheEntryBeforeTheFirstGreaterLevel) {
     const PlayerExperienceConfig config = Experience({{0, 50}, {5, 40}, {10, 30}}, 4);
     const std::pair<int, int> cases[] = {{0, 50}, {4, 50}, {5, 40}, {9, 40}, {10, 30}, {99, 30}};
-    for (auto [level, experience] : cases) EXPECT_EQ(config.GetExperienceWithLevel(level), experience) << level;
+    for (auto [level, experience] : cases)
+        EXPECT_EQ(config.GetExperienceWithLevel(level), experience) << level;
     // Below the whole table the walk ends at once and yields the last entry, not the first.
     EXPECT_EQ(Experience({{2, 50}, {5, 40}}, 4).GetExperienceWithLevel(0), 40);
     EXPECT_EQ(Experience({}, 4).GetExperienceWithLevel(3), 0);

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -227,7 +227,8 @@ TEST_F(HotReloadTest, ParticleSettingsOfTheActiveSceneChangeOnTheLiveEffect) {
     EXPECT_NE(engine::GameObject::Find("Follower")->GetComponent<engine::ParticleSystem>()->duration, 3.0f);
     EXPECT_TRUE(AssetWatcher::Instance().reloadOffer().empty());
     ASSERT_NE(Error("scenes/tests/HotFx.json"), nullptr);
-    EXPECT_NE(Error("scenes/tests/HotFx.json")->find("/objects/0/components/0/emissionRate"), std::string::npos)
+    EXPECT_NE(Error("scenes/tests/HotFx.json")->find("/objects/0/components/0/emissionRate"),
+              std::string::npos)
         << *Error("scenes/tests/HotFx.json");
 }
 
@@ -243,7 +244,8 @@ TEST_F(HotReloadTest, AMalformedSceneIsRefusedAndTheGameGoesOn) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"the file is an array", [](nlohmann::json& j) { j = nlohmann::json::array({j}); }, "expected an object"},
+        {"the file is an array", [](nlohmann::json& j) { j = nlohmann::json::array({j}); },
+         "expected an object"},
         {"objects is null", [](nlohmann::json& j) { j["objects"] = nullptr; }, "/objects: expected an array"},
         {"an object entry is null", [](nlohmann::json& j) { j["objects"][0] = nullptr; },
          "/objects/0: expected an object entry, got null"},
@@ -328,7 +330,7 @@ TEST_F(HotReloadTest, ASceneChangeIsSetWhollyOrNotAtAll) {
     const std::string path = "scenes/tests/Empty.json";
     const nlohmann::json good = Read(path);
     nlohmann::json partial = good;
-    partial["objects"][1]["active"] = false;        // could be set
+    partial["objects"][1]["active"] = false;          // could be set
     partial["objects"].push_back({{"name", "New"}});  // cannot: needs a reload
     Write(path, partial.dump());
     harness->Step(2);
@@ -354,7 +356,8 @@ TEST_F(HotReloadTest, ARefusedControllerIsNeverAppliedAndAGoodOneReachesTemplate
     auto archer = Assets::Load<engine::Template>("characters/game/Archer.json");
     engine::Animator* inTemplate = nullptr;
     std::function<void(engine::GameObject&)> find = [&](engine::GameObject& o) {
-        if (auto* a = o.GetComponent<engine::Animator>(); a != nullptr && a->controller.path() == path) inTemplate = a;
+        if (auto* a = o.GetComponent<engine::Animator>(); a != nullptr && a->controller.path() == path)
+            inTemplate = a;
         for (engine::Transform* c : o.transform().children()) find(c->gameObject());
     };
     find(archer->root());

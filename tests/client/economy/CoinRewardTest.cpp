@@ -183,7 +183,8 @@ TEST_F(CoinRewardTest, SpentCoinsFlyOffTheCounterAndCreditNothing) {
         ASSERT_EQ(Coins().size(), 4u);
         for (const CoinMoveComponent& c : Coins()) {
             EXPECT_EQ(c.targetPosition, Vector2(300, 400));
-            EXPECT_LT(std::hypot(c.startPosition.x - 10, c.startPosition.y - 20), CoinParticlesSystem::kScatterRadius + 1e-3f)
+            EXPECT_LT(std::hypot(c.startPosition.x - 10, c.startPosition.y - 20),
+                      CoinParticlesSystem::kScatterRadius + 1e-3f)
                 << "starts at the counter";
         }
         if (endWorldMidFlight) {
@@ -271,7 +272,8 @@ TEST_F(CoinRewardTest, AScenePointStartsWhereTheUiCameraSeesTheMainCamerasView) 
     Frame();
     const std::vector<CoinMoveComponent> coins = Coins();
     ASSERT_EQ(coins.size(), 8u);
-    for (const CoinMoveComponent& c : coins) EXPECT_LE(glm::length(c.startPosition - Vector2(6, 2)), 0.5f + 1e-3f);
+    for (const CoinMoveComponent& c : coins)
+        EXPECT_LE(glm::length(c.startPosition - Vector2(6, 2)), 0.5f + 1e-3f);
 }
 
 TEST_F(CoinRewardTest, AKindWithoutTemplateOrTargetIsReportedAndSpawnsNothing) {

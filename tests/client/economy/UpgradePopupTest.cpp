@@ -20,8 +20,8 @@
 #include "client/view/UiButtonStyle.h"
 #include "client/view/UiUpgradePopupSlot.h"
 #include "client/view/UiUpgradePopupView.h"
-#include "engine/audio/Audio.h"
 #include "engine/app/TestHarness.h"
+#include "engine/audio/Audio.h"
 #include "engine/ecs/Ecs.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/GameObject.h"
@@ -227,7 +227,8 @@ TEST_F(UpgradePopupTest, ABuyTakesTheExactCostOrNothing) {
         engine::Audio::ClearHistory();
         Frame(c.widget);
         EXPECT_EQ(money.amount(), c.bought ? 0 : c.balance);
-        EXPECT_EQ(engine::Audio::CountInHistory("purchase"), c.bought ? 1 : 0) << "a purchase has its own sound";
+        EXPECT_EQ(engine::Audio::CountInHistory("purchase"), c.bought ? 1 : 0)
+            << "a purchase has its own sound";
         EXPECT_EQ(engine::Audio::CountInHistory("coin"), 0) << "no coin arrives on a purchase";
         EXPECT_EQ(money.isDirty, c.bought) << "a purchase marks the balance for the coin labels";
         auto& spends = world().GetFilter<engine::ecs::Filter<engine::ecs::Inc<CoinsAddOfWorldCmd>>>();
@@ -260,7 +261,8 @@ TEST_F(UpgradePopupTest, EachCardShowsTheGainOfItsNextLevelFromTheConfiguration)
         int id;
         const char* text;
     };
-    const Case cases[] = {{"upgrade.units", 0, "士兵 +1"}, {"upgrade.hp", 1, "生命 +7"}, {"upgrade.damage", 2, "伤害 +3"}};
+    const Case cases[] = {
+        {"upgrade.units", 0, "士兵 +1"}, {"upgrade.hp", 1, "生命 +7"}, {"upgrade.damage", 2, "伤害 +3"}};
     Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget);

@@ -23,14 +23,15 @@ using GameRoadTest = gstest::LevelFixture;
 TEST_F(GameRoadTest, FromTheFirstSceneThroughConsentBattleAndWinToTheNextLevel) {
     engine::sdk::AdsMediationSdk::Instance().settings().consentDialogState =
         engine::sdk::ConsentDialogState::Applies;
-    StartGame(Script("{\"time\": 1.5, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
-                     "{\"time\": 1.52, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n"
-                     "{\"time\": 1.7, \"pointer\": \"down\", \"x\": 270, \"y\": 100}\n"
-                     "{\"time\": 1.72, \"pointer\": \"up\", \"x\": 270, \"y\": 100}\n"
-                     "{\"time\": 2.0, \"key\": \"down\", \"name\": \"F2\"}\n"
-                     "{\"time\": 2.02, \"key\": \"up\", \"name\": \"F2\"}\n"
-                     "{\"time\": 2.5, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
-                     "{\"time\": 2.52, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n"));
+    StartGame(
+        Script("{\"time\": 1.5, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
+               "{\"time\": 1.52, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n"
+               "{\"time\": 1.7, \"pointer\": \"down\", \"x\": 270, \"y\": 100}\n"
+               "{\"time\": 1.72, \"pointer\": \"up\", \"x\": 270, \"y\": 100}\n"
+               "{\"time\": 2.0, \"key\": \"down\", \"name\": \"F2\"}\n"
+               "{\"time\": 2.02, \"key\": \"up\", \"name\": \"F2\"}\n"
+               "{\"time\": 2.5, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
+               "{\"time\": 2.52, \"pointer\": \"up\", \"x\": 270, \"y\": 300}\n"));
     engine::Audio::Reset();
     ASSERT_TRUE(harness->LoadScene("Init"));
 

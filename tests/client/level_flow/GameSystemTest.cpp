@@ -249,7 +249,8 @@ TEST_F(GameSystemTest, WinPaysTwentyToTwentyNineCoinsAndFillsTheBarWhileThereIsA
             EXPECT_EQ(winScreen().barImage->sprite.path(), item.sprite.path());
             EXPECT_EQ(winScreen().barBgImage->sprite.path(), item.spriteBackground.path());
             EXPECT_FALSE(item.displayName.empty());
-            EXPECT_EQ(winScreen().unlockLabel->text, endFill == 1 ? "已解锁 " + item.displayName : item.displayName)
+            EXPECT_EQ(winScreen().unlockLabel->text,
+                      endFill == 1 ? "已解锁 " + item.displayName : item.displayName)
                 << "the unlock card names the item it fills for";
             const float fill = winScreen().barImage->fillAmount;
             EXPECT_GE(fill, static_cast<float>(c.experience) / 100);

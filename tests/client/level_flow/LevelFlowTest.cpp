@@ -2,6 +2,7 @@
 // the first scene waits for the advert SDK, requests the current level and saves; level scenes
 // rebuild their world and pipeline but keep the process-wide services.
 #include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -11,6 +12,7 @@
 #include "client/services/NetServicesInit.h"
 #include "client/services/SaveService.h"
 #include "client/view/GameStartup.h"
+#include "client/view/SaveNotice.h"
 #include "engine/app/TestHarness.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/GameObject.h"
@@ -18,7 +20,6 @@
 #include "engine/sdk/SdkReset.h"
 #include "shared/SaveUtility.h"
 #include "shared/Service.h"
-#include "client/view/SaveNotice.h"
 #include "tests/client/support/LevelFixture.h"
 
 namespace Client {
@@ -42,10 +43,11 @@ protected:
         }
         return -1;
     }
-    int Requests(const std::string& scene) { return harness->log().Count("SceneManager.LoadScene(" + scene + ")"); }
+    int Requests(const std::string& scene) {
+        return harness->log().Count("SceneManager.LoadScene(" + scene + ")");
+    }
     std::filesystem::path SaveFile() const { return File(); }
     GameStartup* Level() { return engine::FindObjectOfType<GameStartup>(); }
-
 };
 
 TEST_F(LevelFlowTest, FirstLevelIsRequestedOneSecondAfterStartWhenTheSdkIsReady) {
@@ -113,7 +115,8 @@ TEST_F(LevelFlowTest, NextAndRestartInOneRunAdvanceOnceAndLoadTheNewLevelTwice) 
 }
 
 TEST_F(LevelFlowTest, GarbageAndTruncatedSavesStartFromDefaultsAndAreRewritten) {
-    for (const std::string& content : {std::string("not a save at all"), std::string("\x00\x01\x00\x00\x00", 5)}) {
+    for (const std::string& content :
+         {std::string("not a save at all"), std::string("\x00\x01\x00\x00\x00", 5)}) {
         ResetProcess();
         WriteRaw(std::vector<uint8_t>(content.begin(), content.end()));
         Start();
@@ -148,12 +151,13 @@ TEST_F(LevelFlowTest, ASaveThatKeepsFailingIsShownOnceAndFailsTheQuit) {
     Start();
     ASSERT_GT(StepUntilRequest("levels/Level01", 10), 0);
     harness->Step(3);
-    EXPECT_TRUE(harness->log().Contains("LevelGroupLoadSystem: SaveService.Save failed", engine::LogLevel::Error));
+    EXPECT_TRUE(
+        harness->log().Contains("LevelGroupLoadSystem: SaveService.Save failed", engine::LogLevel::Error));
     auto* notice = engine::FindObjectOfType<SaveNotice>();
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->showing());
-    EXPECT_NE(notice->message().find("Progress cannot be saved: cannot create " + (Folder() / "gs.tmp").string() +
-                                     ": Not a directory"),
+    EXPECT_NE(notice->message().find("Progress cannot be saved: cannot create " +
+                                     (Folder() / "gs.tmp").string() + ": Not a directory"),
               std::string::npos)
         << notice->message();
     EXPECT_EQ(harness->log().Count("SaveNotice: Progress cannot be saved"), 1);
@@ -163,8 +167,8 @@ TEST_F(LevelFlowTest, ASaveThatKeepsFailingIsShownOnceAndFailsTheQuit) {
     harness->Step();
     EXPECT_EQ(harness->log().Count("SaveNotice: Progress cannot be saved"), 1);
     Level()->OnApplicationQuit();
-    EXPECT_TRUE(harness->log().Contains("App: the progress of this run could not be saved (3 of 3 saves failed)",
-                                        engine::LogLevel::Error));
+    EXPECT_TRUE(harness->log().Contains(
+        "App: the progress of this run could not be saved (3 of 3 saves failed)", engine::LogLevel::Error));
 }
 
 }  // namespace

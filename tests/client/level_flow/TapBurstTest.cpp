@@ -7,8 +7,8 @@
 #include <string>
 
 #include "client/autoplay/WidgetLocator.h"
-#include "client/services/MoneyService.h"
 #include "client/services/LevelSaves.h"
+#include "client/services/MoneyService.h"
 #include "client/services/UpgradeSaves.h"
 #include "engine/core/InputScript.h"
 #include "engine/sdk/AdsMediationSdk.h"
@@ -101,7 +101,7 @@ TEST_F(TapBurstTest, TwelveQuickTapsOnRestartReloadTheLevelAndBuyNothing) {
 TEST_F(TapBurstTest, ADoubleTapOnNextWithNoAdvertBetweenLeavesTheNextLobbyAlone) {
     PlayTo("F2");
     ASSERT_EQ(game().state, Game::State::Win);
-    ads().skipAd = true;  // no advert between the levels
+    ads().skipAd = true;        // no advert between the levels
     harness->StepSeconds(2.0);  // the reward coins arrive
     const std::optional<engine::Vector2> next = WidgetLocator::Find("win.next");
     ASSERT_TRUE(next.has_value());

@@ -51,7 +51,8 @@ TEST_P(IdleBattleTest, AnIdlePlayerLosesTheLevelWithTheDoorBarFalling) {
     std::printf("%s: idle battle lost after %.1f s\n", LevelScene(level).c_str(), seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, IdleBattleTest, ::testing::Range(0, gstest::LevelFixture::kLevelCount),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, IdleBattleTest,
+                         ::testing::Range(0, gstest::LevelFixture::kLevelCount),
                          [](const auto& test) { return "Level" + std::to_string(test.param + 1); });
 
 // Every enemy that appears is struck down in the same frame (as a perfect player would): the waves

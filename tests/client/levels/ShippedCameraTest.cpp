@@ -146,9 +146,11 @@ TEST_P(CameraAimTest, TheMarkerReachesTheDoorAndTheFarthestWavePointInPlainSight
         const engine::Vector3 near = Marker(&throughGate);
         EXPECT_FALSE(throughGate) << "the near shot meets the wall or the door";
         EXPECT_GT(near.z - door.z, 0.5f) << "full pitch-down lands at the door";
-        EXPECT_LT(near.z - door.z, 2.0f) << "full pitch-down lands " << near.z - door.z << " m in front of the door";
+        EXPECT_LT(near.z - door.z, 2.0f)
+            << "full pitch-down lands " << near.z - door.z << " m in front of the door";
         EXPECT_LT(std::abs(near.x - door.x), 1.0f);
-        EXPECT_EQ(Hidden(frontOfDoor, shape, 10, clear, panels), "") << "the ground in front of the door at full pitch-down";
+        EXPECT_EQ(Hidden(frontOfDoor, shape, 10, clear, panels), "")
+            << "the ground in front of the door at full pitch-down";
         EXPECT_EQ(Hidden(near, shape, 10, clear, panels), "") << "the marker at full pitch-down";
 
         // Full pitch-up, turned towards each wave point: the marker lands past it; the wave points
@@ -156,20 +158,24 @@ TEST_P(CameraAimTest, TheMarkerReachesTheDoorAndTheFarthestWavePointInPlainSight
         for (const auto& point : data.enemyWavePoints) {
             const engine::Vector3 at = point->transform().position();
             const float bearing = engine::math::kRad2Deg * std::atan2(at.x - pouch.x, at.z - pouch.z);
-            EXPECT_LE(std::abs(bearing), maxH) << "the yaw clamp does not reach " << point->gameObject().name();
+            EXPECT_LE(std::abs(bearing), maxH)
+                << "the yaw clamp does not reach " << point->gameObject().name();
             Aim(-maxV, std::clamp(bearing, -maxH, maxH));
             const engine::Vector3 far = Marker();
             EXPECT_NE(far, SlingshotExtension::kMarkerParking) << "the far preview meets no ground";
-            EXPECT_GT(horizontal(far, pouch), horizontal(at, pouch)) << point->gameObject().name() << " is out of reach";
-            EXPECT_EQ(Hidden(at + engine::Vector3(0, 1, 0), shape, 0, 0, {}), "") << point->gameObject().name();
+            EXPECT_GT(horizontal(far, pouch), horizontal(at, pouch))
+                << point->gameObject().name() << " is out of reach";
+            EXPECT_EQ(Hidden(at + engine::Vector3(0, 1, 0), shape, 0, 0, {}), "")
+                << point->gameObject().name();
         }
 
         // The rest aim: the ground in front of the door and the centre wave point are in sight.
         Aim(0, 0);
         Marker();
-        EXPECT_EQ(Hidden(frontOfDoor, shape, 10, clear, panels), "") << "the ground in front of the door at rest";
-        EXPECT_EQ(Hidden(data.enemyWavePoints.front()->transform().position() + engine::Vector3(0, 1, 0), shape, 0,
-                         0, {}),
+        EXPECT_EQ(Hidden(frontOfDoor, shape, 10, clear, panels), "")
+            << "the ground in front of the door at rest";
+        EXPECT_EQ(Hidden(data.enemyWavePoints.front()->transform().position() + engine::Vector3(0, 1, 0),
+                         shape, 0, 0, {}),
                   "")
             << "the centre wave point at rest";
 
@@ -181,10 +187,12 @@ TEST_P(CameraAimTest, TheMarkerReachesTheDoorAndTheFarthestWavePointInPlainSight
                 const engine::Vector3 marker = Marker(&throughGate);
                 EXPECT_NE(marker, SlingshotExtension::kMarkerParking) << "pitch " << pitch << " yaw " << yaw;
                 EXPECT_FALSE(throughGate) << "pitch " << pitch << " yaw " << yaw;
-                EXPECT_EQ(Hidden(marker, shape, 20, clear, {}), "") << "marker at pitch " << pitch << " yaw " << yaw;
+                EXPECT_EQ(Hidden(marker, shape, 20, clear, {}), "")
+                    << "marker at pitch " << pitch << " yaw " << yaw;
                 if (shape.height > shape.width)  // one window's figures are enough for the log
                     std::printf("%s pitch %+5.1f yaw %+5.1f: marker (%5.1f, %5.1f), %.1f m from the door\n",
-                                LevelScene(GetParam()).c_str(), pitch, yaw, marker.x, marker.z, marker.z - door.z);
+                                LevelScene(GetParam()).c_str(), pitch, yaw, marker.x, marker.z,
+                                marker.z - door.z);
             }
         }
         harness.reset();

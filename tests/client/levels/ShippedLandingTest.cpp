@@ -32,7 +32,7 @@ constexpr float kContactTolerance = 1.0f;  // metres, horizontal: first ground c
 constexpr float kRestTolerance = 1.5f;     // metres: where a soldier lies when it starts to stand up
 
 struct Landing {
-    engine::Vector3 contact{0};  // stone: contact point; arrow: hit point; soldier: its pelvis
+    engine::Vector3 contact{0};           // stone: contact point; arrow: hit point; soldier: its pelvis
     std::optional<engine::Vector3> rest;  // soldier: its pelvis when it begins to stand up
 };
 
@@ -52,7 +52,8 @@ protected:
     bool LoadUntil(Type type) {
         for (int frame = 0; frame < 3000; ++frame) {
             Slingshot& s = sling();
-            if (!s.projectlineTransforms.empty() && SlingshotExtension::IsCharged(world(), SlingshotEntity())) {
+            if (!s.projectlineTransforms.empty() &&
+                SlingshotExtension::IsCharged(world(), SlingshotEntity())) {
                 if (s.queueType == type) return true;
                 Launch();
             }
@@ -70,13 +71,13 @@ protected:
     }
 
     // Whether the event is one of `load`'s colliders meeting ground.
-    static bool TouchesGround(const engine::physics::ContactEvent& e, const std::set<const engine::Collider*>& load) {
+    static bool TouchesGround(const engine::physics::ContactEvent& e,
+                              const std::set<const engine::Collider*>& load) {
         if (e.type != engine::physics::ContactEventType::CollisionEnter) return false;
         const auto* a = static_cast<const engine::Collider*>(e.userA);
         const auto* b = static_cast<const engine::Collider*>(e.userB);
         for (auto [mine, other] : {std::pair(a, b), std::pair(b, a)})
-            if (load.contains(mine) && other->gameObject().layer() == Idents::Layers::GroundId)
-                return true;
+            if (load.contains(mine) && other->gameObject().layer() == Idents::Layers::GroundId) return true;
         return false;
     }
 
@@ -138,7 +139,8 @@ TEST_P(LandingTest, TheLoadComesDownAtTheMarker) {
     harness->StepSeconds(2);  // the slingshot has risen to its place
     ASSERT_TRUE(LoadUntil(type));
     const CameraConfig& camera = startup->sceneData->cameraConfig;
-    HoldAim(static_cast<float>(pitch) * camera.maxAngleVertical, static_cast<float>(yaw) * camera.maxAngleHorizontal);
+    HoldAim(static_cast<float>(pitch) * camera.maxAngleVertical,
+            static_cast<float>(yaw) * camera.maxAngleHorizontal);
     harness->Step();  // the load follows the rubber point to the new aim
     Slingshot& s = sling();
     SlingshotExtension::SetPreviewActive(s, true);
@@ -148,11 +150,12 @@ TEST_P(LandingTest, TheLoadComesDownAtTheMarker) {
 
     const std::optional<Landing> landing = LaunchAndFollow(type);
     ASSERT_TRUE(landing.has_value()) << "the load never touched the ground";
-    std::printf("item %d pitch %+d yaw %+d: marker (%5.2f, %5.2f), first contact (%5.2f, %5.2f) %.2f m off", int(type),
-                pitch, yaw, marker.x, marker.z, landing->contact.x, landing->contact.z,
+    std::printf("item %d pitch %+d yaw %+d: marker (%5.2f, %5.2f), first contact (%5.2f, %5.2f) %.2f m off",
+                int(type), pitch, yaw, marker.x, marker.z, landing->contact.x, landing->contact.z,
                 Horizontal(landing->contact, marker));
-    if (landing->rest) std::printf(", at rest (%5.2f, %5.2f) %.2f m off", landing->rest->x, landing->rest->z,
-                                   Horizontal(*landing->rest, marker));
+    if (landing->rest)
+        std::printf(", at rest (%5.2f, %5.2f) %.2f m off", landing->rest->x, landing->rest->z,
+                    Horizontal(*landing->rest, marker));
     std::printf("\n");
     EXPECT_LT(Horizontal(landing->contact, marker), kContactTolerance) << "first ground contact";
     if (type == Type::Unit) {

@@ -98,7 +98,8 @@ TEST_F(PoolTest, InstanceReturnsToItsOwnContainerWhicheverPoolTakesItBack) {
 // to be in memory.
 TEST_F(PoolTest, RecallAllHandsBackContainersInOrderOfFirstUse) {
     std::vector<std::shared_ptr<engine::Template>> templates;
-    for (int i = 0; i < 12; ++i) templates.push_back(MakeTemplate(std::string("T").append(std::to_string(i)).c_str()));
+    for (int i = 0; i < 12; ++i)
+        templates.push_back(MakeTemplate(std::string("T").append(std::to_string(i)).c_str()));
     const int firstUse[] = {7, 2, 11, 0, 5, 9, 3, 10, 1, 8, 6, 4};
     Pool pool;
     std::vector<EnableCounter*> counters;

@@ -45,7 +45,6 @@ protected:
         harness->Step(2);
         ASSERT_FALSE(harness->log().Contains("GameStartup: the level pipeline cannot start"));
     }
-
 };
 
 TEST_F(LevelCanvasTest, EveryLevelHasTheWidgetsAndScreensTheGameDrives) {

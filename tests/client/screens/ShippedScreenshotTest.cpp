@@ -204,8 +204,8 @@ TEST_F(ShippedScreenshotTest, TheFirstShotHintIsGoneOnTheWinScreenAndNothingShow
     }
 }
 
-// An arrow in flight across the field, 14 m out (below the level-group popup), is seen: its shaft, head and trail
-// change a stretch of the picture at least 4 pixels thick along its path. The lobby keeps the rest of
+// An arrow in flight across the field, 14 m out (below the level-group popup), is seen: its shaft, head and
+// trail change a stretch of the picture at least 4 pixels thick along its path. The lobby keeps the rest of
 // the picture still.
 TEST_F(ShippedScreenshotTest, AnArrowInFlightStandsOutAcrossTheField) {
     const SlingshotView* sling = engine::FindObjectOfType<SlingshotView>(true);

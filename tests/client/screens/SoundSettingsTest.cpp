@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -135,11 +135,12 @@ TEST_F(SoundSettingsTest, ABrokenSettingsFileIsReportedAndKeptUntilAChange) {
         std::function<void(const std::string&)> make;
         const char* fault;
     };
-    for (const Odd& c : {Odd{"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-                             " is a FIFO, not a regular file"},
-                         Odd{"a huge file",
-                             [](const std::string& p) { std::ofstream(p) << std::string(1 << 20, ' ') << "{}"; },
-                             " more than any real one"}}) {
+    for (const Odd& c :
+         {Odd{"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+              " is a FIFO, not a regular file"},
+          Odd{"a huge file",
+              [](const std::string& p) { std::ofstream(p) << std::string(1 << 20, ' ') << "{}"; },
+              " more than any real one"}}) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(GameSound::SettingsPath());
         c.make(GameSound::SettingsPath());

@@ -169,7 +169,7 @@ TEST(StateMachineExitTime, BelowOneOnALoopAppliesEveryCycle) {
             { "to": "Stop", "duration": 0, "hasExitTime": true, "exitTime": 0.75,
               "conditions": [ {"parameter": "stop"} ] } ] },
         { "name": "Stop", "clip": "idle" } ] } ] })"),
-                                           {{"walk", Hold(10, true)}, {"idle", Hold(0, true)}});
+                                        {{"walk", Hold(10, true)}, {"idle", Hold(0, true)}});
     ASSERT_TRUE(built.errors.empty());
     AnimatorStateMachine sm;
     Pose rest;
@@ -223,7 +223,7 @@ TEST(StateMachineLayers, OverrideLayerBlendsOnlyTheBonesItAnimates) {
     auto built = gstest::MakeController(nlohmann::json::parse(R"({
       "layers": [ { "states": [ { "name": "Body", "clip": "body" } ] },
                   { "name": "Upper", "weight": 0.5, "states": [ { "name": "Wave", "clip": "arm" } ] } ] })"),
-                                           {{"body", body}, {"arm", arm}});
+                                        {{"body", body}, {"arm", arm}});
     ASSERT_TRUE(built.errors.empty());
     const auto& paths = built.controller->bonePaths;
     const size_t boneSlot = std::find(paths.begin(), paths.end(), "Bone") - paths.begin();
@@ -251,7 +251,7 @@ TEST(AnimatorControllerLoad, BadReferencesAreReportedAndTheRestStillWorks) {
             { "to": "B" },
             { "to": "B", "duration": 0, "conditions": [ {"parameter": "go"} ] } ] },
         { "name": "B", "clip": "lost.json" } ] } ] })"),
-                                           {{"a", Hold(5, true)}}, "anim/Broken.controller.json");
+                                        {{"a", Hold(5, true)}}, "anim/Broken.controller.json");
     ASSERT_TRUE(built.controller);
     const std::vector<std::string> expected = {
         "anim/Broken.controller.json: /parameters/2/name: duplicate parameter 'go'",

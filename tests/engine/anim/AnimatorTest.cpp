@@ -240,7 +240,8 @@ TEST_F(AnimatorTest, ModuleThinsOnlyFarAnimatorsThatMayBeCulled) {
     for (size_t i = 0; i < animators.size(); ++i) {
         if (cases[i].thinned) {
             EXPECT_GT(staleFrames[i], 0) << cases[i].what;
-            EXPECT_LT(staleFrames[i], int(AnimationModule::kHiddenInterval)) << cases[i].what << ": still written now and then";
+            EXPECT_LT(staleFrames[i], int(AnimationModule::kHiddenInterval))
+                << cases[i].what << ": still written now and then";
         } else {
             EXPECT_EQ(staleFrames[i], 0) << cases[i].what;
         }

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "engine/app/App.h"
 #include "engine/app/Options.h"
@@ -294,7 +294,8 @@ TEST(App, AFocusChangeBetweenFramesReachesBehavioursAtOnce) {
 
 // Start-up failures end the run with the status of their kind and one line naming what and where.
 TEST(App, StartUpFailuresExitWithTheirStatusAndSayWhatAndWhere) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gs_app_failures-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("gs_app_failures-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "assets" / "scenes" / "tests");
     std::ofstream(dir / "bad.jsonl")
@@ -398,7 +399,8 @@ TEST(App, SignalsQuitThroughTheQuitHooksAndReportedFailuresSetTheStatus) {
         module->signal = SIGPIPE;
         EngineModules::Register(std::move(module));
         std::string err;
-        EXPECT_EQ(RunApp({"--headless", "--scene", "tests/Hooks", "--fixed-dt", "0.02", "--frames", "5"}, &err), 0)
+        EXPECT_EQ(
+            RunApp({"--headless", "--scene", "tests/Hooks", "--fixed-dt", "0.02", "--frames", "5"}, &err), 0)
             << err;
         EngineModules::Unregister("interrupter");
         EXPECT_EQ(CountOf("A.Update"), 5);

@@ -31,8 +31,8 @@ int main() {
         const std::optional<std::string> error = engine::Options::ParseInt(c.text, c.min, c.max, out);
         const bool ok = c.value ? !error && out == *c.value
                                 : error && *error == "expected a whole number from " + std::to_string(c.min) +
-                                                         " to " + std::to_string(c.max) + ", got \"" + c.text +
-                                                         "\"";
+                                                         " to " + std::to_string(c.max) + ", got \"" +
+                                                         c.text + "\"";
         if (!ok) {
             ++failures;
             std::printf("\"%s\" in [%lld, %lld]: %s\n", c.text, static_cast<long long>(c.min),

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <string>
 #include <fstream>
+#include <string>
 
 #include "engine/core/Input.h"
 #include "engine/core/InputRecorder.h"
@@ -110,7 +110,8 @@ TEST_F(InputScriptTest, LoadNamesAMissingFileAndRefusesADirectory) {
     EXPECT_NE(folder.error.find("is a directory"), std::string::npos) << folder.error;
 
     // A FIFO is refused without waiting for a writer, a file far larger than any recording unread.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gs-input-kinds-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("gs-input-kinds-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);

@@ -41,37 +41,37 @@ TEST(PortableMath, GivesTheStoredBits) {
         uint32_t bits;
     };
     const Case floats[] = {
-        {"sin", 0x1p-1f, 0x0p+0f, 0x3ef57744u},  // 0.47942555
-        {"sin", -0x1.4p+0f, 0x0p+0f, 0xbf72f0a8u},  // -0.948984623
-        {"sin", 0x1.921fb6p+1f, 0x0p+0f, 0xb3bbbd2eu},  // -8.74227766e-08
-        {"sin", 0x1.9p+6f, 0x0p+0f, 0xbf01a12eu},  // -0.506365657
-        {"sin", 0x1.4f8b58p-17f, 0x0p+0f, 0x3727c5acu},  // 9.99999975e-06
-        {"sin", 0x1.921fb6p-1f, 0x0p+0f, 0x3f3504f3u},  // 0.707106769
-        {"sin", 0x1.f42p+10f, 0x0p+0f, 0x3f23d827u},  // 0.640016973
-        {"cos", 0x1p-1f, 0x0p+0f, 0x3f60a940u},  // 0.87758255
-        {"cos", -0x1.4p+1f, 0x0p+0f, 0xbf4d17bfu},  // -0.801143587
-        {"cos", 0x1.921fb6p+0f, 0x0p+0f, 0xb33bbd2eu},  // -4.37113883e-08
-        {"cos", 0x1.921fb6p-1f, 0x0p+0f, 0x3f3504f3u},  // 0.707106769
-        {"cos", -0x1.36ccccp+6f, 0x0p+0f, 0xbf2ae7a8u},  // -0.667597294
-        {"atan2", 0x1p+0f, -0x1p+0f, 0x4016cbe4u},  // 2.3561945
-        {"atan2", -0x1.8p+1f, 0x1p-2f, 0xbfbe6b7bu},  // -1.48765504
-        {"atan2", 0x1.0624dep-10f, 0x1p+1f, 0x3a03126eu},  // 0.000499999966
+        {"sin", 0x1p-1f, 0x0p+0f, 0x3ef57744u},             // 0.47942555
+        {"sin", -0x1.4p+0f, 0x0p+0f, 0xbf72f0a8u},          // -0.948984623
+        {"sin", 0x1.921fb6p+1f, 0x0p+0f, 0xb3bbbd2eu},      // -8.74227766e-08
+        {"sin", 0x1.9p+6f, 0x0p+0f, 0xbf01a12eu},           // -0.506365657
+        {"sin", 0x1.4f8b58p-17f, 0x0p+0f, 0x3727c5acu},     // 9.99999975e-06
+        {"sin", 0x1.921fb6p-1f, 0x0p+0f, 0x3f3504f3u},      // 0.707106769
+        {"sin", 0x1.f42p+10f, 0x0p+0f, 0x3f23d827u},        // 0.640016973
+        {"cos", 0x1p-1f, 0x0p+0f, 0x3f60a940u},             // 0.87758255
+        {"cos", -0x1.4p+1f, 0x0p+0f, 0xbf4d17bfu},          // -0.801143587
+        {"cos", 0x1.921fb6p+0f, 0x0p+0f, 0xb33bbd2eu},      // -4.37113883e-08
+        {"cos", 0x1.921fb6p-1f, 0x0p+0f, 0x3f3504f3u},      // 0.707106769
+        {"cos", -0x1.36ccccp+6f, 0x0p+0f, 0xbf2ae7a8u},     // -0.667597294
+        {"atan2", 0x1p+0f, -0x1p+0f, 0x4016cbe4u},          // 2.3561945
+        {"atan2", -0x1.8p+1f, 0x1p-2f, 0xbfbe6b7bu},        // -1.48765504
+        {"atan2", 0x1.0624dep-10f, 0x1p+1f, 0x3a03126eu},   // 0.000499999966
         {"atan2", -0x1p-1f, -0x1.bb67aep-1f, 0xc0278d36u},  // -2.61799383
-        {"asin", 0x1.333334p-2f, 0x0p+0f, 0x3e9c00adu},  // 0.304692656
-        {"asin", -0x1.ff7ceep-1f, 0x0p+0f, 0xbfc35650u},  // -1.52607155
-        {"acos", 0x1.fff2e4p-1f, 0x0p+0f, 0x3c67b9d5u},  // 0.0141434269
-        {"acos", -0x1.99999ap-3f, 0x0p+0f, 0x3fe2d5f3u},  // 1.77215421
-        {"acos", 0x1.6a09e6p-1f, 0x0p+0f, 0x3f490fdbu},  // 0.785398185
-        {"exp", 0x1p+0f, 0x0p+0f, 0x402df854u},  // 2.71828175
-        {"exp", -0x1.5p+3f, 0x0p+0f, 0x37e6fe13u},  // 2.75364491e-05
-        {"exp", 0x1.44p+4f, 0x0p+0f, 0x4e1486bbu},  // 622964416
-        {"log", 0x1p+1f, 0x0p+0f, 0x3f317218u},  // 0.693147182
-        {"log", 0x1.b7cdfep-34f, 0x0p+0f, 0xc1b834f1u},  // -23.0258503
-        {"log", 0x1.81cd6cp+13f, 0x0p+0f, 0x4116bcabu},  // 9.42106152
-        {"pow", 0x1p+1f, 0x1p-1f, 0x3fb504f3u},  // 1.41421354
-        {"pow", 0x1.4p+3f, -0x1.4p+1f, 0x3b4f3e37u},  // 0.00316227763
-        {"pow", -0x1.8p+1f, 0x1.8p+1f, 0xc1d80000u},  // -27
-        {"pow", 0x1.8p-1f, 0x1.dp+2f, 0x3dfe6773u},  // 0.124220751
+        {"asin", 0x1.333334p-2f, 0x0p+0f, 0x3e9c00adu},     // 0.304692656
+        {"asin", -0x1.ff7ceep-1f, 0x0p+0f, 0xbfc35650u},    // -1.52607155
+        {"acos", 0x1.fff2e4p-1f, 0x0p+0f, 0x3c67b9d5u},     // 0.0141434269
+        {"acos", -0x1.99999ap-3f, 0x0p+0f, 0x3fe2d5f3u},    // 1.77215421
+        {"acos", 0x1.6a09e6p-1f, 0x0p+0f, 0x3f490fdbu},     // 0.785398185
+        {"exp", 0x1p+0f, 0x0p+0f, 0x402df854u},             // 2.71828175
+        {"exp", -0x1.5p+3f, 0x0p+0f, 0x37e6fe13u},          // 2.75364491e-05
+        {"exp", 0x1.44p+4f, 0x0p+0f, 0x4e1486bbu},          // 622964416
+        {"log", 0x1p+1f, 0x0p+0f, 0x3f317218u},             // 0.693147182
+        {"log", 0x1.b7cdfep-34f, 0x0p+0f, 0xc1b834f1u},     // -23.0258503
+        {"log", 0x1.81cd6cp+13f, 0x0p+0f, 0x4116bcabu},     // 9.42106152
+        {"pow", 0x1p+1f, 0x1p-1f, 0x3fb504f3u},             // 1.41421354
+        {"pow", 0x1.4p+3f, -0x1.4p+1f, 0x3b4f3e37u},        // 0.00316227763
+        {"pow", -0x1.8p+1f, 0x1.8p+1f, 0xc1d80000u},        // -27
+        {"pow", 0x1.8p-1f, 0x1.dp+2f, 0x3dfe6773u},         // 0.124220751
     };
     for (const Case& c : floats)
         EXPECT_EQ(std::bit_cast<uint32_t>(Call(c.f, c.x, c.y)), c.bits)
@@ -107,8 +107,8 @@ TEST(PortableMath, FloatResultsAreWithinAnUlpOfTheLongDoubleLibrary) {
         long double (*reference)(long double);
     };
     const Range ranges[] = {
-        {"sin", -40, 40, sinl},   {"cos", -40, 40, cosl},  {"asin", -1, 1, asinl},
-        {"acos", -1, 1, acosl},   {"exp", -80, 80, expl}, {"log", 1e-6f, 1e6f, logl},
+        {"sin", -40, 40, sinl}, {"cos", -40, 40, cosl}, {"asin", -1, 1, asinl},
+        {"acos", -1, 1, acosl}, {"exp", -80, 80, expl}, {"log", 1e-6f, 1e6f, logl},
     };
     for (const Range& r : ranges) {
         int64_t worst = 0;
@@ -116,7 +116,8 @@ TEST(PortableMath, FloatResultsAreWithinAnUlpOfTheLongDoubleLibrary) {
         for (int i = 0; i <= 20000; ++i) {
             const float x = r.lo + (r.hi - r.lo) * static_cast<float>(i) / 20000.0f;
             const float want = static_cast<float>(r.reference(x));
-            const int64_t ulps = want == 0 ? (Call(r.f, x, 0) == 0 ? 0 : 1) : UlpsApart(Call(r.f, x, 0), want);
+            const int64_t ulps =
+                want == 0 ? (Call(r.f, x, 0) == 0 ? 0 : 1) : UlpsApart(Call(r.f, x, 0), want);
             if (ulps > worst) {
                 worst = ulps;
                 worstAt = x;
@@ -146,16 +147,26 @@ TEST(PortableMath, SpecialValuesAsTheCLibraryGivesThem) {
     EXPECT_TRUE(std::isnan(pmath::Pow(-2.0, 0.5)));
     EXPECT_TRUE(std::signbit(pmath::Sin(-0.0)));
     const double pairs[][2] = {
-        {pmath::Atan2(0.0, -1.0), std::atan2(0.0, -1.0)},     {pmath::Atan2(-0.0, -1.0), std::atan2(-0.0, -1.0)},
-        {pmath::Atan2(-0.0, 1.0), std::atan2(-0.0, 1.0)},     {pmath::Atan2(1.0, 0.0), std::atan2(1.0, 0.0)},
-        {pmath::Atan2(-inf, inf), std::atan2(-inf, inf)},     {pmath::Atan2(1.0, -inf), std::atan2(1.0, -inf)},
-        {pmath::Acos(-1.0), std::acos(-1.0)},                 {pmath::Acos(1.0), 0.0},
-        {pmath::Exp(0.0), 1.0},                               {pmath::Exp(710.0), inf},
-        {pmath::Exp(-746.0), 0.0},                            {pmath::Exp(-inf), 0.0},
-        {pmath::Log(0.0), -inf},                              {pmath::Log(1.0), 0.0},
-        {pmath::Log(inf), inf},                               {pmath::Pow(0.0, -1.0), inf},
-        {pmath::Pow(-2.0, 3.0), -8.0},                        {pmath::Pow(std::nan(""), 0.0), 1.0},
-        {pmath::Pow(2.0, 10.0), 1024.0},                      {pmath::Pow(0.5, inf), 0.0},
+        {pmath::Atan2(0.0, -1.0), std::atan2(0.0, -1.0)},
+        {pmath::Atan2(-0.0, -1.0), std::atan2(-0.0, -1.0)},
+        {pmath::Atan2(-0.0, 1.0), std::atan2(-0.0, 1.0)},
+        {pmath::Atan2(1.0, 0.0), std::atan2(1.0, 0.0)},
+        {pmath::Atan2(-inf, inf), std::atan2(-inf, inf)},
+        {pmath::Atan2(1.0, -inf), std::atan2(1.0, -inf)},
+        {pmath::Acos(-1.0), std::acos(-1.0)},
+        {pmath::Acos(1.0), 0.0},
+        {pmath::Exp(0.0), 1.0},
+        {pmath::Exp(710.0), inf},
+        {pmath::Exp(-746.0), 0.0},
+        {pmath::Exp(-inf), 0.0},
+        {pmath::Log(0.0), -inf},
+        {pmath::Log(1.0), 0.0},
+        {pmath::Log(inf), inf},
+        {pmath::Pow(0.0, -1.0), inf},
+        {pmath::Pow(-2.0, 3.0), -8.0},
+        {pmath::Pow(std::nan(""), 0.0), 1.0},
+        {pmath::Pow(2.0, 10.0), 1024.0},
+        {pmath::Pow(0.5, inf), 0.0},
     };
     for (size_t i = 0; i < std::size(pairs); ++i) {
         EXPECT_EQ(pairs[i][0], pairs[i][1]) << "case " << i;

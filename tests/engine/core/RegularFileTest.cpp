@@ -1,8 +1,6 @@
 // Files that must be ordinary files: a FIFO (which blocks an ordinary open until its other end is
 // opened), a directory, a device or an oversized file is refused at once with a message naming
 // the path and what it is.
-#include "engine/core/RegularFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include "engine/core/RegularFile.h"
 
 namespace engine {
 namespace {
@@ -41,7 +41,8 @@ TEST_F(RegularFileTest, OnlyRegularFilesWithinTheLimitAreRead) {
         const char* message;
     };
     const Case cases[] = {
-        {"a regular file", [](const fs::path& p) { std::ofstream(p) << "{}"; }, RegularFile::ReadResult::Ok, ""},
+        {"a regular file", [](const fs::path& p) { std::ofstream(p) << "{}"; }, RegularFile::ReadResult::Ok,
+         ""},
         {"nothing", [](const fs::path&) {}, RegularFile::ReadResult::Missing, ""},
         {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
          RegularFile::ReadResult::Failed, " is a FIFO, not a regular file"},

@@ -268,7 +268,8 @@ TEST(NavAgent, TwoThousandAgentsAllJoinTheCrowdAndWalk) {
     EXPECT_GE(module.crowd()->capacity(), kAgents);
     h.StepSeconds(3.0);
     int walked = 0;
-    for (int i = 0; i < kAgents; ++i) walked += agents[size_t(i)]->transform().position().z - starts[size_t(i)].z > 2.0f;
+    for (int i = 0; i < kAgents; ++i)
+        walked += agents[size_t(i)]->transform().position().z - starts[size_t(i)].z > 2.0f;
     EXPECT_EQ(walked, kAgents);
 }
 

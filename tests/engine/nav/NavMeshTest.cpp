@@ -1,5 +1,3 @@
-#include "engine/nav/NavMesh.h"
-
 #include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +16,7 @@
 #include "engine/core/Fnv1a.h"
 #include "engine/core/Log.h"
 #include "engine/nav/Crowd.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshCache.h"
 
 namespace engine::nav {
@@ -163,7 +162,8 @@ TEST(NavMesh, ACrowdGrowsOnDemandAndItsAgentsWalkOnUnchanged) {
             EXPECT_EQ(small.RemainingDistance(h), roomy.RemainingDistance(h)) << "agent " << h;
         }
     }
-    EXPECT_GT(glm::length(small.Position(handles[0]) - Vector3(-6, 0, -5)), 10.0f) << "walked on after growing";
+    EXPECT_GT(glm::length(small.Position(handles[0]) - Vector3(-6, 0, -5)), 10.0f)
+        << "walked on after growing";
 }
 
 // The closest two of `agents` (horizontal distance).
@@ -248,7 +248,8 @@ TEST(NavMesh, BakeFailuresSayWhy) {
     NavMeshInput missingFlags = Arena();
     missingFlags.walkable.pop_back();
     NavMeshInput steep;  // a 60-degree ramp only
-    steep.AddBox(glm::rotate(Matrix4(1.0f), glm::radians(60.0f), Vector3(1, 0, 0)), {0, 0, 0}, {10, 0.2f, 10}, true);
+    steep.AddBox(glm::rotate(Matrix4(1.0f), glm::radians(60.0f), Vector3(1, 0, 0)), {0, 0, 0}, {10, 0.2f, 10},
+                 true);
     struct Case {
         const char* name;
         NavMeshInput input;
@@ -299,7 +300,11 @@ TEST(NavMeshCache, ABakeIsKeptOnDiskAndABadFileIsBakedAgain) {
     };
     const Case cases[] = {
         {"cut short", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
-        {"a byte of the tile changed", [](std::string s) { s[s.size() - 5] ^= 0x5a; return s; }},
+        {"a byte of the tile changed",
+         [](std::string s) {
+             s[s.size() - 5] ^= 0x5a;
+             return s;
+         }},
         {"not a cache file", [](const std::string&) { return std::string("hello"); }},
         {"a byte too many", [](const std::string& s) { return s + "x"; }},
     };
@@ -337,8 +342,10 @@ TEST(NavMeshCache, ABakeIsKeptOnDiskAndABadFileIsBakedAgain) {
     std::memcpy(&polyCount, whole.data() + kFileHeader + 24, 4);
     std::memcpy(&vertCount, whole.data() + kFileHeader + 28, 4);
     std::memcpy(&bvNodes, whole.data() + kFileHeader + 48, 4);
-    const size_t polys = ((sizeof(dtMeshHeader) + 3) & ~size_t{3}) + ((12 * size_t(vertCount) + 3) & ~size_t{3});
-    const size_t bvTree = whole.size() - kFileHeader - ((sizeof(dtBVNode) * size_t(bvNodes) + 3) & ~size_t{3});
+    const size_t polys =
+        ((sizeof(dtMeshHeader) + 3) & ~size_t{3}) + ((12 * size_t(vertCount) + 3) & ~size_t{3});
+    const size_t bvTree =
+        whole.size() - kFileHeader - ((sizeof(dtBVNode) * size_t(bvNodes) + 3) & ~size_t{3});
     ASSERT_GT(bvNodes, 0);
     struct Crafted {
         const char* name;
@@ -386,8 +393,9 @@ TEST(NavMeshCache, ABakeIsKeptOnDiskAndABadFileIsBakedAgain) {
 TEST(NavMeshSettings, LoadsFieldsAndRejectsBadValues) {
     NavMeshSettings s;
     std::string error;
-    ASSERT_TRUE(s.LoadFromJson(R"({"agentRadius": 0.3, "cellSize": 0.1, "walkableLayers": [0, 3], "jammedSpeed": 0.3})",
-                               "nav.json", &error))
+    ASSERT_TRUE(s.LoadFromJson(
+        R"({"agentRadius": 0.3, "cellSize": 0.1, "walkableLayers": [0, 3], "jammedSpeed": 0.3})", "nav.json",
+        &error))
         << error;
     EXPECT_FLOAT_EQ(s.agentRadius, 0.3f);
     EXPECT_FLOAT_EQ(s.jammedSpeed, 0.3f);
@@ -397,7 +405,8 @@ TEST(NavMeshSettings, LoadsFieldsAndRejectsBadValues) {
         const char* json;
         const char* expected;
     };
-    for (const Case& c : {Case{"{", "nav.json: /: not valid JSON"}, Case{R"({"cellSize": 0})", "/cellSize: expected a number > 0"},
+    for (const Case& c : {Case{"{", "nav.json: /: not valid JSON"},
+                          Case{R"({"cellSize": 0})", "/cellSize: expected a number > 0"},
                           Case{R"({"agentRadius": -1})", "/agentRadius: expected a number >= 0"},
                           Case{R"({"agentMaxSlope": 95})", "/agentMaxSlope: expected degrees below 90"},
                           Case{R"({"agentSpeed": 3})", "/agentSpeed: unknown setting"},

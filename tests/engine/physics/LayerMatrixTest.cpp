@@ -1,8 +1,7 @@
-#include "engine/physics/LayerMatrix.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Paths.h"
+#include "engine/physics/LayerMatrix.h"
 
 namespace engine::physics {
 namespace {
@@ -15,7 +14,9 @@ TEST(LayerMatrix, LoadsNamesIgnoredPairsAndExclusiveLayers) {
         "ignore": [["Puppet", "Character"], [3, 3]],
         "collidesOnlyWith": {"EyeA": ["Character"]},
         "jointedOnly": [["Puppet", "Puppet"]]
-    })", "layers.json", &error)) << error;
+    })",
+                               "layers.json", &error))
+        << error;
     EXPECT_EQ(m.JointedOnlyMask(8), 1u << 8);
     EXPECT_EQ(m.JointedOnlyMask(10), 0u);
     EXPECT_EQ(m.LayerFromName("Character"), 10);

@@ -174,13 +174,27 @@ TEST_F(PhysicsComponents, QueriesSeeEveryMoveSinceTheLastOne) {
         float postX, riderX;  // where each stands afterwards along x
     };
     const std::vector<Case> cases = {
-        {"the parent moves", [&] { squad->transform().SetPosition({3, 0, 0}); }, 3, 3},
-        {"the parent moves twice", [&] {
+        {"the parent moves",
+         [&] {
+             squad->transform().SetPosition({3, 0, 0});
+         },
+         3, 3},
+        {"the parent moves twice",
+         [&] {
              squad->transform().SetPosition({-2, 0, 0});
              squad->transform().SetPosition({-6, 0, 0});
-         }, -6, -6},
-        {"only the body moves", [&] { rider->transform().SetLocalPosition({5, 0, 4}); }, -6, -1},
-        {"the middle one moves", [&] { post->transform().SetLocalPosition({2, 0, 0}); }, -4, 1},
+         },
+         -6, -6},
+        {"only the body moves",
+         [&] {
+             rider->transform().SetLocalPosition({5, 0, 4});
+         },
+         -6, -1},
+        {"the middle one moves",
+         [&] {
+             post->transform().SetLocalPosition({2, 0, 0});
+         },
+         -4, 1},
     };
     for (const Case& c : cases) {
         c.change();

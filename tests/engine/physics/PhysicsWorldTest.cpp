@@ -1,10 +1,10 @@
-#include "engine/physics/PhysicsWorld.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine::physics {
 namespace {
@@ -23,7 +23,8 @@ ShapeId AddGround(PhysicsWorld& w, int layer = 0) {
     return w.AddShape(ground, s);
 }
 
-BodyId AddBall(PhysicsWorld& w, Vector3 at, float radius = 0.5f, int layer = 0, BodyType type = BodyType::Dynamic) {
+BodyId AddBall(PhysicsWorld& w, Vector3 at, float radius = 0.5f, int layer = 0,
+               BodyType type = BodyType::Dynamic) {
     BodyDesc d;
     d.type = type;
     d.position = at;
@@ -71,7 +72,8 @@ TEST(PhysicsWorld, LayerMatrixDecidesWhetherBodiesMeet) {
         bool collide;
         float expectedY;  // after 2 s from y = 2
     };
-    for (const Case& c : {Case{"colliding layers rest", true, 0.5f}, Case{"ignoring layers pass", false, -17.6f}}) {
+    for (const Case& c :
+         {Case{"colliding layers rest", true, 0.5f}, Case{"ignoring layers pass", false, -17.6f}}) {
         SCOPED_TRACE(c.name);
         PhysicsWorld w;
         LayerMatrix layers;
@@ -409,9 +411,9 @@ TEST(PhysicsWorld, JointedOnlyLayersMeetWithinOneAssembly) {
         const char* name;
         bool jointedOnly, linked, meet;
     };
-    for (const Case& c : {Case{"plain layers meet", false, false, true},
-                          Case{"separate assemblies pass", true, false, false},
-                          Case{"one assembly meets", true, true, true}}) {
+    for (const Case& c :
+         {Case{"plain layers meet", false, false, true}, Case{"separate assemblies pass", true, false, false},
+          Case{"one assembly meets", true, true, true}}) {
         SCOPED_TRACE(c.name);
         PhysicsWorld w;
         LayerMatrix layers;
@@ -476,7 +478,8 @@ TEST(PhysicsWorld, RejectsBadShapesAndIgnoresDeadIds) {
     badLayer.layer = 40;
     ShapeDesc nanCenter;
     nanCenter.center = {std::nanf(""), 0, 0};
-    for (const ShapeDesc& s : {negativeBox, zeroSphere, badLayer, nanCenter}) EXPECT_FALSE(w.AddShape(body, s));
+    for (const ShapeDesc& s : {negativeBox, zeroSphere, badLayer, nanCenter})
+        EXPECT_FALSE(w.AddShape(body, s));
 
     w.DestroyBody(body);
     EXPECT_FALSE(w.IsAlive(body));

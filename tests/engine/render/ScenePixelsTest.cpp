@@ -117,7 +117,8 @@ TEST_F(ScenePixels, ShadowOnlyRenderersCastWithoutBeingDrawn) {
     };
     GameObject* last = nullptr;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "shadowOnly " << c.shadowOnly << ", castShadows " << c.castShadows);
+        SCOPED_TRACE(testing::Message()
+                     << "shadowOnly " << c.shadowOnly << ", castShadows " << c.castShadows);
         if (last) DestroyImmediate(last);
         MeshRenderer* r = Box({0, 0, 6}, Color(1, 0, 0, 1));
         r->shadowOnly = c.shadowOnly;

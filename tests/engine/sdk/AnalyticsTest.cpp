@@ -80,9 +80,9 @@ TEST_F(AnalyticsTest, AnUnwritableFileIsAnErrorNamingItAndTheEventStillReachesTh
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "analytics") << "a file where the folder should be";
     AnalyticsReporter().ReportEvent("level_start", {{"level_number", int32_t{1}}});
-    EXPECT_TRUE(log->Contains(
-        "AnalyticsEventFile: cannot open " + (dir / "analytics" / "events.jsonl").string() + ": Not a directory",
-        LogLevel::Error));
+    EXPECT_TRUE(log->Contains("AnalyticsEventFile: cannot open " +
+                                  (dir / "analytics" / "events.jsonl").string() + ": Not a directory",
+                              LogLevel::Error));
     EXPECT_TRUE(log->Contains("AnalyticsReporter: level_start {level_number: 1}"));
 }
 

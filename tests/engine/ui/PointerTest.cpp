@@ -142,8 +142,8 @@ TEST(UiEvents, NonInteractableButtonIgnoresClicksButTheEventIsStillPosted) {
 // Press and release in consecutive frames, counted from the harness's start (1/60 s a frame).
 std::string TapAt(long frame, Vector2 px) {
     const std::string at = ", \"x\": " + std::to_string(px.x) + ", \"y\": " + std::to_string(px.y) + "}\n";
-    return "{\"frame\": " + std::to_string(frame) + ", \"pointer\": \"down\"" + at + "{\"frame\": " +
-           std::to_string(frame + 1) + ", \"pointer\": \"up\"" + at;
+    return "{\"frame\": " + std::to_string(frame) + ", \"pointer\": \"down\"" + at +
+           "{\"frame\": " + std::to_string(frame + 1) + ", \"pointer\": \"up\"" + at;
 }
 
 // However a widget comes into view, it takes no press for its first 0.3 s (18 frames of 1/60 s):
@@ -151,7 +151,7 @@ std::string TapAt(long frame, Vector2 px) {
 TEST(UiEvents, AWidgetShownAnewTakesNoPressForItsFirstMoment) {
     struct Case {
         const char* what;
-        std::function<void(GameObject& panel, GameObject& widget, Canvas& canvas)> hide, show;
+        std::function<void(GameObject&panel, GameObject&widget, Canvas&canvas)> hide, show;
     };
     const Case cases[] = {
         {"its panel switched on", [](GameObject& p, GameObject&, Canvas&) { p.SetActive(false); },
@@ -201,7 +201,7 @@ TEST(UiEvents, AWidgetShownAnewTakesNoPressForItsFirstMoment) {
 TEST(UiEvents, AClickNeedsAPressThatBeganOnTheWidgetSinceItAppeared) {
     struct Case {
         const char* what;
-        bool hiddenAtPress;  // the widget comes into view under the held pointer
+        bool hiddenAtPress;   // the widget comes into view under the held pointer
         bool blinkWhileHeld;  // pressed on the settled widget, which is switched off and on again
         int clicks;
     };
@@ -217,10 +217,12 @@ TEST(UiEvents, AClickNeedsAPressThatBeganOnTheWidgetSinceItAppeared) {
         if (c.hiddenAtPress) w->SetActive(false);
         s.harness->Step(30);
         const Vector2 at = Px({540, 960});
-        const std::string xy = ", \"x\": " + std::to_string(at.x) + ", \"y\": " + std::to_string(at.y) + "}\n";
+        const std::string xy =
+            ", \"x\": " + std::to_string(at.x) + ", \"y\": " + std::to_string(at.y) + "}\n";
         const long now = s.harness->frame();
-        ASSERT_TRUE(s.harness->SetInputText("{\"frame\": " + std::to_string(now) + ", \"pointer\": \"down\"" + xy +
-                                            "{\"frame\": " + std::to_string(now + 40) + ", \"pointer\": \"up\"" + xy));
+        ASSERT_TRUE(s.harness->SetInputText("{\"frame\": " + std::to_string(now) + ", \"pointer\": \"down\"" +
+                                            xy + "{\"frame\": " + std::to_string(now + 40) +
+                                            ", \"pointer\": \"up\"" + xy));
         s.harness->Step(2);
         if (c.hiddenAtPress) w->SetActive(true);
         if (c.blinkWhileHeld) {
@@ -260,8 +262,7 @@ TEST(UiEvents, ABurstOfTapsReachesOnlyWidgetsThatWereThereWhenItBegan) {
         std::string script;
         for (int i = 0; i < 12; ++i) script += TapAt(start + 1 + 3 * i, Px({540, 960}));  // 20 taps a second
         const long end = start + 1 + 3 * 12;
-        if (c.pauseBeforeLast > 0)
-            script += TapAt(end + c.pauseBeforeLast, Px({540 + c.lastTapOffset, 960}));
+        if (c.pauseBeforeLast > 0) script += TapAt(end + c.pauseBeforeLast, Px({540 + c.lastTapOffset, 960}));
         ASSERT_TRUE(s.harness->SetInputText(script));
         s.harness->Step(2);
         w->SetActive(true);  // shown after the first tap, well before the burst ends (0.6 s)
@@ -283,10 +284,12 @@ TEST(UiEvents, TheFreshWidgetTimeIsASettingOfTheAssets) {
         {nullptr, UiModule::kDefaultFreshWidgetSeconds, ""},
         {R"({"ui": {"freshWidgetSeconds": "soon"}})", UiModule::kDefaultFreshWidgetSeconds,
          "settings.json: /ui/freshWidgetSeconds: seconds from 0 to 5"},
-        {R"({"ui": {"freshWidgetSecs": 1}})", UiModule::kDefaultFreshWidgetSeconds, "no UI setting of this name"},
+        {R"({"ui": {"freshWidgetSecs": 1}})", UiModule::kDefaultFreshWidgetSeconds,
+         "no UI setting of this name"},
     };
     const std::filesystem::path assets = Paths::AssetsRoot();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gs_ui_settings-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("gs_ui_settings-" + std::to_string(::getpid()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file != nullptr ? c.file : "no file");
         std::filesystem::remove_all(dir);

@@ -32,7 +32,8 @@ TEST_P(GalleryTest, MomentRendersWithItsProbes) {
     const std::string name = GetParam();
     const nlohmann::json moment = Moment(name);
     ASSERT_TRUE(moment.contains("probes")) << name << " has no probes";
-    const fs::path out = fs::temp_directory_path() / ("gs-gallery-test-" + name + "-" + std::to_string(::getpid()));
+    const fs::path out =
+        fs::temp_directory_path() / ("gs-gallery-test-" + name + "-" + std::to_string(::getpid()));
     fs::create_directories(out);
     const std::string cmd = "python3 '" + std::string(GATESLING_SOURCE_DIR) +
                             "/tools/gallery/make_gallery.py' --build '" + GATESLING_BUILD_DIR + "' --out '" +

@@ -197,7 +197,8 @@ TEST_F(SaveToolTest, FilesTheReaderRefusesAreInvalidWithTheReason) {
     for (const auto& [name, kind] : {std::pair{"fifo", "a FIFO"}, std::pair{"folder", "a directory"}}) {
         const ToolRun r = Tool("check " + Path(name));
         EXPECT_EQ(r.status, 1) << name;
-        EXPECT_NE(r.err.find(Path(name) + " is " + kind + ", not a regular file"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(Path(name) + " is " + kind + ", not a regular file"), std::string::npos)
+            << r.err;
     }
 
     // The reader stops at the message end: an older, longer stream's tail does not matter.
@@ -242,7 +243,8 @@ TEST_F(SaveToolTest, NewKeepsAnExistingFileUnlessForcedAndFailuresSayWhy) {
     const std::string before = Slurp(dir / "gs");
     ToolRun r = Tool("new " + Path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(Path() + ": already exists; not replaced (add --force to replace it)"), std::string::npos)
+    EXPECT_NE(r.err.find(Path() + ": already exists; not replaced (add --force to replace it)"),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(Slurp(dir / "gs"), before);
     r = Tool("new " + Path() + " --force");
@@ -253,7 +255,8 @@ TEST_F(SaveToolTest, NewKeepsAnExistingFileUnlessForcedAndFailuresSayWhy) {
     fs::create_directories(dir / "folder" / "inside");
     r = Tool("new " + Path("folder") + " --force");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(Path("folder") + ": cannot be replaced: Is a directory"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(Path("folder") + ": cannot be replaced: Is a directory"), std::string::npos)
+        << r.err;
     EXPECT_EQ(r.err.find("Success"), std::string::npos) << r.err;
 }
 
