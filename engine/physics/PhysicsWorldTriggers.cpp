@@ -118,8 +118,8 @@ void PhysicsWorld::Impl::ObserveTrigger(const btCollisionObject* o0, const btCol
                 const btTransform w1 = worldOf(s1);
                 btVector3 min1, max1;
                 c1->getAabb(w1, min1, max1);
-                // NOLINTNEXTLINE(readability-suspicious-call-argument): box 0 against box 1, in Bullet's 1/2
-                // naming
+                // Box 0 against box 1, in Bullet's 1/2 naming.
+                // NOLINTNEXTLINE(readability-suspicious-call-argument)
                 if (!TestAabbAgainstAabb2(min0, max0, min1, max1)) continue;
                 btGjkEpaSolver2::sResults r;
                 if (!btGjkEpaSolver2::Distance(c0, frame0(), c1, w1, btVector3(1, 0, 0), r))
