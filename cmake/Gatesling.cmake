@@ -6,6 +6,11 @@ set(GATESLING_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wov
 if(GATESLING_WERROR)
   list(APPEND GATESLING_WARNINGS -Werror)
 endif()
+# With the sanitizers' instrumentation GCC's flow analysis reports values "maybe uninitialized"
+# inside the standard library (std::function in std::regex's state): not faults of ours.
+if(GATESLING_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND GATESLING_WARNINGS -Wno-maybe-uninitialized)
+endif()
 
 # Adds every immediate subfolder of DIR that holds a CMakeLists.txt, or DIR itself when it has
 # one. Subfolders are searched recursively until a CMakeLists.txt is found, so tests/engine/ecs

@@ -12,8 +12,10 @@
 
 namespace {
 long long g_allocations = 0;
-int g_traced = 0;        // allocations still to trace
+int g_traced = 0;  // allocations still to trace
+#ifdef GS_HAS_BACKTRACE
 bool g_tracing = false;  // inside a trace (backtrace may allocate once)
+#endif
 }  // namespace
 
 namespace bench {
