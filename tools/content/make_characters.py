@@ -204,12 +204,17 @@ def team_parts(body, material=None):
     return ids
 
 
-def dress(body, name):
-    for bone_name, props in GEAR.get(name, {}).items():
+def wear(body, gear):
+    """Puts a copy of each bone's props (bone name -> props) on that bone of `body`."""
+    for bone_name, props in gear.items():
         node = find(body, bone_name)
         if node is None:
             sys.exit("mannequin has no bone named %s" % bone_name)
         node.setdefault("children", []).extend(copy.deepcopy(props))
+
+
+def dress(body, name):
+    wear(body, GEAR.get(name, {}))
     body.setdefault("transform", {})["scale"] = [FIGURE_SCALE] * 3
 
 
@@ -223,10 +228,8 @@ SADDLE_TOP = 1.35  # metres above the mount's root at scale 1 (body height + sad
 def horseman(mannequin, mount):
     unit = character(mannequin, "Horseman", "Rider", "Melee", 1.7, 180, 14,
                      {"dieType": "Horseman1", "animalAnimator": "mount"}, None)
-    dress_as = GEAR["MeleeSoldier"]
     body = unit["children"][0]
-    for bone_name, props in dress_as.items():
-        find(body, bone_name).setdefault("children", []).extend(copy.deepcopy(props))
+    wear(body, GEAR["MeleeSoldier"])
     # Hips of the scaled rider on the saddle of the scaled mount.
     body["transform"]["position"] = [0, SADDLE_TOP * MOUNT_SCALE + 0.05 - 0.96 * FIGURE_SCALE, -0.05]
     steed = copy.deepcopy(mount)
@@ -270,12 +273,7 @@ WARLORD_GEAR = {
 def warlord(unit):
     unit["name"] = "Warlord"
     unit["transform"] = {"scale": [WARLORD_SCALE] * 3}
-    rider = unit["children"][0]
-    for bone_name, props in WARLORD_GEAR.items():
-        node = find(rider, bone_name)
-        if node is None:
-            sys.exit("mannequin has no bone named %s" % bone_name)
-        node.setdefault("children", []).extend(copy.deepcopy(props))
+    wear(unit["children"][0], WARLORD_GEAR)
     for c in unit["components"]:
         if c["type"] == "CharacterView":
             c.update({"health": 300, "damage": 20})
@@ -298,12 +296,7 @@ RAIDER_GEAR = {
 
 def raider(unit):
     unit["name"] = "Raider"
-    rider = unit["children"][0]
-    for bone_name, props in RAIDER_GEAR.items():
-        node = find(rider, bone_name)
-        if node is None:
-            sys.exit("mannequin has no bone named %s" % bone_name)
-        node.setdefault("children", []).extend(copy.deepcopy(props))
+    wear(unit["children"][0], RAIDER_GEAR)
     for c in unit["components"]:
         if c["type"] == "CharacterView":
             c.update({"health": 40, "damage": 4, "attackOnlyDoor": True})
