@@ -185,6 +185,29 @@ TEST(PhysicsWorld, OverlapSphereFillsAtMostTheBufferAndTestsShapesExactly) {
     EXPECT_EQ(buffer[0], far);
 }
 
+// A static body moved between steps, by less than its broadphase margin and by far more, is found
+// where it now stands (and no longer where it stood) by rays and sphere overlaps before the next step.
+TEST(PhysicsWorld, AMovedStaticBodyIsQueriedWhereItNowStands) {
+    PhysicsWorld w;
+    const BodyId post = AddBall(w, {0, 0, 0}, 0.3f, 0, BodyType::Static);
+    w.Step(kDt);
+    const float moves[] = {0.2f, 0.25f, 5.0f, 5.1f, -3.0f};
+    float x = 0;
+    ShapeId buffer[4];
+    for (float dx : moves) {
+        const float was = x;
+        x += dx;
+        SCOPED_TRACE(x);
+        w.SetPose(post, {x, 0, 0}, math::Identity());
+        RayHit hit;
+        ASSERT_TRUE(w.Raycast({x, 5, 0}, {0, -1, 0}, 10, ~0u, &hit));
+        EXPECT_NEAR(hit.point.y, 0.3f, 1e-3f);
+        EXPECT_EQ(w.OverlapSphere({x + 0.35f, 0, 0}, 0.1f, ~0u, buffer, 4), 1);
+        EXPECT_EQ(w.OverlapSphere({was - 0.35f, 0, 0}, 0.1f, ~0u, buffer, 4), 0);
+        w.Step(kDt);
+    }
+}
+
 // A ball with no gravity flies through a trigger box; optionally it is removed while inside.
 TEST(PhysicsWorld, TriggerReportsEnterThenExitOncePerPair) {
     PhysicsWorld w;
