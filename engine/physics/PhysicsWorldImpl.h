@@ -130,6 +130,8 @@ struct PhysicsWorld::Impl {
         }
     };
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+    // True when the pair's collision algorithm holds a contact point from an earlier step.
+    bool PairHasPoints(const btBroadphasePair& pair);
 
     // Filters broadphase pairs: layer groups, never two shapes of one body, and no solid pair
     // unless one side can move under physics (static/kinematic pairs need no narrowphase).
@@ -156,6 +158,7 @@ struct PhysicsWorld::Impl {
     uint32_t stamp = 0;
     std::vector<PendingEvent> pending;
     std::vector<ContactEvent> events;
+    btManifoldArray manifoldScratch;  // a pair's manifolds, looked at in the near callback
     std::vector<std::pair<btVector3, btVector3>> preStepVelocity;  // per body slot: linear, angular
 
     Impl();

@@ -16,6 +16,16 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (o0->getUserIndex() != kKindTrigger && o1->getUserIndex() != kKindTrigger) {
+        // The broadphase keeps a pair while the boxes grown by its margin overlap, but Bullet's
+        // narrowphase finds nothing unless the objects' own boxes (grown by the contact breaking
+        // distance) do: every solid pair has a dynamic compound on one side, whose children are
+        // tested against the other object's box first. Such a pair is passed over unless it still
+        // holds a point from an earlier step, which the narrowphase must see to drop.
+        const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+        const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+        if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax) &&
+            !static_cast<Dispatcher&>(d).impl->PairHasPoints(pair))
+            return;
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
         return;
     }
@@ -24,6 +34,15 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
     Impl& impl = *static_cast<Dispatcher&>(d).impl;
     if (!impl.SameAssemblyIfNeeded(o0, o1)) return;
     impl.ObserveTrigger(o0, o1);
+}
+
+bool PhysicsWorld::Impl::PairHasPoints(const btBroadphasePair& pair) {
+    if (pair.m_algorithm == nullptr) return false;
+    manifoldScratch.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifoldScratch);
+    for (int i = 0; i < manifoldScratch.size(); ++i)
+        if (manifoldScratch[i]->getNumContacts() > 0) return true;
+    return false;
 }
 
 void PhysicsWorld::Impl::RemoveTrigger(ShapeSlot& s) {

@@ -338,12 +338,16 @@ TEST(PhysicsWorld, CollisionEnterFiresOnceOnFirstContactWithItsNormal) {
     EXPECT_NEAR(e.point.y, 0.0f, 0.05f);
     EXPECT_LT((ballIsA ? 1.0f : -1.0f) * e.relativeVelocity.y, -4.0f) << "approaching at about 5.6 m/s";
 
-    // Lifted off and dropped again: a new first contact.
-    w.SetPose(ball, {0, 2, 0}, math::Identity());
-    log.clear();
-    Simulate(w, 2.0f, &log);
-    EXPECT_EQ(CountOf(log, ContactEventType::CollisionExit), 1);
-    EXPECT_EQ(CountOf(log, ContactEventType::CollisionEnter), 1);
+    // Lifted off and dropped again: a new first contact. From 0.3 m up the two stay a broadphase
+    // pair (their grown boxes still overlap), which must still drop the contact it had.
+    for (const float y : {2.0f, 0.8f}) {
+        SCOPED_TRACE(y);
+        w.SetPose(ball, {0, y, 0}, math::Identity());
+        log.clear();
+        Simulate(w, 2.0f, &log);
+        EXPECT_EQ(CountOf(log, ContactEventType::CollisionExit), 1);
+        EXPECT_EQ(CountOf(log, ContactEventType::CollisionEnter), 1);
+    }
 }
 
 TEST(PhysicsWorld, JointedChainStaysConnectedAfterAThrow) {
