@@ -32,6 +32,14 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
     // Bullet's own test (both asleep, or a joint between the two) never turns a trigger pair
     // away: a trigger is always awake and is no joint's body. Only the joint-linked filter is left.
     Impl& impl = *static_cast<Dispatcher&>(d).impl;
+    // A shape pair is seen within the smaller of the two distances kept, so within the trigger's
+    // own: objects whose boxes are farther apart than that have no pair to see.
+    const ShapeSlot& trigger =
+        impl.shapes[size_t(o0->getUserIndex() == kKindTrigger ? o0->getUserIndex2() : o1->getUserIndex2())];
+    const btVector3 keep(trigger.keep, trigger.keep, trigger.keep);
+    const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+    const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+    if (!TestAabbAgainstAabb2(p0.m_aabbMin - keep, p0.m_aabbMax + keep, p1.m_aabbMin, p1.m_aabbMax)) return;
     if (!impl.SameAssemblyIfNeeded(o0, o1)) return;
     impl.ObserveTrigger(o0, o1);
 }

@@ -256,6 +256,38 @@ TEST(PhysicsWorld, TriggerReportsEnterThenExitOncePerPair) {
     EXPECT_EQ(CountOf(log, ContactEventType::TriggerEnter), 1) << "re-enabled inside: enters again";
 }
 
+// A big trigger keeps a pair it touched while the gap stays within the distance kept (about 2 %
+// of the shapes' size, here some 7 cm), though the objects' boxes are by then apart.
+TEST(PhysicsWorld, ABigTriggerKeepsATouchedPairUntilTheGapPassesTheDistanceKept) {
+    PhysicsWorld w;
+    ShapeDesc aura;
+    aura.type = ShapeType::Sphere;
+    aura.radius = 5;
+    aura.isTrigger = true;
+    w.AddShape(w.CreateBody(BodyDesc{}), aura);
+    BodyDesc d;
+    d.position = {7, 0, 0};  // a 4 m box touching the sphere
+    const BodyId block = w.CreateBody(d);
+    ShapeDesc box;
+    box.size = {4, 4, 4};
+    w.AddShape(block, box);
+
+    std::vector<ContactEvent> log;
+    Simulate(w, 0.1f, &log);
+    ASSERT_EQ(CountOf(log, ContactEventType::TriggerEnter), 1);
+    const struct {
+        float gap;
+        int exits;
+    } steps[] = {{0.055f, 0}, {0.3f, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.gap);
+        w.SetPose(block, {7 + step.gap, 0, 0}, math::Identity());
+        log.clear();
+        Simulate(w, 0.1f, &log);
+        EXPECT_EQ(CountOf(log, ContactEventType::TriggerExit), step.exits);
+    }
+}
+
 // Trigger and solid shapes of each kind, both on turned bodies with their shapes off the body
 // origin: the overlap follows the shapes where they stand, whichever of the two is the sphere
 // (or neither: boxes and capsules take the general distance).
