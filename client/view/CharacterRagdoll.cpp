@@ -90,10 +90,7 @@ void CharacterRagdoll::SetStateAnimated() {
 
 void CharacterRagdoll::SetRigidbodyActive(bool active) {
     for (const auto& ref : rbBones)
-        if (engine::Rigidbody* rb = ref.get()) {
-            rb->SetIsKinematic(!active);
-            rb->SetDetectCollisions(active);
-        }
+        if (engine::Rigidbody* rb = ref.get()) rb->SetKinematicAndDetectCollisions(!active, active);
 }
 
 void CharacterRagdoll::SetRigidbodyVelocity(const engine::Vector3& velocity) {

@@ -22,10 +22,8 @@ void CharacterRagdoll2::Awake() {
 }
 
 void CharacterRagdoll2::SetRigidbodyActive(bool active) {
-    for (engine::Rigidbody* rb : GetComponentsInChildren<engine::Rigidbody>(true)) {
-        rb->SetIsKinematic(!active);
-        rb->SetDetectCollisions(active);
-    }
+    for (engine::Rigidbody* rb : GetComponentsInChildren<engine::Rigidbody>(true))
+        rb->SetKinematicAndDetectCollisions(!active, active);
 }
 
 void CharacterRagdoll2::SetRigidbodyVelocity(const engine::Vector3& velocity) {

@@ -160,7 +160,7 @@ void PhysicsModule::ApplyBodySettings(Rigidbody& rb) {
         const Vector3 p = rb.transform().position();
         const Quaternion q = rb.transform().rotation();
         _world.SetPose(id, p, q);
-        _world.SetType(id, type);
+        _world.SetTypeAndDetectCollisions(id, type, rb._detectCollisions);
         rb._syncedPosition = p;
         rb._syncedRotation = q;
     }

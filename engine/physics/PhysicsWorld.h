@@ -81,6 +81,9 @@ public:
     bool IsTrigger(ShapeId id) const;
 
     void SetType(BodyId id, BodyType type);
+    // A new type and collision detection together, with the body taken out of Bullet's world and
+    // put back once (each of the two alone does that too).
+    void SetTypeAndDetectCollisions(BodyId id, BodyType type, bool detect);
     BodyType Type(BodyId id) const;
     void SetMass(BodyId id, float mass);
     float Mass(BodyId id) const;

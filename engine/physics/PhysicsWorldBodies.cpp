@@ -212,6 +212,22 @@ int PhysicsWorld::BodyCount() const {
     return _impl->bodyCount;
 }
 
+void PhysicsWorld::SetTypeAndDetectCollisions(BodyId id, BodyType type, bool detect) {
+    Impl& w = *_impl;
+    Impl::BodySlot* b = w.Body(id);
+    if (!b) return;
+    if (b->desc.type == type || b->desc.detectCollisions == detect) {
+        SetType(id, type);
+        SetDetectCollisions(id, detect);
+        return;
+    }
+    b->desc.detectCollisions = detect;
+    if (!detect)
+        for (uint32_t si : b->shapes) w.DropPairsOf(w.ShapeIdOf(si).value);
+    SetType(id, type);  // takes the body out and puts it back with the new filter
+    for (uint32_t si : b->shapes) w.SyncTrigger(si);
+}
+
 void PhysicsWorld::SetType(BodyId id, BodyType type) {
     Impl& w = *_impl;
     Impl::BodySlot* b = w.Body(id);

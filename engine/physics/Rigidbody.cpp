@@ -52,6 +52,11 @@ void Rigidbody::SetDetectCollisions(bool detect) {
     _detectCollisions = detect;
     Apply(*this);
 }
+void Rigidbody::SetKinematicAndDetectCollisions(bool kinematic, bool detect) {
+    _isKinematic = kinematic;
+    _detectCollisions = detect;
+    Apply(*this);
+}
 
 Vector3 Rigidbody::velocity() const {
     if (auto* w = LiveWorld(*this)) return w->Velocity(_body);

@@ -34,6 +34,9 @@ public:
     void SetIsKinematic(bool kinematic);
     bool detectCollisions() const { return _detectCollisions; }
     void SetDetectCollisions(bool detect);
+    // Both at once (a ragdoll's bones handed to physics or taken from it): one change of the
+    // body in the world instead of two.
+    void SetKinematicAndDetectCollisions(bool kinematic, bool detect);
 
     // Live values while the body is in the world; the stored start values otherwise.
     Vector3 velocity() const;

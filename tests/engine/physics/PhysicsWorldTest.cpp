@@ -523,6 +523,19 @@ TEST(PhysicsWorld, BodiesChangeTypeAndCollisionsAtRunTime) {
     const Vector3 held = w.Position(ball);
     Simulate(w, 0.5f);
     EXPECT_EQ(w.Position(ball), held);
+
+    // Both changed in one call, as a ragdoll's bones are: handed to physics it lands on the
+    // ground again; taken back it stays put and queries pass through it.
+    w.SetPose(ball, {0, 3, 0}, math::Identity());
+    w.SetTypeAndDetectCollisions(ball, BodyType::Dynamic, true);
+    Simulate(w, 2.0f);
+    EXPECT_NEAR(w.Position(ball).y, 0.5f, 0.02f);
+    EXPECT_TRUE(w.DetectCollisions(ball));
+    w.SetTypeAndDetectCollisions(ball, BodyType::Kinematic, false);
+    Simulate(w, 0.5f);
+    EXPECT_NEAR(w.Position(ball).y, 0.5f, 0.02f);
+    EXPECT_EQ(w.Type(ball), BodyType::Kinematic);
+    EXPECT_FALSE(w.Raycast({0, 3, 0}, {0, -1, 0}, 2.2f, ~0u, nullptr));
 }
 
 TEST(PhysicsWorld, RejectsBadShapesAndIgnoresDeadIds) {
