@@ -24,6 +24,17 @@ engine::Quaternion RotateTowards(const engine::Quaternion& from, const engine::Q
     return engine::math::Slerp(from, to, maxDegrees / angle);
 }
 
+// The rest of an agent's path is never shorter than the straight line from where it stands to its
+// destination; within this much slack for the two points' own placement on the navmesh (metres), a
+// longer straight line answers "is the path shorter than reach?" without measuring the path.
+constexpr float kPathSlack = 1.0f;
+
+bool PathShorterThan(const engine::NavMeshAgent& agent, float reach) {
+    const float line = glm::length(agent.destination() - agent.transform().position());
+    if (line > reach + kPathSlack) return false;
+    return agent.remainingDistance() < reach;
+}
+
 }  // namespace
 
 void AiAttackSystem::Run() {
@@ -79,7 +90,7 @@ void AiAttackSystem::Tick(float deltaTime) {
                     EcsExtension::SetState(attack, State::Idle);
                 } else if (distance < reach) {
                     EcsExtension::SetState(attack, State::Attack);
-                } else if (agent != nullptr && agent->remainingDistance() < reach) {
+                } else if (agent != nullptr && PathShorterThan(*agent, reach)) {
                     agent->SetDestination(target->localPosition());
                 }
                 break;
