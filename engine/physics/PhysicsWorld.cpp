@@ -26,6 +26,11 @@ PhysicsWorld::Impl::Impl() {
     // 1.0 m: no better). Pairs form a little earlier and last a little longer; contacts are
     // still found by the narrowphase alone. The setting is Bullet's, for every world.
     gDbvtMargin = btScalar(kBroadphaseMargin);
+    // Each step Bullet refits the boxes of the objects that can move by themselves (awake
+    // dynamic bodies, kinematic bodies, triggers) only; a static or sleeping body is refitted
+    // when it is moved (SetPose). By default every object is refitted every step, which with
+    // 2,000 unit capsules was about an eighth of the physics step.
+    world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {

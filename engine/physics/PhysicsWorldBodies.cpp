@@ -1,7 +1,5 @@
 // Bodies: creation and removal, type and mass, pose and velocity, and the compound that holds a
 // body's solid shapes.
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -325,29 +323,8 @@ void PhysicsWorld::SetPose(BodyId id, const Vector3& position, const Quaternion&
     t = b->ToRb(t);
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
-    if (b->inWorld) _impl->UpdateBodyAabb(*b->rb);
+    if (b->inWorld) _impl->world.updateSingleAabb(b->rb.get());
     if (b->desc.type == BodyType::Dynamic) b->rb->activate(true);
-}
-
-void PhysicsWorld::Impl::UpdateBodyAabb(btRigidBody& rb) {
-    auto* proxy = static_cast<btDbvtProxy*>(rb.getBroadphaseHandle());
-    if (proxy == nullptr || proxy->leaf == nullptr || proxy->stage == btDbvtBroadphase::STAGECOUNT ||
-        !world.getForceUpdateAllAabbs()) {
-        world.updateSingleAabb(&rb);
-        return;
-    }
-    // The box updateSingleAabb would give: the shape's, grown by the contact breaking distance.
-    btVector3 lo, hi;
-    rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
-    const btVector3 keep(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    lo -= keep;
-    hi += keep;
-    if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
-        proxy->m_aabbMin = lo;  // sphere overlaps reject on this box
-        proxy->m_aabbMax = hi;
-        return;
-    }
-    world.updateSingleAabb(&rb);
 }
 
 void PhysicsWorld::MoveKinematic(BodyId id, const Vector3& position, const Quaternion& rotation) {

@@ -224,10 +224,6 @@ struct PhysicsWorld::Impl {
     // Rebuilds the compound of a body from its enabled solid shapes, then its mass properties.
     void RebuildBody(uint32_t bodyIndex);
     void ApplyType(BodySlot& b);
-    // Refits a moved body's broadphase box. While the body stays inside the grown box its leaf
-    // already has, only the proxy's own box is refreshed: every step refits every object anyway
-    // (updateAabbs), so the tree would be left as it is and the leaf re-staged there.
-    void UpdateBodyAabb(btRigidBody& rb);
 
     // ---- joints (PhysicsWorldJoints.cpp) --------------------------------------------------------
     bool assembliesStale = true;
