@@ -56,7 +56,7 @@ void CharacterOfSlingshotSystem::Tick(float deltaTime) {
                 unit.timer = speed < kRestSpeed ? unit.timer + deltaTime : 0.0f;
                 // Lying still, it waits out the lie-down time asleep (a hit wakes it and restarts it).
                 if (speed < kRestSpeed && watched != nullptr && !watched->IsSleeping())
-                    body->SleepIfStill(kRestSpeed);
+                    body->SleepIfStill(kLimbRestSpeed);
                 if (unit.timer > _config->characters.ragdollLieDownDuration) {
                     body->SetStateStandUp();
                     unit.stateTime = 0;

@@ -21,8 +21,12 @@ namespace Client {
 
 class CharacterOfSlingshotSystem final : public engine::ecs::IRunSystem {
 public:
-    static constexpr float kFlightDuration = 1.0f;   // seconds before landing is looked for
-    static constexpr float kRestSpeed = 0.1f;        // m/s under which the body counts as lying still
+    static constexpr float kFlightDuration = 1.0f;  // seconds before landing is looked for
+    static constexpr float kRestSpeed = 0.1f;       // m/s under which the body counts as lying still
+    // While the watched bone lies still, the whole body is put to sleep once no bone moves this
+    // fast (m/s): limbs still settling that slowly (a few millimetres a frame) stop there rather
+    // than keep every bone of the body in the solver for the rest of the wait.
+    static constexpr float kLimbRestSpeed = 0.3f;
     static constexpr float kStandUpDuration = 1.5f;  // seconds from stand-up to the fighter
     static constexpr float kMaxLifetime = 10.0f;     // seconds before an unsettled body is lost
     static constexpr float kNavMeshDistance = 1.0f;  // metres from the body to walkable ground

@@ -99,5 +99,27 @@ TEST_F(ThrownUnitTest, APushRestartsTheRestWaitAndUnsettledOrStrandedBodiesAreLo
     }
 }
 
+TEST_F(ThrownUnitTest, ALandedBodyWhoseLimbsBarelyMoveIsPutToSleep) {
+    const struct {
+        float limbSpeed;
+        bool asleep;
+    } cases[] = {{0.0f, true}, {0.25f, true}, {0.5f, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.limbSpeed);
+        CharacterRagdollWrapper* body = Throw({0, 0, 0});
+        engine::GameObject* limb = engine::GameObject::Create("Limb");
+        limb->transform().SetParent(&body->transform(), false);
+        engine::Rigidbody* limbBody = limb->AddComponent<engine::Rigidbody>();
+        limbBody->SetUseGravity(false);
+        body->checkVelocityBody->SetVelocity(engine::Vector3(0.0f));
+        limbBody->SetVelocity({k.limbSpeed, 0, 0});
+        for (int frame = 0; frame < 10; ++frame) landing->Tick(kDt);  // the flight ends at frame 9
+        EXPECT_EQ(body->checkVelocityBody->IsSleeping(), k.asleep);
+        EXPECT_EQ(limbBody->IsSleeping(), k.asleep);
+        engine::DestroyImmediate(limb);
+        FramesUntilDone();
+    }
+}
+
 }  // namespace
 }  // namespace Client
