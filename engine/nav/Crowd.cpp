@@ -115,6 +115,8 @@ void Crowd::Grow() {
             b->vel[k] = a->vel[k];
             b->targetPos[k] = a->targetPos[k];
         }
+        b->nneis = a->nneis;
+        std::copy(std::begin(a->neis), std::end(a->neis), std::begin(b->neis));
         b->ncorners = a->ncorners;
         std::copy(std::begin(a->cornerVerts), std::end(a->cornerVerts), std::begin(b->cornerVerts));
         std::copy(std::begin(a->cornerFlags), std::end(a->cornerFlags), std::begin(b->cornerFlags));
@@ -515,12 +517,12 @@ void Crowd::Steer(float dt) {
     for (size_t ia = 0; ia < _grid.size(); ++ia) {
         const int agent = _grid[ia].agent;
         dtCrowdAgent& a = *_crowd->getEditableAgent(agent);
-        // A jammed agent moves a centimetre or two a step: it looks for its neighbours every other
-        // step and for the corners ahead every fourth (staggered by handle), in between it steers
-        // by the last ones.
+        // Neighbours are looked for every other step (staggered by handle), their distances and
+        // velocities taken afresh every step. A jammed agent moves a centimetre or two a step: it
+        // looks for the corners ahead every fourth step and steers by the last ones in between.
         const bool jammed = _slots[size_t(agent)].jammed;
         const uint32_t turn = uint32_t(agent) + _step;
-        if (!jammed || (turn & 1u) == 0 || a.nneis == 0) FindNeighbours(ia, a);
+        if ((turn & 1u) == 0) FindNeighbours(ia, a);
         const dtQueryFilter* filter = _crowd->getFilter(a.params.queryFilterType);
         // Walls near the agent, for avoidance only; found again once it has moved a quarter of its range.
         if ((a.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) &&
@@ -533,8 +535,8 @@ void Crowd::Steer(float dt) {
         if (jammed && (turn & 3u) != 0 && a.ncorners > 0) continue;
         a.ncorners = a.corridor.findCorners(a.cornerVerts, a.cornerFlags, a.cornerPolys,
                                             DT_CROWDAGENT_MAX_CORNERS, query, filter);
-        // A shortcut to the corner after the next one when it is in sight.
-        if ((a.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && a.ncorners > 0)
+        // A shortcut to the corner after the next one when it is in sight (every other step).
+        if ((a.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && a.ncorners > 0 && (turn & 1u) != 0)
             a.corridor.optimizePathVisibility(&a.cornerVerts[std::min(1, a.ncorners - 1) * 3],
                                               a.params.pathOptimizationRange, query, filter);
     }
@@ -587,6 +589,7 @@ void Crowd::Steer(float dt) {
             _avoid->reset();
             for (int j = 0; j < a.nneis; ++j) {
                 const dtCrowdAgent& b = *_crowd->getAgent(a.neis[j].idx);
+                if (!b.active) continue;
                 _avoid->addCircle(b.npos, b.params.radius, b.vel, b.dvel);
             }
             for (int j = 0; j < a.boundary.getSegmentCount(); ++j) {
