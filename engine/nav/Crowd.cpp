@@ -465,7 +465,8 @@ bool Crowd::BuildGrid() {
 
 // The nearest neighbours of grid agent `ia` within its query range, searched ring by ring of cells
 // outward until the nearest found are closer than any cell not looked at yet.
-void Crowd::FindNeighbours(size_t ia, dtCrowdAgent& agent) {
+void Crowd::FindNeighbours(size_t gridIndex, dtCrowdAgent& agent) {
+    const size_t ia = gridIndex;
     const GridAgent& a = _grid[ia];
     const float range = agent.params.collisionQueryRange;
     const int cx = a.cell % _gridW, cz = a.cell / _gridW;
@@ -476,8 +477,8 @@ void Crowd::FindNeighbours(size_t ia, dtCrowdAgent& agent) {
         from = std::max(from, 0);
         to = std::min(to, _gridW - 1);
         if (from > to) return;
-        const int end = _cellStart[size_t(row * _gridW + to + 1)];
-        for (int k = _cellStart[size_t(row * _gridW + from)]; k < end; ++k) {
+        const int end = _cellStart[Cell(row, to) + 1];
+        for (int k = _cellStart[Cell(row, from)]; k < end; ++k) {
             const GridAgent& b = _grid[size_t(k)];
             if (size_t(k) == ia || std::fabs(a.y - b.y) >= 0.5f * (a.h + b.h)) continue;
             const float ex = a.x - b.x, ez = a.z - b.z;
@@ -633,8 +634,8 @@ void Crowd::SpreadOverlaps() {
         const int cx = a.cell % _gridW, cz = a.cell / _gridW;
         // Each pair once: the rest of this row, then the next row.
         for (int row = cz; row <= std::min(cz + 1, _gridH - 1); ++row) {
-            const int from = row == cz ? int(ia) + 1 : _cellStart[size_t(row * _gridW + std::max(cx - 1, 0))];
-            const int end = _cellStart[size_t(row * _gridW + std::min(cx + 1, _gridW - 1) + 1)];
+            const int from = row == cz ? int(ia) + 1 : _cellStart[Cell(row, std::max(cx - 1, 0))];
+            const int end = _cellStart[Cell(row, std::min(cx + 1, _gridW - 1)) + 1];
             for (int k = from; k < end; ++k) {
                 GridAgent& b = _grid[size_t(k)];
                 const float reach = a.r + b.r;

@@ -132,6 +132,7 @@ private:
     std::vector<int> _cellStart;
     int _gridW = 0, _gridH = 0;
     float _originX = 0, _originZ = 0, _cellSize = 1;
+    size_t Cell(int row, int column) const { return size_t(row) * size_t(_gridW) + size_t(column); }
     uint32_t _step = 0;  // steps taken, for work done every few steps only
 };
 
