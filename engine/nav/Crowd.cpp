@@ -1,7 +1,9 @@
 #include "engine/nav/Crowd.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourObstacleAvoidance.h>
 
 #include <algorithm>
 #include <bit>
@@ -11,10 +13,13 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/nav/NavMesh.h"
 
 namespace engine::nav {
+
+static_assert(std::is_same_v<dtPolyRef, unsigned>, "Crowd::_path holds polygon refs");
 
 namespace {
 
@@ -29,12 +34,9 @@ dtCrowdAgentParams ToDetour(const CrowdAgentParams& p, bool steering, float jamm
     d.height = p.height;
     d.maxAcceleration = p.maxAcceleration;
     d.maxSpeed = jammedSpeed > 0 ? p.maxSpeed * jammedSpeed : p.maxSpeed;
-    // Neighbours are looked for within 6 radii. DetourCrowd takes the first 32 agents its grid
-    // yields for the query box and keeps the 6 nearest of those: in a dense crowd a wide box
-    // (12 radii used to be asked for) yields agents from its far corner cells, the agents actually
-    // touching go unseen, and a crowd pressing on a gate collapsed onto a few points (1600 units:
-    // 700 others within 1 m of each). Path shortcuts looked for over 15 radii instead of 30
-    // changed nothing measurable.
+    // The 6 nearest neighbours within 6 radii are steered around and kept away from (see
+    // FindNeighbours). Path shortcuts looked for over 15 radii instead of 30 changed nothing
+    // measurable.
     // A jammed agent looks for shortcuts along its path only now and then (topology), not by a
     // ray each step: it hardly moves, and neighbours within 4 radii instead of 6 were no faster.
     const bool jammed = jammedSpeed > 0;
@@ -75,6 +77,13 @@ Crowd::Crowd(const NavMesh& mesh, int initialCapacity, float maxAgentRadius, con
     _crowd = MakeDetourCrowd(mesh, capacity, maxAgentRadius);
     _slots.resize(size_t(capacity));
     _straight.resize(256 * 3);
+    _path.resize(kMaxPath);
+    _avoid = dtAllocObstacleAvoidanceQuery();
+    if (!_avoid || !_avoid->init(DT_CROWDAGENT_MAX_NEIGHBOURS, 8)) {
+        dtFreeObstacleAvoidanceQuery(_avoid);
+        dtFreeCrowd(_crowd);
+        throw std::bad_alloc();
+    }
 }
 
 void Crowd::Grow() {
@@ -106,6 +115,8 @@ void Crowd::Grow() {
             b->vel[k] = a->vel[k];
             b->targetPos[k] = a->targetPos[k];
         }
+        b->nneis = a->nneis;
+        std::copy(std::begin(a->neis), std::end(a->neis), std::begin(b->neis));
         b->ncorners = a->ncorners;
         std::copy(std::begin(a->cornerVerts), std::end(a->cornerVerts), std::begin(b->cornerVerts));
         std::copy(std::begin(a->cornerFlags), std::end(a->cornerFlags), std::begin(b->cornerFlags));
@@ -127,6 +138,7 @@ void Crowd::Grow() {
 }
 
 Crowd::~Crowd() {
+    dtFreeObstacleAvoidanceQuery(_avoid);
     dtFreeCrowd(_crowd);
 }
 
@@ -243,9 +255,71 @@ void Crowd::ClearJam(Slot& s) {
 
 void Crowd::Update(float dt) {
     if (!(dt > 0)) return;
-    _crowd->update(dt, nullptr);
+    ServePathRequests();
+    OptimizeTopology(dt);
+    Steer(dt);
     SpreadOverlaps();
     TrackJams(dt);
+}
+
+// Paths are searched for in full as soon as they are asked for: the navmesh of a level is small
+// and static, so a search is short and a path, once found, stays valid (no replanning).
+void Crowd::ServePathRequests() {
+    dtNavMeshQuery* query = _mesh.detourQuery();
+    const int count = _crowd->getAgentCount();
+    for (int i = 0; i < count; ++i) {
+        dtCrowdAgent* a = _crowd->getEditableAgent(i);
+        if (!a->active || a->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        if (a->targetState != DT_CROWDAGENT_TARGET_REQUESTING &&
+            a->targetState != DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE &&
+            a->targetState != DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+            continue;
+        const dtQueryFilter* filter = _crowd->getFilter(a->params.queryFilterType);
+        int n = 0;
+        const dtStatus status =
+            a->corridor.getPathCount() > 0
+                ? query->findPath(a->corridor.getFirstPoly(), a->targetRef, a->npos, a->targetPos, filter,
+                                  _path.data(), &n, int(_path.size()))
+                : DT_FAILURE;
+        a->targetReplanTime = 0;
+        if (dtStatusFailed(status) || n == 0) {
+            a->targetState = DT_CROWDAGENT_TARGET_FAILED;
+            continue;
+        }
+        float end[3] = {a->targetPos[0], a->targetPos[1], a->targetPos[2]};
+        // The goal cannot be reached: walk to the nearest point of the last polygon on the way.
+        a->partial = _path[size_t(n) - 1] != a->targetRef;
+        if (a->partial &&
+            dtStatusFailed(query->closestPointOnPoly(_path[size_t(n) - 1], a->targetPos, end, nullptr)))
+            std::copy(a->npos, a->npos + 3, end);
+        a->corridor.setCorridor(end, _path.data(), n);
+        a->boundary.reset();
+        a->targetState = DT_CROWDAGENT_TARGET_VALID;
+    }
+}
+
+// Each walking agent's path is shortened around the corners it has come to know every half second
+// or more: one agent a step, the one that waited longest.
+void Crowd::OptimizeTopology(float dt) {
+    constexpr float kEvery = 0.5f;
+    const int count = _crowd->getAgentCount();
+    int pick = -1;
+    float longest = kEvery;
+    for (int i = 0; i < count; ++i) {
+        dtCrowdAgent* a = _crowd->getEditableAgent(i);
+        if (!a->active || a->state != DT_CROWDAGENT_STATE_WALKING ||
+            a->targetState != DT_CROWDAGENT_TARGET_VALID || !(a->params.updateFlags & DT_CROWD_OPTIMIZE_TOPO))
+            continue;
+        a->topologyOptTime += dt;
+        if (a->topologyOptTime >= longest) {
+            longest = a->topologyOptTime;
+            pick = i;
+        }
+    }
+    if (pick < 0) return;
+    dtCrowdAgent* a = _crowd->getEditableAgent(pick);
+    a->corridor.optimizePathTopology(_mesh.detourQuery(), _crowd->getFilter(a->params.queryFilterType));
+    a->topologyOptTime = 0;
 }
 
 // Progress is the distance an agent moved toward the corner it steered for in this step (the
@@ -301,107 +375,319 @@ void Crowd::TrackJams(float dt) {
 
 namespace {
 
-uint32_t CellHash(int x, int z) {
-    return uint32_t(x) * 73856093u ^ uint32_t(z) * 19349663u;
+// Keeps the `max` nearest in `neis`, nearest first (dist holds squared distances).
+int AddNeighbour(int idx, float dist, dtCrowdNeighbour* neis, int n, int max) {
+    if (n == max && dist >= neis[n - 1].dist) return n;
+    int at = n < max ? n : max - 1;
+    while (at > 0 && neis[at - 1].dist > dist) {
+        neis[at] = neis[at - 1];
+        --at;
+    }
+    neis[at] = {idx, dist};
+    return n < max ? n + 1 : n;
+}
+
+// Toward the next corner, bending early toward the one after it.
+void SmoothSteerDirection(const dtCrowdAgent& a, float* dir) {
+    dir[0] = dir[1] = dir[2] = 0;
+    if (a.ncorners == 0) return;
+    const float* p0 = &a.cornerVerts[0];
+    const float* p1 = &a.cornerVerts[std::min(1, a.ncorners - 1) * 3];
+    const float d0x = p0[0] - a.npos[0], d0z = p0[2] - a.npos[2];
+    float d1x = p1[0] - a.npos[0], d1z = p1[2] - a.npos[2];
+    const float len0 = std::sqrt(d0x * d0x + d0z * d0z);
+    const float len1 = std::sqrt(d1x * d1x + d1z * d1z);
+    if (len1 > 0.001f) {
+        d1x /= len1;
+        d1z /= len1;
+    }
+    const float x = d0x - d1x * len0 * 0.5f, z = d0z - d1z * len0 * 0.5f;
+    const float len = std::sqrt(x * x + z * z);
+    if (len > 1e-6f) {
+        dir[0] = x / len;
+        dir[2] = z / len;
+    }
+}
+
+// Distance to the end of the path when it is among the corners, else `range`; at most `range`.
+float DistanceToGoal(const dtCrowdAgent& a, float range) {
+    if (a.ncorners == 0 || !(a.cornerFlags[a.ncorners - 1] & DT_STRAIGHTPATH_END)) return range;
+    return std::min(dtVdist2D(a.npos, &a.cornerVerts[(a.ncorners - 1) * 3]), range);
 }
 
 }  // namespace
 
-// DetourCrowd separates an agent from at most its six nearest neighbours and averages their
-// pushes, and it cannot part two agents that stand on the very same point unless one of them
-// wants to walk somewhere. A crowd pressing on one spot (a gate, a corner of the mesh) therefore
-// collapses: hundreds of agents end up on a few points, and every neighbour query and every
-// physics pair of those agents grows with the crowd. This pass looks at every pair of agents
-// closer than their radii (a hashed grid of cells one agent diameter wide) and moves each along
-// the mesh by half the overlap, coincident ones in a direction fixed by the pair's handles.
-void Crowd::SpreadOverlaps() {
+// A counting sort into the cells of a grid over the walking agents' bounds, cells one agent
+// diameter wide (wider when the agents stand so far apart that the cells would outnumber them four
+// times): _grid is in cell order, row after row, and _cellStart[c] its first entry in cell c.
+// False when no agent walks.
+bool Crowd::BuildGrid() {
     const int count = _crowd->getAgentCount();
-    _spread.clear();
+    _sorting.clear();
     float maxRadius = 0;
+    float x0 = std::numeric_limits<float>::max(), z0 = x0, x1 = -x0, z1 = -x0;
     for (int i = 0; i < count; ++i) {
         const dtCrowdAgent* a = _crowd->getAgent(i);
-        if (!a->active || a->state != DT_CROWDAGENT_STATE_WALKING || !_slots[size_t(i)].params.avoidOthers)
-            continue;
-        _spread.push_back(SpreadAgent{a->npos[0], a->npos[1], a->npos[2], a->params.radius, a->params.height,
-                                      0, 0, i, 0.0f, 0.0f});
+        if (!a->active || a->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        _sorting.push_back(GridAgent{a->npos[0], a->npos[1], a->npos[2], a->params.radius, a->params.height,
+                                     0, i, 0.0f, 0.0f});
         maxRadius = std::max(maxRadius, a->params.radius);
+        x0 = std::min(x0, a->npos[0]);
+        x1 = std::max(x1, a->npos[0]);
+        z0 = std::min(z0, a->npos[2]);
+        z1 = std::max(z1, a->npos[2]);
     }
-    const size_t n = _spread.size();
-    if (n < 2 || !(maxRadius > 0)) return;
-    const float inv =
-        1.0f / (2.0f * maxRadius);  // cells one diameter wide: overlaps are 3 x 3 cells apart at most
-    for (SpreadAgent& a : _spread) {
-        a.cx = int(std::floor(a.x * inv));
-        a.cz = int(std::floor(a.z * inv));
+    const size_t n = _sorting.size();
+    _grid.resize(n);
+    if (n == 0 || !(maxRadius > 0)) return false;
+    _cellSize = 2.0f * maxRadius;
+    const double limit = double(std::max<size_t>(64, n * 4));
+    const double area = (double(x1 - x0) / _cellSize + 1) * (double(z1 - z0) / _cellSize + 1);
+    if (area > limit) _cellSize *= float(std::sqrt(area / limit));
+    _originX = x0;
+    _originZ = z0;
+    _gridW = int((x1 - x0) / _cellSize) + 1;
+    _gridH = int((z1 - z0) / _cellSize) + 1;
+    _cellStart.assign(size_t(_gridW) * size_t(_gridH) + 1, 0);
+    for (GridAgent& a : _sorting) {
+        const int cx = std::min(int((a.x - x0) / _cellSize), _gridW - 1);
+        const int cz = std::min(int((a.z - z0) / _cellSize), _gridH - 1);
+        a.cell = cz * _gridW + cx;
+        ++_cellStart[size_t(a.cell) + 1];
     }
+    for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
+    for (const GridAgent& a : _sorting) _grid[size_t(_cellStart[size_t(a.cell)]++)] = a;
+    // Shifted one cell on by the placing: back to the starts.
+    for (size_t c = _cellStart.size() - 1; c > 0; --c) _cellStart[c] = _cellStart[c - 1];
+    _cellStart[0] = 0;
+    return true;
+}
 
-    // Counting sort of the agents into hash buckets (a power of two at least twice the agents):
-    // _bucketStart[b] is the first entry of bucket b in _cells, _bucketStart[buckets] = n.
-    const size_t buckets = std::bit_ceil(n * 2);
-    const size_t mask = buckets - 1;
-    _bucketStart.assign(buckets + 1, 0);
-    _cells.resize(n);
-    for (const SpreadAgent& a : _spread) ++_bucketStart[CellHash(a.cx, a.cz) & mask];
-    for (size_t b = 1; b < buckets; ++b) _bucketStart[b] += _bucketStart[b - 1];
-    _bucketStart[buckets] = int(n);
-    for (size_t k = n; k-- > 0;)
-        _cells[size_t(--_bucketStart[CellHash(_spread[k].cx, _spread[k].cz) & mask])] = int(k);
-
-    for (size_t ia = 0; ia < n; ++ia) {
-        SpreadAgent& a = _spread[ia];
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int x = a.cx + dx, z = a.cz + dz;
-                const size_t bucket = CellHash(x, z) & mask;
-                for (int k = _bucketStart[bucket]; k < _bucketStart[bucket + 1]; ++k) {
-                    const size_t ib = size_t(_cells[size_t(k)]);
-                    SpreadAgent& b = _spread[ib];
-                    if (ib <= ia || b.cx != x || b.cz != z) continue;  // each pair once
-                    const float reach = a.r + b.r;
-                    const float ex = a.x - b.x;
-                    const float ez = a.z - b.z;
-                    const float d2 = ex * ex + ez * ez;
-                    if (d2 >= reach * reach) continue;
-                    if (std::fabs(a.y - b.y) > 0.5f * (a.h + b.h)) continue;
-                    float ux = 0, uz = 0;
-                    const float d = std::sqrt(d2);
-                    if (d > 1e-4f) {
-                        ux = ex / d;
-                        uz = ez / d;
-                    } else {
-                        // The same spot: a direction of the pair's own (golden-angle steps).
-                        const float angle =
-                            float((uint32_t(a.agent) * 2654435761u ^ uint32_t(b.agent)) & 0xffffu) *
-                            2.39996323f;
-                        pmath::SinCos(angle, uz, ux);
-                    }
-                    const float half = 0.5f * (reach - d);
-                    a.px += ux * half;
-                    a.pz += uz * half;
-                    b.px -= ux * half;
-                    b.pz -= uz * half;
-                }
+// The nearest neighbours of grid agent `ia` within its query range, searched ring by ring of cells
+// outward until the nearest found are closer than any cell not looked at yet.
+void Crowd::FindNeighbours(size_t gridIndex, dtCrowdAgent& agent) {
+    const size_t ia = gridIndex;
+    const GridAgent& a = _grid[ia];
+    const float range = agent.params.collisionQueryRange;
+    const int cx = a.cell % _gridW, cz = a.cell / _gridW;
+    const int rings = std::min(int(std::ceil(range / _cellSize)), std::max(_gridW, _gridH));
+    int n = 0;
+    const auto scan = [&](int row, int from, int to) {
+        if (row < 0 || row >= _gridH) return;
+        from = std::max(from, 0);
+        to = std::min(to, _gridW - 1);
+        if (from > to) return;
+        const int end = _cellStart[Cell(row, to) + 1];
+        for (int k = _cellStart[Cell(row, from)]; k < end; ++k) {
+            const GridAgent& b = _grid[size_t(k)];
+            if (size_t(k) == ia || std::fabs(a.y - b.y) >= 0.5f * (a.h + b.h)) continue;
+            const float ex = a.x - b.x, ez = a.z - b.z;
+            const float d2 = ex * ex + ez * ez;
+            if (d2 > range * range) continue;
+            n = AddNeighbour(b.agent, d2, agent.neis, n, DT_CROWDAGENT_MAX_NEIGHBOURS);
+        }
+    };
+    for (int ring = 0; ring <= rings; ++ring) {
+        if (ring == 0) {
+            scan(cz, cx, cx);
+        } else {
+            scan(cz - ring, cx - ring, cx + ring);
+            scan(cz + ring, cx - ring, cx + ring);
+            for (int row = cz - ring + 1; row < cz + ring; ++row) {
+                scan(row, cx - ring, cx - ring);
+                scan(row, cx + ring, cx + ring);
             }
+        }
+        // Every agent not looked at yet stands at least `gap` away.
+        const float lx = _originX + float(cx - ring) * _cellSize, hx = lx + float(2 * ring + 1) * _cellSize;
+        const float lz = _originZ + float(cz - ring) * _cellSize, hz = lz + float(2 * ring + 1) * _cellSize;
+        const float gap = std::min({a.x - lx, hx - a.x, a.z - lz, hz - a.z});
+        if (gap >= range) break;
+        if (n == DT_CROWDAGENT_MAX_NEIGHBOURS && agent.neis[n - 1].dist <= gap * gap) break;
+    }
+    agent.nneis = n;
+}
+
+// One step of every walking agent: its neighbours, the corners of its path ahead, the velocity it
+// wants (toward the corners, away from its neighbours), the one it takes (sampled around the
+// others when it avoids them) and a move by that within its acceleration.
+void Crowd::Steer(float dt) {
+    if (!BuildGrid()) return;
+    dtNavMeshQuery* query = _mesh.detourQuery();
+    ++_step;
+    for (size_t ia = 0; ia < _grid.size(); ++ia) {
+        const int agent = _grid[ia].agent;
+        dtCrowdAgent& a = *_crowd->getEditableAgent(agent);
+        // Neighbours are looked for every other step (staggered by handle), their distances and
+        // velocities taken afresh every step. A jammed agent moves a centimetre or two a step: it
+        // looks for the corners ahead every fourth step and steers by the last ones in between.
+        const bool jammed = _slots[size_t(agent)].jammed;
+        const uint32_t turn = uint32_t(agent) + _step;
+        if ((turn & 1u) == 0) FindNeighbours(ia, a);
+        const dtQueryFilter* filter = _crowd->getFilter(a.params.queryFilterType);
+        // Walls near the agent, for avoidance only; found again once it has moved a quarter of its range.
+        if ((a.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) &&
+            dtVdist2DSqr(a.npos, a.boundary.getCenter()) > dtSqr(a.params.collisionQueryRange * 0.25f))
+            a.boundary.update(a.corridor.getFirstPoly(), a.npos, a.params.collisionQueryRange, query, filter);
+        if (a.targetState != DT_CROWDAGENT_TARGET_VALID) {
+            a.ncorners = 0;
+            continue;
+        }
+        if (jammed && (turn & 3u) != 0 && a.ncorners > 0) continue;
+        a.ncorners = a.corridor.findCorners(a.cornerVerts, a.cornerFlags, a.cornerPolys,
+                                            DT_CROWDAGENT_MAX_CORNERS, query, filter);
+        // A shortcut to the corner after the next one when it is in sight (every other step).
+        if ((a.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && a.ncorners > 0 && (turn & 1u) != 0)
+            a.corridor.optimizePathVisibility(&a.cornerVerts[std::min(1, a.ncorners - 1) * 3],
+                                              a.params.pathOptimizationRange, query, filter);
+    }
+
+    for (const GridAgent& g : _grid) {
+        dtCrowdAgent& a = *_crowd->getEditableAgent(g.agent);
+        if (a.targetState == DT_CROWDAGENT_TARGET_NONE) continue;  // brakes (its dvel is 0)
+        float dvel[3] = {0, 0, 0};
+        if (a.targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+            dtVcopy(dvel, a.targetPos);
+            a.desiredSpeed = dtVlen(a.targetPos);
+        } else if (a.targetState == DT_CROWDAGENT_TARGET_VALID) {
+            float dir[3];
+            SmoothSteerDirection(a, dir);
+            const float slowDown = a.params.radius * 2.0f;
+            a.desiredSpeed = a.params.maxSpeed;
+            dtVscale(dvel, dir, a.desiredSpeed * DistanceToGoal(a, slowDown) / slowDown);
+        } else {
+            a.desiredSpeed = 0;  // no path (yet)
+        }
+        if (a.params.updateFlags & DT_CROWD_SEPARATION) {
+            const float range2 = dtSqr(a.params.collisionQueryRange);
+            float w = 0, px = 0, pz = 0;
+            for (int j = 0; j < a.nneis; ++j) {
+                const dtCrowdAgent& b = *_crowd->getAgent(a.neis[j].idx);
+                if (!b.active) continue;  // removed since it was found
+                const float ex = a.npos[0] - b.npos[0], ez = a.npos[2] - b.npos[2];
+                const float d2 = ex * ex + ez * ez;
+                if (d2 < 1e-5f || d2 > range2) continue;
+                const float d = std::sqrt(d2);
+                const float weight = a.params.separationWeight * (1.0f - d2 / range2);
+                px += ex * weight / d;
+                pz += ez * weight / d;
+                w += 1;
+            }
+            if (w > 1e-4f) {
+                dvel[0] += px / w;
+                dvel[2] += pz / w;
+                const float speed2 = dtVlenSqr(dvel), desired2 = dtSqr(a.desiredSpeed);
+                if (speed2 > desired2) dtVscale(dvel, dvel, desired2 / speed2);
+            }
+        }
+        dtVcopy(a.dvel, dvel);
+    }
+
+    const dtObstacleAvoidanceParams* avoidance = _crowd->getObstacleAvoidanceParams(0);
+    for (const GridAgent& g : _grid) {
+        dtCrowdAgent& a = *_crowd->getEditableAgent(g.agent);
+        if (a.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) {
+            _avoid->reset();
+            for (int j = 0; j < a.nneis; ++j) {
+                const dtCrowdAgent& b = *_crowd->getAgent(a.neis[j].idx);
+                if (!b.active) continue;
+                _avoid->addCircle(b.npos, b.params.radius, b.vel, b.dvel);
+            }
+            for (int j = 0; j < a.boundary.getSegmentCount(); ++j) {
+                const float* s = a.boundary.getSegment(j);
+                if (dtTriArea2D(a.npos, s, s + 3) < 0.0f) continue;  // walls facing away
+                _avoid->addSegment(s, s + 3);
+            }
+            _avoid->sampleVelocityAdaptive(a.npos, a.params.radius, a.desiredSpeed, a.vel, a.dvel, a.nvel,
+                                           avoidance);
+        } else {
+            dtVcopy(a.nvel, a.dvel);
+        }
+    }
+    // Toward the new velocity within the acceleration (the others sampled around the old ones),
+    // then a move by it.
+    for (const GridAgent& g : _grid) {
+        dtCrowdAgent& a = *_crowd->getEditableAgent(g.agent);
+        const float maxDelta = a.params.maxAcceleration * dt;
+        float dv[3];
+        dtVsub(dv, a.nvel, a.vel);
+        const float ds = dtVlen(dv);
+        if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+        dtVadd(a.vel, a.vel, dv);
+        if (dtVlen(a.vel) > 0.0001f)
+            dtVmad(a.npos, a.npos, a.vel, dt);
+        else
+            dtVset(a.vel, 0, 0, 0);
+    }
+}
+
+// Agents that overlap after their move are pushed apart: every pair closer than their radii
+// (the grid is sorted again by the moved positions) moves each by half the overlap, coincident
+// ones in a direction fixed by the pair's handles. Pushing every pair, not only a few nearest,
+// keeps a crowd pressing on one spot (a gate, a corner of the mesh) from collapsing onto a few
+// points. Then every walking agent moves along the mesh to where it ended up.
+void Crowd::SpreadOverlaps() {
+    if (!BuildGrid()) return;
+    const size_t n = _grid.size();
+    for (size_t ia = 0; ia < n; ++ia) {
+        GridAgent& a = _grid[ia];
+        const int cx = a.cell % _gridW, cz = a.cell / _gridW;
+        // Each pair once: the rest of this row, then the next row.
+        for (int row = cz; row <= std::min(cz + 1, _gridH - 1); ++row) {
+            const int from = row == cz ? int(ia) + 1 : _cellStart[Cell(row, std::max(cx - 1, 0))];
+            const int end = _cellStart[Cell(row, std::min(cx + 1, _gridW - 1)) + 1];
+            for (int k = from; k < end; ++k) {
+                GridAgent& b = _grid[size_t(k)];
+                const float reach = a.r + b.r;
+                const float ex = a.x - b.x;
+                const float ez = a.z - b.z;
+                const float d2 = ex * ex + ez * ez;
+                if (d2 >= reach * reach) continue;
+                if (std::fabs(a.y - b.y) > 0.5f * (a.h + b.h)) continue;
+                float ux = 0, uz = 0;
+                const float d = std::sqrt(d2);
+                if (d > 1e-4f) {
+                    ux = ex / d;
+                    uz = ez / d;
+                } else {
+                    // The same spot: a direction of the pair's own (golden-angle steps).
+                    const auto [lo, hi] = std::minmax(a.agent, b.agent);
+                    const float angle =
+                        float((uint32_t(lo) * 2654435761u ^ uint32_t(hi)) & 0xffffu) * 2.39996323f;
+                    pmath::SinCos(angle, uz, ux);
+                    if (a.agent != lo) {
+                        ux = -ux;
+                        uz = -uz;
+                    }
+                }
+                const float half = 0.5f * (reach - d);
+                a.px += ux * half;
+                a.pz += uz * half;
+                b.px -= ux * half;
+                b.pz -= uz * half;
+            }
+        }
     }
 
     dtNavMeshQuery* query = _mesh.detourQuery();
-    for (const SpreadAgent& s : _spread) {
-        float px = s.px, pz = s.pz;
+    for (const GridAgent& g : _grid) {
+        float px = g.px, pz = g.pz;
         const float len2 = px * px + pz * pz;
-        if (len2 < 1e-10f) continue;
         // Many small overlaps add up; no agent moves more than its radius in one step.
-        if (len2 > s.r * s.r) {
-            const float k = s.r / std::sqrt(len2);
+        if (len2 > g.r * g.r) {
+            const float k = g.r / std::sqrt(len2);
             px *= k;
             pz *= k;
         }
-        dtCrowdAgent* a = _crowd->getEditableAgent(s.agent);
-        const float to[3] = {s.x + px, s.y, s.z + pz};
+        dtCrowdAgent* a = _crowd->getEditableAgent(g.agent);
+        const float to[3] = {g.x + px, g.y, g.z + pz};
         a->corridor.movePosition(to, query, _crowd->getFilter(a->params.queryFilterType));
-        const float* at = a->corridor.getPos();
-        a->npos[0] = at[0];
-        a->npos[1] = at[1];
-        a->npos[2] = at[2];
+        dtVcopy(a->npos, a->corridor.getPos());
+        // Without a path the corridor is only where the agent stands.
+        if (a->targetState == DT_CROWDAGENT_TARGET_NONE || a->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+            a->corridor.reset(a->corridor.getFirstPoly(), a->npos);
+            a->partial = false;
+        }
     }
 }
 

@@ -1,19 +1,23 @@
-// Crowd: many agents steered over one NavMesh by DetourCrowd: path following, local avoidance,
-// separation. Agents are small integer handles; a handle of a removed agent reads as invalid.
-// The crowd starts with room for `initialCapacity` agents and doubles its room whenever an agent
-// finds none: handles, positions, velocities, paths and destinations carry over unchanged.
-// After each step agents that still overlap are pushed apart (see SpreadOverlaps).
-// An agent that gets barely anywhere along its path for half a second is jammed (see TrackJams):
-// it stops sampling avoidance velocities and walks at a quarter of its speed until it keeps up
-// with that speed again, i.e. until the way ahead clears.
+// Crowd: many agents steered over one NavMesh: path following, local avoidance, separation.
+// DetourCrowd holds the agents and their corridors; the step (Update) is this class's own, over
+// one neighbour grid shared by the steering and the push-apart pass. Agents are small integer handles; a
+// handle of a removed agent reads as invalid. The crowd starts with room for `initialCapacity` agents and
+// doubles its room whenever an agent finds none: handles, positions, velocities, paths and destinations carry
+// over unchanged. After each step agents that still overlap are pushed apart (see SpreadOverlaps). An agent
+// that gets barely anywhere along its path for half a second is jammed (see TrackJams): it stops sampling
+// avoidance velocities and walks at a quarter of its speed until it keeps up with that speed again, i.e.
+// until the way ahead clears.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
 
 class dtCrowd;
+class dtObstacleAvoidanceQuery;
+struct dtCrowdAgent;
 
 namespace engine::nav {
 
@@ -85,13 +89,23 @@ private:
     static void ClearJam(Slot& s);
     // Moves every agent into a crowd with twice the room (same handles, same state).
     void Grow();
-    // Pushes apart agents that still overlap after the crowd step (see Update).
+    // The steps of Update, in order.
+    void ServePathRequests();
+    void OptimizeTopology(float dt);
+    void Steer(float dt);
     void SpreadOverlaps();
+    // Sorts the walking agents into _grid / _cells by where they stand now.
+    bool BuildGrid();
+    void FindNeighbours(size_t gridIndex, dtCrowdAgent& agent);
 
     const NavMesh& _mesh;
     float _maxAgentRadius;
     CrowdJamParams _jam;
+    // Holds the agents (positions, paths, corners) and takes their requests; the step is ours.
     dtCrowd* _crowd = nullptr;
+    dtObstacleAvoidanceQuery* _avoid = nullptr;
+    static constexpr int kMaxPath = 256;  // polygons of a path (the agents' corridors hold as many)
+    std::vector<unsigned> _path;          // scratch for path searches (dtPolyRef)
     struct Slot {
         bool hasTarget = false;
         bool stopped = false;
@@ -106,16 +120,20 @@ private:
     };
     std::vector<Slot> _slots;
     mutable std::vector<float> _straight;  // scratch for RemainingDistance
-    // Scratch for SpreadOverlaps, kept between steps so that a step allocates nothing.
-    struct SpreadAgent {
+    // The walking agents sorted into the cells of a grid (see BuildGrid), kept between steps so
+    // that a step allocates nothing (they grow with the crowd).
+    struct GridAgent {
         float x, y, z, r, h;  // position, radius, height
-        int cx, cz;           // grid cell
+        int cell;
         int agent;
         float px, pz;  // push gathered
     };
-    std::vector<SpreadAgent> _spread;
-    std::vector<int> _bucketStart;
-    std::vector<int> _cells;  // indices into _spread, by bucket
+    std::vector<GridAgent> _grid, _sorting;
+    std::vector<int> _cellStart;
+    int _gridW = 0, _gridH = 0;
+    float _originX = 0, _originZ = 0, _cellSize = 1;
+    size_t Cell(int row, int column) const { return size_t(row) * size_t(_gridW) + size_t(column); }
+    uint32_t _step = 0;  // steps taken, for work done every few steps only
 };
 
 }  // namespace engine::nav

@@ -35,6 +35,8 @@ TEST_F(StoneTest, ExplodesAfterItsFirstCollisionAndHurtsAtMostSixteenColliders) 
     for (int i = 0; i < 20; ++i) {
         const float a = static_cast<float>(i) * 0.314f;
         targets.push_back(Target({1.2f * std::cos(a), 0, 1.2f * std::sin(a)}));
+        // Thin enough for twenty side by side on the ring: none is pushed out of the blast.
+        View(targets.back()).navAgent->SetRadius(0.15f);
     }
     ProjectileStoneView* stone = Launch({0, 3, 0});
     stones->Run();

@@ -199,6 +199,43 @@ TEST(NavMesh, AgentsOnOneSpotStepApart) {
     }
 }
 
+// Two agents walking head-on along one line see each other coming and step around each other
+// without touching, also when others stand far off (a wide crowd, coarse neighbour cells) or
+// close by at their side.
+TEST(NavMesh, AgentsWalkingHeadOnPassEachOther) {
+    auto mesh = BakeArena();
+    ASSERT_TRUE(mesh);
+    struct Case {
+        const char* name;
+        std::vector<Vector3> bystanders;
+    };
+    const Case cases[] = {
+        {"alone", {}},
+        {"others standing far off", {{-9, 0, -9}, {9, 0, -9}, {-9, 0, 9}}},
+        {"others standing by the way", {{0, 0, 7.5f}, {-3, 0, 7.5f}, {3, 0, 7.5f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Crowd crowd(*mesh, 64, 1.0f);
+        for (const Vector3& p : c.bystanders) ASSERT_GE(crowd.Add(p, {}), 0);
+        const Vector3 left(-7, 0, 5), right(7, 0, 5);
+        const int a = crowd.Add(left, {});
+        const int b = crowd.Add(right, {});
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        ASSERT_TRUE(crowd.SetDestination(a, right));
+        ASSERT_TRUE(crowd.SetDestination(b, left));
+        float closest = 100;
+        for (int i = 0; i < 400; ++i) {
+            crowd.Update(0.02f);
+            closest = std::min(closest, glm::length(crowd.Position(a) - crowd.Position(b)));
+        }
+        EXPECT_GT(closest, 0.95f) << "radius 0.5 each: they pass without overlapping";
+        EXPECT_LT(glm::length(crowd.Position(a) - right), 0.5f);
+        EXPECT_LT(glm::length(crowd.Position(b) - left), 0.5f);
+    }
+}
+
 // Forty agents sent to one point by the edge of the floor press on each other there: those that
 // barely get anywhere are held up (slow, no avoidance sampling) and walk on at full speed as soon
 // as the way ahead clears.
