@@ -257,6 +257,9 @@ void Animator::Step(float dt, bool writePose) {
     const AnimatorController* c = _sm.controller();
     if (!c) return;
     _events.clear();
+    // The bones are scattered over the heap: their lines are asked for now, to arrive while the
+    // state machine steps and the pose is sampled.
+    if (writePose) PrefetchBones();
     _sm.Update(dt * std::max(speed, 0.0f), _events);
     // Receivers of events may read bones (where a blow lands): those steps always write.
     if (writePose || !_events.empty())
@@ -273,6 +276,16 @@ void Animator::RefreshPose() {
 void Animator::OnDisable() {
     // A disabled animator leaves its bones where a full-rate one would have.
     RefreshPose();
+}
+
+void Animator::PrefetchBones() const {
+#if defined(__GNUC__) || defined(__clang__)
+    const auto& slots = detail::ObjectSlots();
+    for (const Ref<Transform>& bone : _bones) {
+        if (bone.slot() < slots.size()) __builtin_prefetch(&slots[bone.slot()]);
+        Transform::PrefetchForWrite(bone.rawPointer());
+    }
+#endif
 }
 
 void Animator::WritePose() {

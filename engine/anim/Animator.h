@@ -120,6 +120,7 @@ private:
     int StateHashOrError(std::string_view name, int layer) const;
     void DispatchEvents();
     void WritePose();
+    void PrefetchBones() const;
 
     AnimatorStateMachine _sm;
     std::shared_ptr<const AnimatorController> _bindController;
