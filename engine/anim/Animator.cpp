@@ -257,9 +257,6 @@ void Animator::Step(float dt, bool writePose) {
     const AnimatorController* c = _sm.controller();
     if (!c) return;
     _events.clear();
-    // The bones are scattered over the heap: their lines are asked for now, to arrive while the
-    // state machine steps and the pose is sampled.
-    if (writePose) PrefetchBones();
     _sm.Update(dt * std::max(speed, 0.0f), _events);
     // Receivers of events may read bones (where a blow lands): those steps always write.
     if (writePose || !_events.empty())
@@ -276,6 +273,37 @@ void Animator::RefreshPose() {
 void Animator::OnDisable() {
     // A disabled animator leaves its bones where a full-rate one would have.
     RefreshPose();
+}
+
+namespace {
+template <class T>
+void PrefetchData(const std::vector<T>& v) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (!v.empty()) __builtin_prefetch(v.data());
+#endif
+}
+}  // namespace
+
+void Animator::PrefetchObject(const Animator* a) {
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t kHotEnd = offsetof(Animator, _bindAvatar);
+#pragma GCC diagnostic pop
+    // The pointer is not dereferenced: a stale one is harmless.
+    const char* p = reinterpret_cast<const char*>(a);
+    for (size_t at = 0; at < kHotEnd; at += 64) __builtin_prefetch(p + at);
+#else
+    (void)a;
+#endif
+}
+
+void Animator::PrefetchLists() const {
+    _sm.Prefetch();
+    PrefetchData(_bones);
+    PrefetchData(_channels);
+    PrefetchData(_pose.rotations);
+    PrefetchData(_pose.positions);
 }
 
 void Animator::PrefetchBones() const {
