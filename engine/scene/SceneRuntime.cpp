@@ -1,8 +1,10 @@
 #include "engine/scene/SceneRuntime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 
@@ -479,6 +481,34 @@ bool Runs(uint8_t hooks, uint8_t hook) {
     return (hooks & (hook | kRuns)) == (hook | kRuns);
 }
 
+// Whether any of the eight entries from `at` runs the hook at bit `hookShift`: one load in place of
+// eight tests (bit 0 of each byte of the result is that byte's hook bit and its run bit).
+bool AnyRuns8(const uint8_t* at, int hookShift) {
+    constexpr uint64_t kLowBits = 0x0101010101010101ull;
+    uint64_t w = 0;
+    std::memcpy(&w, at, sizeof w);
+    return ((w >> hookShift) & (w >> std::countr_zero(unsigned(kRuns))) & kLowBits) != 0;
+}
+
+// Calls `call` on every behaviour of the first n entries that runs `hook`, in list order. Most
+// entries run none of a given hook, so whole groups of eight are passed over by one test; a group
+// with any is tested entry by entry, each just before its call (an earlier call may change it).
+template <class F>
+void ForEachRunning(size_t n, uint8_t hook, F&& call) {
+    auto& s = State();
+    const int shift = std::countr_zero(unsigned(hook));
+    size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n && !AnyRuns8(s.hooks.data() + i, shift)) {
+            i += 8;
+            continue;
+        }
+        for (const size_t end = std::min(n, i + 8); i < end; ++i)
+            if (Runs(s.hooks[i], hook))
+                if (Behaviour* b = s.behaviours[i]) call(*b);
+    }
+}
+
 }  // namespace
 
 void SceneRuntime::RunPendingStarts() {
@@ -509,20 +539,13 @@ void SceneRuntime::MarkStarted(Behaviour& b) {
 
 void SceneRuntime::FixedUpdate() {
     RunPendingStarts();
-    auto& s = State();
-    const size_t n = s.behaviours.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Runs(s.hooks[i], kFixedUpdate))
-            if (Behaviour* b = s.behaviours[i]) b->FixedUpdate();
+    ForEachRunning(State().behaviours.size(), kFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void SceneRuntime::Update() {
     RunPendingStarts();
-    auto& s = State();
-    const size_t n = s.behaviours.size();  // behaviours created during Update start next frame
-    for (size_t i = 0; i < n; ++i)
-        if (Runs(s.hooks[i], kUpdate))
-            if (Behaviour* b = s.behaviours[i]) b->Update();
+    // Behaviours created during Update start next frame.
+    ForEachRunning(State().behaviours.size(), kUpdate, [](Behaviour& b) { b.Update(); });
 }
 
 void SceneRuntime::AdvanceRoutines() {
@@ -531,19 +554,11 @@ void SceneRuntime::AdvanceRoutines() {
 }
 
 void SceneRuntime::LateUpdate() {
-    auto& s = State();
-    const size_t n = s.behaviours.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Runs(s.hooks[i], kLateUpdate))
-            if (Behaviour* b = s.behaviours[i]) b->LateUpdate();
+    ForEachRunning(State().behaviours.size(), kLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void SceneRuntime::OnGUI() {
-    auto& s = State();
-    const size_t n = s.behaviours.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Runs(s.hooks[i], kOnGUI))
-            if (Behaviour* b = s.behaviours[i]) b->OnGUI();
+    ForEachRunning(State().behaviours.size(), kOnGUI, [](Behaviour& b) { b.OnGUI(); });
 }
 
 void SceneRuntime::BroadcastFocus(bool hasFocus) {

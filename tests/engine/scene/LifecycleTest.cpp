@@ -11,6 +11,12 @@ using gstest::Journal;
 
 namespace {
 
+// Overrides Update only, so its entry in the update list has no other hook.
+struct UpdateCounter : Behaviour {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
 struct LifecycleTest : ::testing::Test {
     void SetUp() override { Journal().clear(); }
     TestHarness h{0.05};  // 50 ms frames: two or three fixed steps each
@@ -220,7 +226,7 @@ TEST_F(LifecycleTest, WaitingBehavioursStartWhenTheyBecomeReady) {
 // mix of activation, enabling and re-parenting both must agree with the definition (enabled,
 // awake, the object and every ancestor active), and exactly those behaviours (once started) update.
 TEST_F(LifecycleTest, ActivityFollowsEnablingActivationAndReparenting) {
-    constexpr int kObjects = 7;
+    constexpr int kObjects = 19;  // more than two groups of eight in the update list
     std::vector<GameObject*> objects;
     std::vector<gstest::Recorder*> recorders;
     for (int i = 0; i < kObjects; ++i) {
@@ -230,6 +236,9 @@ TEST_F(LifecycleTest, ActivityFollowsEnablingActivationAndReparenting) {
         recorders.push_back(go->AddComponent<gstest::Recorder>());
         objects.push_back(go);
     }
+    // After every recorder, so that whole groups of the update list hold nothing else.
+    std::vector<UpdateCounter*> counters;
+    for (GameObject* go : objects) counters.push_back(go->AddComponent<UpdateCounter>());
     // A chain 0 <- 1 <- 2 and a pair 3 <- 4.
     objects[1]->transform().SetParent(&objects[0]->transform());
     objects[2]->transform().SetParent(&objects[1]->transform());
@@ -246,7 +255,7 @@ TEST_F(LifecycleTest, ActivityFollowsEnablingActivationAndReparenting) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % n;
     };
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 400; ++round) {
         const int i = int(next(kObjects));
         switch (next(4)) {
             case 0:
@@ -263,14 +272,19 @@ TEST_F(LifecycleTest, ActivityFollowsEnablingActivationAndReparenting) {
                 break;
             }
             default: {
-                std::vector<int> updates;
-                for (int k = 0; k < kObjects; ++k)
+                std::vector<int> updates, counted;
+                for (int k = 0; k < kObjects; ++k) {
                     updates.push_back(CountOf(objects[size_t(k)]->name() + ".Update"));
+                    counted.push_back(counters[size_t(k)]->updates);
+                }
                 h.Step(1);
                 for (int k = 0; k < kObjects; ++k) {
                     const std::string name = objects[size_t(k)]->name();
                     EXPECT_EQ(CountOf(name + ".Update") > updates[size_t(k)], expected(k))
                         << name << " in round " << round;
+                    EXPECT_EQ(counters[size_t(k)]->updates > counted[size_t(k)],
+                              objects[size_t(k)]->activeInHierarchy())
+                        << name << "'s counter in round " << round;
                 }
                 break;
             }
