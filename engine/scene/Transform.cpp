@@ -71,8 +71,6 @@ void Transform::MarkDirty() {
     if (_dirty && hasChanged) return;
     _dirty = true;
     hasChanged = true;
-    // The children's lines first, so that their misses overlap rather than follow one another.
-    for (const Transform* child : _children) PrefetchForWrite(child);
     for (Transform* child : _children) child->MarkDirty();
 }
 
