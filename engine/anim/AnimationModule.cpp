@@ -32,7 +32,13 @@ void AnimationModule::Animate() {
     // (they start next frame), and destroyed ones merely turn null until pruned below.
     const size_t n = _animators.size();
     bool anyGone = false;
+    // The animators and their bones are spread over the heap, and a step is short next to the
+    // cache misses it would wait for: each is asked for a few animators ahead, in stages.
+    auto ahead = [&](size_t at) { return at < n ? _animators[at].get() : nullptr; };
     for (size_t i = 0; i < n; ++i) {
+        if (i + 3 < n) Animator::PrefetchObject(_animators[i + 3].rawPointer());
+        if (const Animator* b = ahead(i + 2)) b->PrefetchLists();
+        if (const Animator* b = ahead(i + 1)) b->PrefetchBones();
         Animator* a = _animators[i].get();
         if (!a) {
             anyGone = true;

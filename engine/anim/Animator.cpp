@@ -275,6 +275,47 @@ void Animator::OnDisable() {
     RefreshPose();
 }
 
+namespace {
+template <class T>
+void PrefetchData(const std::vector<T>& v) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (!v.empty()) __builtin_prefetch(v.data());
+#endif
+}
+}  // namespace
+
+void Animator::PrefetchObject(const Animator* a) {
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t kHotEnd = offsetof(Animator, _bindAvatar);
+#pragma GCC diagnostic pop
+    // The pointer is not dereferenced: a stale one is harmless.
+    const char* p = reinterpret_cast<const char*>(a);
+    for (size_t at = 0; at < kHotEnd; at += 64) __builtin_prefetch(p + at);
+#else
+    (void)a;
+#endif
+}
+
+void Animator::PrefetchLists() const {
+    _sm.Prefetch();
+    PrefetchData(_bones);
+    PrefetchData(_channels);
+    PrefetchData(_pose.rotations);
+    PrefetchData(_pose.positions);
+}
+
+void Animator::PrefetchBones() const {
+#if defined(__GNUC__) || defined(__clang__)
+    const auto& slots = detail::ObjectSlots();
+    for (const Ref<Transform>& bone : _bones) {
+        if (bone.slot() < slots.size()) __builtin_prefetch(&slots[bone.slot()]);
+        Transform::PrefetchForWrite(bone.rawPointer());
+    }
+#endif
+}
+
 void Animator::WritePose() {
     _poseStale = false;
     _sm.Evaluate(_pose);

@@ -120,19 +120,27 @@ private:
     int StateHashOrError(std::string_view name, int layer) const;
     void DispatchEvents();
     void WritePose();
+    // Asking ahead for what the next steps read, in stages (the module runs them over its list a
+    // few animators ahead): the object itself, then its lists, then its bones. Changes nothing.
+    friend class AnimationModule;
+    static void PrefetchObject(const Animator* a);
+    void PrefetchLists() const;
+    void PrefetchBones() const;
 
+    // What a step reads comes first, so that it spans few cache lines; the human bone map (most
+    // of the object's size) and the warning records come last.
     AnimatorStateMachine _sm;
     std::shared_ptr<const AnimatorController> _bindController;
-    std::shared_ptr<const Avatar> _bindAvatar;
     std::vector<Ref<Transform>> _bones;  // per bone slot; null when missing
-    Ref<Transform> _humanBones[kHumanBoneCount];
     Pose _pose;
     std::vector<unsigned char> _channels;  // per bone slot: channels any layer animates (bit 1 rot, 2 pos)
     std::vector<AnimatorStateMachine::FiredEvent> _events;
-    mutable std::vector<int> _warned;      // parameter ids already warned about
-    std::vector<std::string> _unreceived;  // event names already reported as unreceived
     bool _bound = false;
     bool _poseStale = false;
+    std::shared_ptr<const Avatar> _bindAvatar;
+    mutable std::vector<int> _warned;      // parameter ids already warned about
+    std::vector<std::string> _unreceived;  // event names already reported as unreceived
+    Ref<Transform> _humanBones[kHumanBoneCount];
 };
 
 }  // namespace engine

@@ -326,6 +326,15 @@ void AnimatorStateMachine::EvaluateLayer(int layer, Pose& out) {
     }
 }
 
+void AnimatorStateMachine::Prefetch() const {
+#if defined(__GNUC__) || defined(__clang__)
+    for (const void* p :
+         {static_cast<const void*>(_values.data()), static_cast<const void*>(_layers.data()),
+          static_cast<const void*>(_rest.rotations.data()), static_cast<const void*>(_rest.positions.data())})
+        if (p != nullptr) __builtin_prefetch(p);
+#endif
+}
+
 void AnimatorStateMachine::Evaluate(Pose& out) {
     if (!_controller) return;
     if (out.size() != _rest.size()) out = _rest;

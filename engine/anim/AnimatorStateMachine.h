@@ -69,6 +69,8 @@ public:
     void Update(float dt, std::vector<FiredEvent>& events);
     // The pose for the current states and fades.
     void Evaluate(Pose& out);
+    // Asks the memory system for the lists a step and an evaluation read. Changes nothing.
+    void Prefetch() const;
 
 private:
     union Value {

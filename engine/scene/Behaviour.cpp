@@ -13,10 +13,6 @@ void Behaviour::SetEnabled(bool enabled) {
     SceneRuntime::OnBehaviourEnabledChanged(*this);
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return _enabled && _awoken && gameObject().activeInHierarchy();
-}
-
 CoroutineId Behaviour::StartCoroutine(Coroutine routine) {
     if (!routine.valid()) return {};
     if (!_awoken || !gameObject().activeInHierarchy()) {

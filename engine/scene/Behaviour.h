@@ -35,8 +35,9 @@ class Behaviour : public Component {
 public:
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
-    // Enabled, awake and on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    // Enabled, awake and on an object that is active in the hierarchy. A flag the scene runtime
+    // keeps up to date whenever one of the three changes, so asking costs no visit to the object.
+    bool isActiveAndEnabled() const { return _activeAndEnabled; }
     bool hasStarted() const { return _started; }
 
     // ---- hooks (public so that modules such as physics and UI can deliver them) ----------------
@@ -72,7 +73,8 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran without a matching OnDisable yet
-    int _runIndex = -1;           // slot in the runtime's update list
+    bool _activeAndEnabled = false;
+    int _runIndex = -1;  // slot in the runtime's update list
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include "engine/scene/SceneRuntime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 
@@ -25,9 +27,10 @@ struct RuntimeState {
     // Awake behaviours in creation order. Entries of destroyed behaviours become null and are
     // compacted at the end of the frame, so loops over the list survive destruction mid-loop.
     std::vector<Behaviour*> behaviours;
-    // Per entry of `behaviours`: which of the per-frame hooks its class overrides (HookMask). The
-    // frame loops read this byte array first, so the many behaviours without an Update (colliders,
-    // renderers, UI parts) cost a byte test instead of a visit to the object and a virtual call.
+    // Per entry of `behaviours`: which of the per-frame hooks its class overrides (HookMask), and
+    // kRuns while it is started, active and enabled. The frame loops read only this byte array
+    // before calling, so behaviours without the hook (colliders, renderers, UI parts) or asleep
+    // cost a byte test instead of a visit to the object.
     std::vector<uint8_t> hooks;
     size_t nulls = 0;
     // The awake behaviours whose Start has not run, in the order of `behaviours`, so that the
@@ -55,11 +58,21 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
     for (Transform* child : root.transform().children()) CollectTree(child->gameObject(), out);
 }
 
+enum HookBit : uint8_t {
+    kFixedUpdate = 1,
+    kUpdate = 2,
+    kLateUpdate = 4,
+    kOnGUI = 8,
+    kAllHooks = 15,
+    kRuns = 16
+};
+
 void Unregister(Behaviour& b, int& index) {
     auto& s = State();
     if (index >= 0 && static_cast<size_t>(index) < s.behaviours.size() &&
         s.behaviours[static_cast<size_t>(index)] == &b) {
         s.behaviours[static_cast<size_t>(index)] = nullptr;
+        s.hooks[static_cast<size_t>(index)] &= static_cast<uint8_t>(~kRuns);
         ++s.nulls;
         if (!b.hasStarted())
             std::replace(s.unstarted.begin(), s.unstarted.end(), &b, static_cast<Behaviour*>(nullptr));
@@ -72,8 +85,6 @@ void Unregister(Behaviour& b, int& index) {
 // ---- hook helpers (members so they can reach the private flags) ------------------------------------
 
 namespace {
-
-enum HookBit : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kAllHooks = 15 };
 
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC turns a virtual member function bound to an object into the address it dispatches to (a
@@ -120,6 +131,18 @@ void SceneRuntime::RegisterAwake(Behaviour& b) {
     s.hooks.push_back(HookMask(b));
     if (!b._started) s.unstarted.push_back(&b);
     ++s.startEpoch;
+    RefreshActivity(b);
+}
+
+void SceneRuntime::RefreshActivity(Behaviour& b) {
+    b._activeAndEnabled = b._enabled && b._awoken && b.gameObject()._activeInHierarchy;
+    auto& s = State();
+    const auto index = static_cast<size_t>(b._runIndex);
+    if (b._runIndex < 0 || index >= s.behaviours.size() || s.behaviours[index] != &b) return;
+    if (b._activeAndEnabled && b._started)
+        s.hooks[index] |= kRuns;
+    else
+        s.hooks[index] &= static_cast<uint8_t>(~kRuns);
 }
 
 namespace {
@@ -189,6 +212,7 @@ void SceneRuntime::OnComponentAttached(Component& c) {
 
 void SceneRuntime::OnBehaviourEnabledChanged(Behaviour& b) {
     ++State().startEpoch;
+    RefreshActivity(b);
     GameObject& go = b.gameObject();
     if (go._constructing || !IsLive(go) || !b._awoken || !go.activeInHierarchy()) return;
     if (b._enabled && !b._enabledCalled) {
@@ -203,6 +227,7 @@ void SceneRuntime::OnBehaviourEnabledChanged(Behaviour& b) {
 void SceneRuntime::SetEnabledSilently(Behaviour& b, bool enabled) {
     b._enabled = enabled;
     ++State().startEpoch;
+    RefreshActivity(b);
 }
 
 GameObject* SceneRuntime::NewObject(std::string name, Scene& scene, Transform* parent, bool constructing) {
@@ -283,6 +308,11 @@ void SceneRuntime::OnHierarchyActiveChanged(GameObject& root) {
     };
     Transform* parent = root._transform->_parent;
     Walk::Run(root, parent == nullptr || parent->gameObject()._activeInHierarchy, activated, deactivated);
+    // Every flag before any hook: a hook may ask about any behaviour of the tree.
+    for (auto* list : {&activated, &deactivated})
+        for (GameObject* go : *list)
+            for (const auto& c : go->_components)
+                if (c->isBehaviour()) RefreshActivity(*static_cast<Behaviour*>(c.get()));
     if (root._constructing || !IsLive(root)) return;
 
     ForEachBehaviourOf(deactivated, [](Behaviour& b) {
@@ -446,8 +476,37 @@ int SceneRuntime::PendingDestroyCount() {
 
 namespace {
 
-bool Runs(const Behaviour* b) {
-    return b != nullptr && b->hasStarted() && b->isActiveAndEnabled();
+// Started, active and enabled, and its class overrides `hook`: read from the list alone.
+bool Runs(uint8_t hooks, uint8_t hook) {
+    return (hooks & (hook | kRuns)) == (hook | kRuns);
+}
+
+// Whether any of the eight entries from `at` runs the hook at bit `hookShift`: one load in place of
+// eight tests (bit 0 of each byte of the result is that byte's hook bit and its run bit).
+bool AnyRuns8(const uint8_t* at, int hookShift) {
+    constexpr uint64_t kLowBits = 0x0101010101010101ull;
+    uint64_t w = 0;
+    std::memcpy(&w, at, sizeof w);
+    return ((w >> hookShift) & (w >> std::countr_zero(unsigned(kRuns))) & kLowBits) != 0;
+}
+
+// Calls `call` on every behaviour of the first n entries that runs `hook`, in list order. Most
+// entries run none of a given hook, so whole groups of eight are passed over by one test; a group
+// with any is tested entry by entry, each just before its call (an earlier call may change it).
+template <class F>
+void ForEachRunning(size_t n, uint8_t hook, F&& call) {
+    auto& s = State();
+    const int shift = std::countr_zero(unsigned(hook));
+    size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n && !AnyRuns8(s.hooks.data() + i, shift)) {
+            i += 8;
+            continue;
+        }
+        for (const size_t end = std::min(n, i + 8); i < end; ++i)
+            if (Runs(s.hooks[i], hook))
+                if (Behaviour* b = s.behaviours[i]) call(*b);
+    }
 }
 
 }  // namespace
@@ -463,6 +522,7 @@ void SceneRuntime::RunPendingStarts() {
         Behaviour* b = s.unstarted[i];
         if (b == nullptr || b->_started || !b->isActiveAndEnabled()) continue;
         b->_started = true;
+        RefreshActivity(*b);
         b->Start();
     }
     if (--depth == 0) {
@@ -474,24 +534,18 @@ void SceneRuntime::RunPendingStarts() {
 
 void SceneRuntime::MarkStarted(Behaviour& b) {
     b._started = true;
+    RefreshActivity(b);
 }
 
 void SceneRuntime::FixedUpdate() {
     RunPendingStarts();
-    auto& s = State();
-    const size_t n = s.behaviours.size();
-    for (size_t i = 0; i < n; ++i)
-        if (s.hooks[i] & kFixedUpdate)
-            if (Behaviour* b = s.behaviours[i]; Runs(b)) b->FixedUpdate();
+    ForEachRunning(State().behaviours.size(), kFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void SceneRuntime::Update() {
     RunPendingStarts();
-    auto& s = State();
-    const size_t n = s.behaviours.size();  // behaviours created during Update start next frame
-    for (size_t i = 0; i < n; ++i)
-        if (s.hooks[i] & kUpdate)
-            if (Behaviour* b = s.behaviours[i]; Runs(b)) b->Update();
+    // Behaviours created during Update start next frame.
+    ForEachRunning(State().behaviours.size(), kUpdate, [](Behaviour& b) { b.Update(); });
 }
 
 void SceneRuntime::AdvanceRoutines() {
@@ -500,19 +554,11 @@ void SceneRuntime::AdvanceRoutines() {
 }
 
 void SceneRuntime::LateUpdate() {
-    auto& s = State();
-    const size_t n = s.behaviours.size();
-    for (size_t i = 0; i < n; ++i)
-        if (s.hooks[i] & kLateUpdate)
-            if (Behaviour* b = s.behaviours[i]; Runs(b)) b->LateUpdate();
+    ForEachRunning(State().behaviours.size(), kLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void SceneRuntime::OnGUI() {
-    auto& s = State();
-    const size_t n = s.behaviours.size();
-    for (size_t i = 0; i < n; ++i)
-        if (s.hooks[i] & kOnGUI)
-            if (Behaviour* b = s.behaviours[i]; Runs(b)) b->OnGUI();
+    ForEachRunning(State().behaviours.size(), kOnGUI, [](Behaviour& b) { b.OnGUI(); });
 }
 
 void SceneRuntime::BroadcastFocus(bool hasFocus) {

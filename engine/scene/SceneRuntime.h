@@ -66,6 +66,9 @@ public:
     static void OnBehaviourEnabledChanged(Behaviour& behaviour);
     static void RegisterAwake(Behaviour& behaviour);
     static void MarkStarted(Behaviour& behaviour);
+    // Recomputes the behaviour's isActiveAndEnabled and its entry's run flag in the update list;
+    // called wherever being enabled, awake, started or active in the hierarchy changes.
+    static void RefreshActivity(Behaviour& behaviour);
     static void CompactUpdateList();
     static const std::vector<std::unique_ptr<Component>>& ComponentList(const GameObject& object);
 };

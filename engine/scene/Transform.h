@@ -8,6 +8,7 @@
 // there is no exact per-axis scale for a skewed matrix.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,12 @@ public:
     // at what has moveStamp() > S.
     uint64_t moveStamp() const { return _moveStamp; }
 
+    // Asks the memory system for the lines a write of local values touches, ahead of the write:
+    // code about to set many scattered transforms (an animator's bones) prefetches them first, so
+    // that their cache misses overlap instead of queueing one behind the other. Changes nothing.
+    // Takes the address of a transform that may already be gone: a prefetch never faults.
+    static void PrefetchForWrite(const Transform* t);
+
 private:
     friend class GameObject;
     friend class SceneRuntime;
@@ -116,6 +123,23 @@ private:
     mutable Matrix4 _world{1.0f};
     mutable Quaternion _worldRotation{1, 0, 0, 0};
 };
+
+// The first and last byte of what a local write touches, as offsets: the pointer is never
+// dereferenced, so a stale one is harmless (and invisible to the sanitizers).
+inline void Transform::PrefetchForWrite(const Transform* t) {
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t kFirst = offsetof(Transform, hasChanged);
+    constexpr size_t kLast = offsetof(Transform, _localScale) + sizeof(Vector3) - 1;
+#pragma GCC diagnostic pop
+    const char* p = reinterpret_cast<const char*>(t);
+    __builtin_prefetch(p + kFirst, 1);
+    __builtin_prefetch(p + kLast, 1);
+#else
+    (void)t;
+#endif
+}
 
 }  // namespace engine
 

@@ -11,6 +11,12 @@ using gstest::Journal;
 
 namespace {
 
+// Overrides Update only, so its entry in the update list has no other hook.
+struct UpdateCounter : Behaviour {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
 struct LifecycleTest : ::testing::Test {
     void SetUp() override { Journal().clear(); }
     TestHarness h{0.05};  // 50 ms frames: two or three fixed steps each
@@ -214,4 +220,77 @@ TEST_F(LifecycleTest, WaitingBehavioursStartWhenTheyBecomeReady) {
     sleeper->SetActive(true);
     h.Step(1);
     EXPECT_EQ(CountOf("Sleeper.Start"), 1);
+}
+
+// isActiveAndEnabled is a kept flag, and the frame loops run from a kept per-entry flag: after any
+// mix of activation, enabling and re-parenting both must agree with the definition (enabled,
+// awake, the object and every ancestor active), and exactly those behaviours (once started) update.
+TEST_F(LifecycleTest, ActivityFollowsEnablingActivationAndReparenting) {
+    constexpr int kObjects = 19;  // more than two groups of eight in the update list
+    std::vector<GameObject*> objects;
+    std::vector<gstest::Recorder*> recorders;
+    for (int i = 0; i < kObjects; ++i) {
+        GameObject* go = GameObject::Create(std::string(1, char('A' + i)) + "o");
+        // Object 5 is inactive from its creation on (never awake until activated).
+        if (i == 5) go->SetActive(false);
+        recorders.push_back(go->AddComponent<gstest::Recorder>());
+        objects.push_back(go);
+    }
+    // After every recorder, so that whole groups of the update list hold nothing else.
+    std::vector<UpdateCounter*> counters;
+    for (GameObject* go : objects) counters.push_back(go->AddComponent<UpdateCounter>());
+    // A chain 0 <- 1 <- 2 and a pair 3 <- 4.
+    objects[1]->transform().SetParent(&objects[0]->transform());
+    objects[2]->transform().SetParent(&objects[1]->transform());
+    objects[4]->transform().SetParent(&objects[3]->transform());
+    auto expected = [&](int i) {
+        bool active = true;
+        for (const Transform* t = &objects[size_t(i)]->transform(); t != nullptr; t = t->parent())
+            active = active && t->gameObject().activeSelf();
+        return active && recorders[size_t(i)]->enabled() &&
+               CountOf(objects[size_t(i)]->name() + ".Awake") == 1;
+    };
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int i = int(next(kObjects));
+        switch (next(4)) {
+            case 0:
+                objects[size_t(i)]->SetActive(!objects[size_t(i)]->activeSelf());
+                break;
+            case 1:
+                recorders[size_t(i)]->SetEnabled(!recorders[size_t(i)]->enabled());
+                break;
+            case 2: {
+                const int p = int(next(kObjects + 1));
+                Transform* parent = p == kObjects ? nullptr : &objects[size_t(p)]->transform();
+                if (parent == nullptr || !parent->IsChildOf(objects[size_t(i)]->transform()))
+                    objects[size_t(i)]->transform().SetParent(parent);
+                break;
+            }
+            default: {
+                std::vector<int> updates, counted;
+                for (int k = 0; k < kObjects; ++k) {
+                    updates.push_back(CountOf(objects[size_t(k)]->name() + ".Update"));
+                    counted.push_back(counters[size_t(k)]->updates);
+                }
+                h.Step(1);
+                for (int k = 0; k < kObjects; ++k) {
+                    const std::string name = objects[size_t(k)]->name();
+                    EXPECT_EQ(CountOf(name + ".Update") > updates[size_t(k)], expected(k))
+                        << name << " in round " << round;
+                    EXPECT_EQ(counters[size_t(k)]->updates > counted[size_t(k)],
+                              objects[size_t(k)]->activeInHierarchy())
+                        << name << "'s counter in round " << round;
+                }
+                break;
+            }
+        }
+        for (int k = 0; k < kObjects; ++k)
+            EXPECT_EQ(recorders[size_t(k)]->isActiveAndEnabled(), expected(k))
+                << objects[size_t(k)]->name() << " in round " << round;
+    }
 }
