@@ -71,10 +71,13 @@ private:
     struct WorldGroup {  // the world-space vertices of one texture
         const void* texture;
         std::vector<WorldVertex> vertices;
+        std::vector<uint32_t> indices;  // into vertices
     };
     std::vector<WorldGroup> _worldGroups;  // kept between frames for their storage
     std::vector<WorldVertex> _worldVertices;
+    std::vector<uint32_t> _worldIndices;
     Buffers _world;
+    unsigned _worldIbo = 0;
 
     bool _ready = false;
     ShaderProgram _program;
