@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Gl.h"
@@ -195,7 +194,8 @@ int UiRenderer::DrawWorld(std::span<const UiWorldCanvas> canvases, const Matrix4
                 const UiVertex& v = vertices[static_cast<size_t>(i)];
                 int reuse = -1;
                 for (int back = 1; back <= 3 && i - back >= batch.first && reuse < 0; ++back)
-                    if (std::memcmp(&vertices[static_cast<size_t>(i - back)], &v, sizeof(UiVertex)) == 0)
+                    if (const UiVertex& w = vertices[static_cast<size_t>(i - back)];
+                        w.position == v.position && w.uv == v.uv && w.color == v.color && w.mode == v.mode)
                         reuse = static_cast<int>(group->indices[group->indices.size() - back]);
                 if (reuse >= 0) {
                     group->indices.push_back(static_cast<uint32_t>(reuse));
