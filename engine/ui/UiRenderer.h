@@ -4,8 +4,9 @@
 // keeps its own vertex buffer, so a canvas whose mesh did not change draws without an upload.
 //
 // World-space canvases (a bar over every unit of a battle) are drawn together: their vertices go
-// into world space on the CPU, into one buffer grouped by texture, and each texture is one draw
-// call however many canvases use it. Within a texture the canvases keep the order given (farthest
+// into world space on the CPU, into one indexed buffer grouped by texture (a quad's shared corners
+// once), and each texture is one draw call however many canvases use it; canvases out of the
+// camera's view are left out by UiModule. Within a texture the canvases keep the order given (farthest
 // first, so nearer ones blend over farther ones); across textures the order is that of each
 // texture's first use.
 #pragma once
