@@ -102,6 +102,38 @@ void main() {
 )";
 const char* const kLitFragment = kLitSource.c_str();
 
+const char* const kStreamVertex = R"(
+layout(location = 0) in vec3 aPos;     // world space
+layout(location = 1) in vec3 aNormal;  // world space, not normalised
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+flat out vec4 vColor;
+void main() {
+    vWorld = aPos;
+    vNormal = aNormal;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+// The lit stage with texture coordinates as a constant: one interpolated attribute fewer to set up
+// per triangle (streamed parts have no texture).
+const std::string kLitStreamSource = [] {
+    std::string s = kLitSource;
+    const std::string uv = "in vec2 vUv;";
+    s.replace(s.find(uv), uv.size(), "const vec2 vUv = vec2(0.0);");
+    return s;
+}();
+const char* const kLitStreamFragment = kLitStreamSource.c_str();
+
+const char* const kShadowStreamVertex = R"(
+layout(location = 0) in vec3 aPos;  // world space
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * vec4(aPos, 1.0); }
+)";
+
 const std::string kUnlitSource = std::string(R"(
 in vec3 vWorld;
 in vec3 vNormal;

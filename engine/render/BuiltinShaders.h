@@ -9,6 +9,11 @@ namespace engine::shaders {
 extern const char* const kSurfaceVertex;
 extern const char* const kLitFragment;
 extern const char* const kUnlitFragment;
+// Parts put into world space on the CPU (Renderer3D's stream): position, normal and colour per
+// vertex, no texture coordinates; the lit stage without them, and the shadow stage's counterpart.
+extern const char* const kStreamVertex;
+extern const char* const kLitStreamFragment;
+extern const char* const kShadowStreamVertex;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;

@@ -138,17 +138,18 @@ MeshDetail DetailForScreenRadius(float pixels) {
 }
 
 MeshData MakeShadowPrimitive(MeshKind kind, MeshDetail detail) {
-    if (kind != MeshKind::Sphere || detail != MeshDetail::Tiny) return MakePrimitive(kind, detail);
-    MeshData m;
-    Revolve(m, HemisphereRings(0.5f, 0, true, 1), RoundSegments(MeshDetail::Tiny));
-    Revolve(m, HemisphereRings(0.5f, 0, false, 1), RoundSegments(MeshDetail::Tiny));
-    return m;
+    return MakePrimitive(kind, detail);
 }
 
 MeshData MakePrimitive(MeshKind kind, MeshDetail detail) {
     MeshData m;
     const int kSeg = RoundSegments(detail);
-    const int sphereSteps = detail == MeshDetail::Full ? 5 : detail == MeshDetail::Coarse ? 3 : 2;
+    // A Tiny sphere is a double square pyramid: seen from any side its outline is within 0.3 of its
+    // radius of the circle, as a Tiny ring's is.
+    const int sphereSteps = detail == MeshDetail::Full     ? 5
+                            : detail == MeshDetail::Coarse ? 3
+                            : detail == MeshDetail::Proxy  ? 2
+                                                           : 1;
     const int capSteps = detail == MeshDetail::Full     ? 3
                          : detail == MeshDetail::Coarse ? 2
                                                         : 1;  // Tiny as Proxy

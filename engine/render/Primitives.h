@@ -22,13 +22,12 @@ std::string_view MeshKindName(MeshKind kind);                     // "box", "sph
 std::optional<MeshKind> MeshKindFromName(std::string_view name);  // case-insensitive
 
 // Level of detail of round shapes: Full when large on screen, Coarse when small, Proxy when a few
-// pixels across, Tiny when two or three (a square cross-section). Shadow maps use Proxy or Tiny by
+// pixels across, Tiny when two or three (a square cross-section; a sphere as a double square
+// pyramid, 8 triangles). Shadow maps use Proxy or Tiny by
 // the part's size in shadow texels.
 enum class MeshDetail { Full, Coarse, Proxy, Tiny };
 MeshData MakePrimitive(MeshKind kind, MeshDetail detail = MeshDetail::Full);
-// What a shadow map draws for a part at `detail` (Proxy or Tiny): the primitive itself, except that
-// a Tiny sphere casts as a double square pyramid (8 triangles instead of 24). A few texels across in
-// a filtered shadow map, its outline does not show.
+// What a shadow map draws for a part at `detail` (Proxy or Tiny): the primitive itself.
 MeshData MakeShadowPrimitive(MeshKind kind, MeshDetail detail);
 
 // Segments around the axis of a round shape at `detail`.

@@ -1,6 +1,8 @@
 #include "engine/render/Renderer3D.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <tuple>
 
@@ -14,6 +16,18 @@ namespace {
 
 // Half the side of the square the shadow map covers, in shadow distances.
 constexpr float kShadowHalfWidth = 0.6f;
+
+// Meshes of at most this many vertices are streamed (see the header); every primitive but a fine
+// sphere is.
+constexpr size_t kStreamMaxVertices = 160;
+// A stream is drawn in pieces of about this many triangles or an eighth of it, whichever is more,
+// flushed after each: the rasteriser's threads shade one while this thread prepares the next.
+constexpr size_t kStreamDrawTriangles = 4096;
+
+uint32_t PackColor(const Color& c) {
+    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(math::Clamp01(v) * 255.0f)); };
+    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
 
 // Sort key of a batch: items that compare equal here share one instanced draw.
 auto BatchKey(const Material& m, MeshKind mesh, MeshDetail detail, const Texture* tex) {
@@ -32,6 +46,11 @@ Renderer3D::~Renderer3D() {
     glDeleteBuffers(1, &_effectVbo);
     glDeleteVertexArrays(1, &_effectVao);
     glDeleteVertexArrays(1, &_skyVao);
+    for (Stream* st : {&_mainStream, &_casterStream}) {
+        glDeleteVertexArrays(1, &st->vao);
+        glDeleteBuffers(1, &st->vbo);
+        glDeleteBuffers(1, &st->ibo);
+    }
     glDeleteFramebuffers(1, &_shadowFbo);
     glDeleteTextures(1, &_shadowTex);
 }
@@ -48,7 +67,9 @@ bool Renderer3D::Init(std::string* error) {
         !build(_unlit, shaders::kSurfaceVertex, shaders::kUnlitFragment, "unlit") ||
         !build(_shadow, shaders::kShadowVertex, shaders::kShadowFragment, "shadow") ||
         !build(_sky, shaders::kSkyVertex, shaders::kSkyFragment, "sky") ||
-        !build(_effect, shaders::kEffectVertex, shaders::kEffectFragment, "effect"))
+        !build(_effect, shaders::kEffectVertex, shaders::kEffectFragment, "effect") ||
+        !build(_streamLit, shaders::kStreamVertex, shaders::kLitStreamFragment, "streamed lit") ||
+        !build(_streamShadow, shaders::kShadowStreamVertex, shaders::kShadowFragment, "streamed shadow"))
         return false;
 
     glGenBuffers(1, &_instanceBuffer);
@@ -57,14 +78,14 @@ bool Renderer3D::Init(std::string* error) {
             const MeshData data = MakePrimitive(static_cast<MeshKind>(k), static_cast<MeshDetail>(d));
             _meshes[d][k] = std::make_unique<GpuMesh>();
             _meshes[d][k]->Upload(data, _instanceBuffer);
+            _plainData[d][k] = MergeVertices(data, false);
             _plainMeshes[d][k] = std::make_unique<GpuMesh>();
-            _plainMeshes[d][k]->Upload(MergeVertices(data, false), _instanceBuffer);
+            _plainMeshes[d][k]->Upload(_plainData[d][k], _instanceBuffer);
             if (static_cast<MeshDetail>(d) >= MeshDetail::Proxy) {
+                _shadowData[d][k] = MergeVertices(
+                    MakeShadowPrimitive(static_cast<MeshKind>(k), static_cast<MeshDetail>(d)), true);
                 _shadowMeshes[d][k] = std::make_unique<GpuMesh>();
-                _shadowMeshes[d][k]->Upload(
-                    MergeVertices(MakeShadowPrimitive(static_cast<MeshKind>(k), static_cast<MeshDetail>(d)),
-                                  true),
-                    _instanceBuffer);
+                _shadowMeshes[d][k]->Upload(_shadowData[d][k], _instanceBuffer);
             }
             if (d != 0) continue;
             _bounds[k].centre = (data.BoundsMin() + data.BoundsMax()) * 0.5f;
@@ -72,6 +93,27 @@ bool Renderer3D::Init(std::string* error) {
         }
     }
 
+    for (Stream* st : {&_mainStream, &_casterStream}) {
+        glGenVertexArrays(1, &st->vao);
+        glGenBuffers(1, &st->vbo);
+        glGenBuffers(1, &st->ibo);
+        glBindVertexArray(st->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, st->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, st->ibo);
+        glEnableVertexAttribArray(0);
+        if (st == &_casterStream) {
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+            continue;
+        }
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(StreamVertex),
+                              reinterpret_cast<void*>(offsetof(StreamVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(StreamVertex),
+                              reinterpret_cast<void*>(offsetof(StreamVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(StreamVertex),
+                              reinterpret_cast<void*>(offsetof(StreamVertex, color)));
+    }
     glGenVertexArrays(1, &_effectVao);
     glGenBuffers(1, &_effectVbo);
     glBindVertexArray(_effectVao);
@@ -201,7 +243,7 @@ void Renderer3D::SetSurfaceUniforms(ShaderProgram& p, const CameraView& view, co
     p.Set("uFogRange", Vector2(env.fogStart, env.fogEnd));
     p.Set("uFogOn", env.fog ? 1.0f : 0.0f);
     p.Set("uTexture", 0);
-    if (&p == &_lit) {
+    if (&p != &_unlit) {
         const LightSetup none{Vector3(0, -1, 0), Color::Black(), 0.0f, 0.0f};
         const LightSetup& l = light ? *light : none;
         p.Set("uLightDir", glm::normalize(l.direction));
@@ -245,6 +287,11 @@ void Renderer3D::RenderShadows(const Matrix4& lightViewProj, size_t casterStart,
         ++_stats.drawCalls;
         i = j;
     }
+    if (!_casterStream.items.empty()) {
+        _streamShadow.Use();
+        _streamShadow.Set("uLightViewProj", lightViewProj);
+        DrawStream(_casterStream, _stats, true);
+    }
     glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -276,6 +323,8 @@ void Renderer3D::CullAndPickDetail(const CameraView& view, const Matrix4& lightV
     const Vector3 forward = view.forward();
     _batch.clear();
     _casters.clear();
+    _mainStream.items.clear();
+    _casterStream.items.clear();
     for (Item& it : _items) {
         const Bounds& local = _bounds[static_cast<int>(it.mesh)];
         const Vector3 centre = Vector3(it.model * Vector4(local.centre, 1.0f));
@@ -294,14 +343,117 @@ void Renderer3D::CullAndPickDetail(const CameraView& view, const Matrix4& lightV
             it.detail = round
                             ? std::max(MeshDetail::Proxy, DetailForScreenRadius(roundRadius * texelsPerMetre))
                             : MeshDetail::Proxy;
-            _casters.push_back(it);
+            const bool small =
+                _shadowData[static_cast<int>(it.detail)][static_cast<int>(it.mesh)].vertices.size() <=
+                kStreamMaxVertices;
+            (small ? _casterStream.items : _casters).push_back(it);
         }
         if (!it.onScreen || !camera.IntersectsSphere(centre, radius)) continue;
         it.detail = MeshDetail::Full;
         const float depth = glm::dot(centre - view.position, forward);
         if (round && depth > view.nearClip)
             it.detail = DetailForScreenRadius(roundRadius * pixelsPerMetre / depth);
-        _batch.push_back(it);
+        (Streams(it) ? _mainStream.items : _batch).push_back(it);
+    }
+}
+
+bool Renderer3D::Streams(const Item& it) const {
+    const Material& m = *it.material;
+    return it.texture == nullptr && !m.transparent() && m.shader == ShaderKind::Lit && m.gridSpacing <= 0 &&
+           _plainData[static_cast<int>(it.detail)][static_cast<int>(it.mesh)].vertices.size() <=
+               kStreamMaxVertices;
+}
+
+void Renderer3D::BuildStreams() {
+    // Positions as the instanced vertex stage computes them (model times point), normals likewise
+    // (the model's rotation and scale over the squared scale: exact without an inverse). Sized
+    // first, then written in place: this runs over every vertex of a crowd each frame.
+    auto build = [](Stream& st, const MeshData(&meshes)[kDetails][static_cast<int>(MeshKind::Count)],
+                    auto& vertices, auto&& emit) {
+        auto meshOf = [&](const Item& it) -> const MeshData& {
+            return meshes[static_cast<int>(it.detail)][static_cast<int>(it.mesh)];
+        };
+        size_t vertexCount = 0, indexCount = 0;
+        for (const Item& it : st.items) {
+            vertexCount += meshOf(it).vertices.size();
+            indexCount += meshOf(it).indices.size();
+        }
+        vertices.resize(vertexCount);
+        st.indices.resize(indexCount);
+        st.drawEnds.clear();
+        const size_t perDraw = std::max(kStreamDrawTriangles * 3, indexCount / 8 + 1);
+        auto* vertex = vertices.data();
+        uint32_t* index = st.indices.data();
+        uint32_t base = 0;
+        size_t drawStart = 0;
+        for (const Item& it : st.items) {
+            const MeshData& mesh = meshOf(it);
+            for (uint32_t i : mesh.indices) *index++ = base + i;
+            base += static_cast<uint32_t>(mesh.vertices.size());
+            vertex = emit(it, mesh, vertex);
+            const auto written = static_cast<size_t>(index - st.indices.data());
+            if (written >= drawStart + perDraw || written == indexCount) {
+                st.drawEnds.push_back(written);
+                drawStart = written;
+            }
+        }
+    };
+    build(_mainStream, _plainData, _streamVertices,
+          [](const Item& it, const MeshData& mesh, StreamVertex* out) {
+              const Matrix4& m = it.model;
+              const Vector3 x(m[0]), y(m[1]), z(m[2]), t(m[3]);
+              const Vector3 nx = x / std::max(glm::dot(x, x), 1e-8f),
+                            ny = y / std::max(glm::dot(y, y), 1e-8f),
+                            nz = z / std::max(glm::dot(z, z), 1e-8f);
+              const uint32_t color = PackColor(it.material->color);
+              for (const MeshVertex& v : mesh.vertices)
+                  *out++ = {x * v.position.x + y * v.position.y + z * v.position.z + t,
+                            nx * v.normal.x + ny * v.normal.y + nz * v.normal.z, color};
+              return out;
+          });
+    build(_casterStream, _shadowData, _shadowVertices,
+          [](const Item& it, const MeshData& mesh, Vector3* out) {
+              const Matrix4& m = it.model;
+              const Vector3 x(m[0]), y(m[1]), z(m[2]), t(m[3]);
+              for (const MeshVertex& v : mesh.vertices)
+                  *out++ = x * v.position.x + y * v.position.y + z * v.position.z + t;
+              return out;
+          });
+    // The buffers keep their storage and grow by half again when too small, so a steady frame
+    // replaces their contents without the driver allocating anew.
+    auto upload = [](Stream& st, const void* vertices, size_t bytes) {
+        if (st.items.empty()) return;
+        glBindVertexArray(st.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, st.vbo);
+        const size_t indexBytes = st.indices.size() * sizeof(uint32_t);
+        if (bytes > st.vboBytes) {
+            st.vboBytes = bytes + bytes / 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(st.vboBytes), nullptr, GL_STREAM_DRAW);
+        }
+        if (indexBytes > st.iboBytes) {
+            st.iboBytes = indexBytes + indexBytes / 2;
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(st.iboBytes), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), st.indices.data());
+    };
+    upload(_mainStream, _streamVertices.data(), _streamVertices.size() * sizeof(StreamVertex));
+    upload(_casterStream, _shadowVertices.data(), _shadowVertices.size() * sizeof(Vector3));
+    glBindVertexArray(0);
+}
+
+void Renderer3D::DrawStream(const Stream& stream, RenderStats& stats, bool shadow) {
+    glBindVertexArray(stream.vao);
+    size_t first = 0;
+    for (size_t end : stream.drawEnds) {
+        if (end == first) continue;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - first), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * sizeof(uint32_t)));
+        (shadow ? stats.shadowTriangles : stats.triangles) += static_cast<long long>((end - first) / 3);
+        ++stats.drawCalls;
+        if (!shadow) glFlush();
+        first = end;
     }
 }
 
@@ -363,6 +515,13 @@ void Renderer3D::RenderMainPass(int target, const CameraView& view, const LightS
     SetSurfaceUniforms(_lit, view, light, env, lightViewProj);
     SetSurfaceUniforms(_unlit, view, light, env, lightViewProj);
 
+    if (!_mainStream.items.empty()) {
+        SetSurfaceUniforms(_streamLit, view, light, env, lightViewProj);
+        _streamLit.Set("uHasTexture", 0);
+        _streamLit.Set("uGridSpacing", 0.0f);
+        DrawStream(_mainStream, _stats, false);
+        _stats.instances += static_cast<int>(_mainStream.items.size());
+    }
     ShaderProgram* bound = nullptr;
     // The sky goes after the opaque surfaces, at the far plane, so it only shades pixels nothing
     // covered; blended surfaces come after it.
@@ -456,8 +615,9 @@ void Renderer3D::Render(const CameraView& view, const LightSetup* light, const E
         light ? static_cast<float>(_shadowSize) / (2.0f * light->shadowDistance * kShadowHalfWidth) : 0.0f;
     CullAndPickDetail(view, lightViewProj, shadows, texelsPerMetre);
     SortAndUpload();
+    BuildStreams();
     if (shadows) {
-        _stats.shadowCasters = static_cast<int>(_casters.size());
+        _stats.shadowCasters = static_cast<int>(_casters.size() + _casterStream.items.size());
         RenderShadows(lightViewProj, _mainCount, _casters.size());
     }
     RenderMainPass(target, view, light, env, lightViewProj);

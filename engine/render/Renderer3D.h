@@ -16,6 +16,11 @@
 //   the part's size on screen (DetailForScreenRadius), the shadow pass the same by the part's size
 //   in shadow texels but never finer than the proxy (a few segments; facets do not show in a
 //   filtered shadow). A software rasteriser pays mostly per vertex and per triangle.
+// - Small opaque untextured lit parts (the figures of a crowd: thousands of parts of a few dozen
+//   vertices) skip instancing: their vertices go into world space on the CPU, into one stream drawn
+//   in a few large draws, the shadow casters likewise. A software rasteriser pays a fixed cost per
+//   instance (one run of its vertex pipeline each) that outweighs a part's own vertices; the stream's
+//   vertex stage has no matrix and no texture coordinates.
 // - Culling on the CPU: a mesh whose bounding sphere lies outside the camera's view volume skips
 //   the main pass, a caster outside the light's volume the shadow pass. Off-screen casters still
 //   cast, as their shadows may fall into view.
@@ -125,6 +130,18 @@ private:
         float size;
         Color color;
     };
+    struct StreamVertex {  // world space
+        Vector3 position;
+        Vector3 normal;
+        uint32_t color;  // RGBA8
+    };
+    struct Stream {  // the streamed parts of one pass: vertices, triangles and the draws over them
+        std::vector<Item> items;
+        std::vector<uint32_t> indices;
+        std::vector<size_t> drawEnds;  // index count at the end of each draw
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        size_t vboBytes = 0, iboBytes = 0;  // storage of the GL buffers
+    };
 
     // The phases of Render, in order.
     Matrix4 LightViewProjection(const CameraView& view, const LightSetup& light) const;
@@ -132,6 +149,10 @@ private:
     void CullAndPickDetail(const CameraView& view, const Matrix4& lightViewProj, bool shadows,
                            float texelsPerMetre);
     void SortAndUpload();
+    // Whether a visible item goes into the main pass's stream rather than an instanced batch.
+    bool Streams(const Item& it) const;
+    void BuildStreams();
+    static void DrawStream(const Stream& stream, RenderStats& stats, bool shadow);
     void RenderShadows(const Matrix4& lightViewProj, size_t casterStart, size_t casterCount);
     void RenderMainPass(int target, const CameraView& view, const LightSetup* light,
                         const EnvironmentSetup& env, const Matrix4& lightViewProj);
@@ -142,13 +163,18 @@ private:
                             const EnvironmentSetup& env, const Matrix4& lightViewProj);
 
     bool _ready = false;
-    ShaderProgram _lit, _unlit, _shadow, _sky, _effect;
+    ShaderProgram _lit, _unlit, _shadow, _sky, _effect, _streamLit, _streamShadow;
     static constexpr int kDetails = 4;                                                   // MeshDetail values
     std::unique_ptr<GpuMesh> _meshes[kDetails][static_cast<int>(MeshKind::Count)];       // textured
     std::unique_ptr<GpuMesh> _plainMeshes[kDetails][static_cast<int>(MeshKind::Count)];  // no seams
     std::unique_ptr<GpuMesh> _shadowMeshes[kDetails]
                                           [static_cast<int>(MeshKind::Count)];  // Proxy, Tiny; positions
     Bounds _bounds[static_cast<int>(MeshKind::Count)];
+    MeshData _plainData[kDetails][static_cast<int>(MeshKind::Count)];   // of _plainMeshes, for streams
+    MeshData _shadowData[kDetails][static_cast<int>(MeshKind::Count)];  // of _shadowMeshes
+    Stream _mainStream, _casterStream;
+    std::vector<StreamVertex> _streamVertices;
+    std::vector<Vector3> _shadowVertices;
     unsigned _instanceBuffer = 0;
     unsigned _effectVao = 0, _effectVbo = 0;
     unsigned _skyVao = 0;

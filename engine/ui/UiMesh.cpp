@@ -62,10 +62,20 @@ void UiMesh::AddImage(const ImageDraw& im, const void* texture) {
         const float ys[4] = {s.min.y, s.min.y + b.y * ky, s.max().y - b.w * ky, s.max().y};
         const float us[4] = {0, b.x / im.spriteSize.x, 1 - b.z / im.spriteSize.x, 1};
         const float vs[4] = {1, 1 - b.y / im.spriteSize.y, b.w / im.spriteSize.y, 0};
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 3; ++x)
-                Quad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, col,
-                     mode, texture);
+        // Where the borders fill the rect (a bar no taller than its rounded ends), the middle row or
+        // column has no size: the two on either side become one, the sprite stretched over them
+        // through its stretchable middle band. Half the quads for every bar of a crowd.
+        const bool rowsMeet = ys[2] - ys[1] <= 1e-4f * s.size.y,
+                   columnsMeet = xs[2] - xs[1] <= 1e-4f * s.size.x;
+        static constexpr int kAll[4] = {0, 1, 2, 3}, kEnds[2] = {0, 3};
+        const int* rows = rowsMeet ? kEnds : kAll;
+        const int* columns = columnsMeet ? kEnds : kAll;
+        for (int y = 0; y < (rowsMeet ? 1 : 3); ++y)
+            for (int x = 0; x < (columnsMeet ? 1 : 3); ++x) {
+                const int x0 = columns[x], x1 = columns[x + 1], y0 = rows[y], y1 = rows[y + 1];
+                Quad({xs[x0], ys[y0]}, {xs[x1], ys[y1]}, {us[x0], vs[y0]}, {us[x1], vs[y1]}, col, mode,
+                     texture);
+            }
     };
 
     if (im.type == ImageType::Sliced && im.spriteSize.x > 0 && im.spriteSize.y > 0) {

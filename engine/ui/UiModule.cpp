@@ -12,6 +12,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
@@ -675,10 +676,20 @@ void UiModule::Render() {
     // first so nearer panels blend over farther ones.
     if (const Camera* camera = Camera::main()) {
         const CameraView view = camera->View();
+        // Canvases wholly outside the view are left out: every vertex of a draw that reaches past
+        // the screen costs a software rasteriser its clipping path.
+        const Frustum frustum = Frustum::FromViewProjection(view.ViewProjection());
         _worldOrder.clear();
-        for (Canvas* c : canvases)
-            if (c->worldSpace())
-                _worldOrder.push_back({glm::distance(c->transform().position(), view.position), c});
+        for (Canvas* c : canvases) {
+            if (!c->worldSpace()) continue;
+            const Matrix4 toWorld = c->canvasToWorld();
+            const UiRect root = c->rootRect();
+            const Vector3 centre(toWorld * Vector4(root.center(), 0.0f, 1.0f));
+            const float scale = std::sqrt(std::max(glm::dot(Vector3(toWorld[0]), Vector3(toWorld[0])),
+                                                   glm::dot(Vector3(toWorld[1]), Vector3(toWorld[1]))));
+            if (!frustum.IntersectsSphere(centre, glm::length(root.size) * 0.5f * scale)) continue;
+            _worldOrder.push_back({glm::distance(c->transform().position(), view.position), c});
+        }
         std::sort(_worldOrder.begin(), _worldOrder.end(),
                   [](const auto& a, const auto& b) { return a.first > b.first; });
         _worldDraws.clear();

@@ -60,6 +60,7 @@ UiRenderer::~UiRenderer() {
     if (_world.vao) {
         glDeleteVertexArrays(1, &_world.vao);
         glDeleteBuffers(1, &_world.vbo);
+        glDeleteBuffers(1, &_worldIbo);
     }
 }
 
@@ -176,17 +177,32 @@ int UiRenderer::DrawWorld(std::span<const UiWorldCanvas> canvases, const Matrix4
                           int height, const std::unordered_map<const void*, FontAtlas*>& fonts) {
     for (const Sprite* gone : Sprite::TakeRetired()) _textures.erase(gone);
     if (!_ready) return 0;
-    for (WorldGroup& g : _worldGroups) g.vertices.clear();
+    for (WorldGroup& g : _worldGroups) {
+        g.vertices.clear();
+        g.indices.clear();
+    }
     for (const UiWorldCanvas& c : canvases) {
         const std::vector<UiVertex>& vertices = c.mesh->vertices();
         for (const UiBatch& batch : c.mesh->batches()) {
             auto group = std::find_if(_worldGroups.begin(), _worldGroups.end(),
                                       [&](const WorldGroup& g) { return g.texture == batch.texture; });
-            if (group == _worldGroups.end())
-                group = _worldGroups.insert(_worldGroups.end(), {batch.texture, {}});
+            if (group == _worldGroups.end()) group = _worldGroups.insert(_worldGroups.end(), {batch.texture});
+            // Indexed: a corner shared with one of the last few corners (the two triangles of a
+            // quad) is shaded once, and the rasteriser's clipping of a draw that reaches past the
+            // screen stays within the few vertices around it instead of the whole buffer.
             for (int i = batch.first; i < batch.first + batch.count; ++i) {
                 const UiVertex& v = vertices[static_cast<size_t>(i)];
+                int reuse = -1;
+                for (int back = 1; back <= 3 && i - back >= batch.first && reuse < 0; ++back)
+                    if (const UiVertex& w = vertices[static_cast<size_t>(i - back)];
+                        w.position == v.position && w.uv == v.uv && w.color == v.color && w.mode == v.mode)
+                        reuse = static_cast<int>(group->indices[group->indices.size() - back]);
+                if (reuse >= 0) {
+                    group->indices.push_back(static_cast<uint32_t>(reuse));
+                    continue;
+                }
                 const Vector3 world(c.canvasToWorld * Vector4(v.position, 0.0f, 1.0f));
+                group->indices.push_back(static_cast<uint32_t>(group->vertices.size()));
                 group->vertices.push_back({world, v.uv, v.color, v.mode});
             }
         }
@@ -194,20 +210,28 @@ int UiRenderer::DrawWorld(std::span<const UiWorldCanvas> canvases, const Matrix4
     // Groups of textures no longer drawn go (a sprite's address may be taken by a new one).
     std::erase_if(_worldGroups, [](const WorldGroup& g) { return g.vertices.empty(); });
     _worldVertices.clear();
-    for (const WorldGroup& g : _worldGroups)
+    _worldIndices.clear();
+    for (const WorldGroup& g : _worldGroups) {
+        const auto base = static_cast<uint32_t>(_worldVertices.size());
         _worldVertices.insert(_worldVertices.end(), g.vertices.begin(), g.vertices.end());
+        for (uint32_t index : g.indices) _worldIndices.push_back(base + index);
+    }
     if (_worldVertices.empty()) return 0;
     if (_world.vao == 0) {
         glGenVertexArrays(1, &_world.vao);
         glGenBuffers(1, &_world.vbo);
+        glGenBuffers(1, &_worldIbo);
         glBindVertexArray(_world.vao);
         glBindBuffer(GL_ARRAY_BUFFER, _world.vbo);
         PointAttributes(true);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _worldIbo);
     }
     glBindVertexArray(_world.vao);
     glBindBuffer(GL_ARRAY_BUFFER, _world.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_worldVertices.size() * sizeof(WorldVertex)),
                  _worldVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_worldIndices.size() * sizeof(uint32_t)),
+                 _worldIndices.data(), GL_STREAM_DRAW);
     glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -218,11 +242,13 @@ int UiRenderer::DrawWorld(std::span<const UiWorldCanvas> canvases, const Matrix4
     _program.Use();
     _program.Set("uProj", viewProjection);
     _program.Set("uTexture", 0);
-    int calls = 0, first = 0;
+    int calls = 0;
+    size_t first = 0;
     for (const WorldGroup& g : _worldGroups) {
         TextureFor(g.texture, fonts)->Bind(0);
-        glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(g.vertices.size()));
-        first += static_cast<int>(g.vertices.size());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.indices.size()), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * sizeof(uint32_t)));
+        first += g.indices.size();
         ++calls;
     }
     glDisable(GL_BLEND);

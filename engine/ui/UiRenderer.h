@@ -4,8 +4,9 @@
 // keeps its own vertex buffer, so a canvas whose mesh did not change draws without an upload.
 //
 // World-space canvases (a bar over every unit of a battle) are drawn together: their vertices go
-// into world space on the CPU, into one buffer grouped by texture, and each texture is one draw
-// call however many canvases use it. Within a texture the canvases keep the order given (farthest
+// into world space on the CPU, into one indexed buffer grouped by texture (a quad's shared corners
+// once), and each texture is one draw call however many canvases use it; canvases out of the
+// camera's view are left out by UiModule. Within a texture the canvases keep the order given (farthest
 // first, so nearer ones blend over farther ones); across textures the order is that of each
 // texture's first use.
 #pragma once
@@ -71,10 +72,13 @@ private:
     struct WorldGroup {  // the world-space vertices of one texture
         const void* texture;
         std::vector<WorldVertex> vertices;
+        std::vector<uint32_t> indices;  // into vertices
     };
     std::vector<WorldGroup> _worldGroups;  // kept between frames for their storage
     std::vector<WorldVertex> _worldVertices;
+    std::vector<uint32_t> _worldIndices;
     Buffers _world;
+    unsigned _worldIbo = 0;
 
     bool _ready = false;
     ShaderProgram _program;

@@ -4,9 +4,9 @@
 //
 //   render_figures [--mannequins N] [--frames N] [--size WxH] [--no-shadows] [--template PATH]
 //                  [--screenshot FILE.png] [--compare REFERENCE.png]
-//   render_figures --level [--frames N] [--size WxH] [--screenshot FILE.png]
+//   render_figures --level [--frames N] [--size WxH] [--screenshot FILE.png] [--compare REFERENCE.png]
 //   render_figures --battle N [--hurt] [--warmup FRAMES] [--frames N] [--size WxH] [--no-shadows]
-//                  [--screenshot FILE.png]
+//                  [--screenshot FILE.png] [--compare REFERENCE.png]
 //
 // --level renders a real level instead: the game as a new player starts it (first scene, its
 // start-up, the first level's lobby, then the battle with its first waves), in a throw-away data
@@ -131,6 +131,40 @@ void PrintFrameFigures(const FrameTimes& t, int frames, const RenderModule& rend
     std::printf("triangles: main pass %lld, shadow pass %lld\n", stats.triangles, stats.shadowTriangles);
 }
 
+// How far the frame now on screen is from the screenshot `reference`, as a line for the figures;
+// false (with a message) when the reference cannot be read or is another size.
+bool CompareWith(const std::string& reference, int width, int height, std::string& out) {
+    std::string loadError;
+    const Bitmap ref = Bitmap::Load(reference, &loadError);
+    const Bitmap now = Screenshot::Capture(width, height);
+    if (ref.width() != now.width() || ref.height() != now.height()) {
+        std::fprintf(stderr, "render_figures: %s: %s\n", reference.c_str(),
+                     ref.empty() ? loadError.c_str() : "not the size of this frame");
+        return false;
+    }
+    long differing = 0, changed = 0;
+    int largest = 0;
+    double total = 0;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x) {
+            const Rgba8 a = now.At(x, y), b = ref.At(x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            total += d;
+            differing += d > 24 ? 1 : 0;
+            changed += d > 0 ? 1 : 0;
+            largest = std::max(largest, d);
+        }
+    const double pixels = static_cast<double>(now.width()) * now.height();
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "against %s: mean channel difference %.3f / 255, pixels off by more than 24: %.2f %%, "
+                  "pixels that differ at all: %ld (largest difference %d)\n",
+                  reference.c_str(), total / pixels, 100.0 * static_cast<double>(differing) / pixels, changed,
+                  largest);
+    out = line;
+    return true;
+}
+
 // The game's modules in a throw-away data directory, started offscreen at 0.02 s a frame.
 class GameRun {
 public:
@@ -190,7 +224,8 @@ private:
 };
 
 // The first level as a new player meets it, rendered offscreen; prints its frame figures.
-int RenderLevel(int frames, int width, int height, const std::string& screenshot) {
+int RenderLevel(int frames, int width, int height, const std::string& screenshot,
+                const std::string& reference) {
     GameRun run("");
     if (!run.ok()) return 1;
     Client::GameStartup* startup = run.WaitForWorld(600);
@@ -203,11 +238,14 @@ int RenderLevel(int frames, int width, int height, const std::string& screenshot
     for (int i = 0; i < 300; ++i) run.app.Frame();  // the battle begins, the first waves come out
     const FrameTimes t = TimeFrames(run.app, frames);
     if (!screenshot.empty() && !Screenshot::Save(screenshot, width, height)) return 1;
+    std::string compared;
+    if (!reference.empty() && !CompareWith(reference, width, height, compared)) return 1;
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("level: %s from the first scene, in battle, %d x %d\n",
                 startup->gameObject().scene() ? startup->gameObject().scene()->name().c_str() : "?", width,
                 height);
     PrintFrameFigures(t, frames, *run.render, *run.ui);
+    std::printf("%s", compared.c_str());
     return 0;
 }
 
@@ -220,7 +258,7 @@ constexpr const char* kBattleTemplates[] = {
 
 // A generated battle of `units` enemies on the last level (see the top), rendered offscreen.
 int RenderBattle(int units, bool hurt, int warmup, int frames, int width, int height, bool shadows,
-                 const std::string& screenshot) {
+                 const std::string& screenshot, const std::string& reference) {
     GameRun run("levels/Level18");
     if (!run.ok()) return 1;
     Client::GameStartup* startup = run.WaitForWorld(60);
@@ -292,6 +330,8 @@ int RenderBattle(int units, bool hurt, int warmup, int frames, int width, int he
     for (int i = 0; i < warmup; ++i) run.app.Frame();
     const FrameTimes t = TimeFrames(run.app, frames);
     if (!screenshot.empty() && !Screenshot::Save(screenshot, width, height)) return 1;
+    std::string compared;
+    if (!reference.empty() && !CompareWith(reference, width, height, compared)) return 1;
     int renderers = 0;
     for (MeshRenderer* m : FindObjectsOfType<MeshRenderer>()) renderers += m->isActiveAndEnabled() ? 1 : 0;
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -301,6 +341,7 @@ int RenderBattle(int units, bool hurt, int warmup, int frames, int width, int he
         units, hurt ? " at 70 % health" : "", service->teamBTransforms.size(), renderers, width, height,
         warmup);
     PrintFrameFigures(t, frames, *run.render, *run.ui);
+    std::printf("%s", compared.c_str());
     return 0;
 }
 
@@ -346,8 +387,8 @@ int main(int argc, char** argv) {
     Screen::SetSize(width, height);
     if (level || battle >= 0) {
         if (battle >= 0)
-            return RenderBattle(battle, hurt, warmup, frames, width, height, shadows, screenshot);
-        return RenderLevel(frames, width, height, screenshot);
+            return RenderBattle(battle, hurt, warmup, frames, width, height, shadows, screenshot, reference);
+        return RenderLevel(frames, width, height, screenshot, reference);
     }
     EngineModules::Register(std::make_unique<RenderModule>());
     EngineModules::Register(std::make_unique<UiModule>());
@@ -399,36 +440,7 @@ int main(int argc, char** argv) {
     const FrameTimes times = TimeFrames(app, frames);
     if (!screenshot.empty() && !Screenshot::Save(screenshot, width, height)) return 1;
     std::string compared;
-    if (!reference.empty()) {
-        std::string loadError;
-        const Bitmap ref = Bitmap::Load(reference, &loadError);
-        const Bitmap now = Screenshot::Capture(width, height);
-        if (ref.width() != now.width() || ref.height() != now.height()) {
-            std::fprintf(stderr, "render_figures: %s: %s\n", reference.c_str(),
-                         ref.empty() ? loadError.c_str() : "not the size of this frame");
-            return 1;
-        }
-        long differing = 0, changed = 0;
-        int largest = 0;
-        double total = 0;
-        for (int y = 0; y < now.height(); ++y)
-            for (int x = 0; x < now.width(); ++x) {
-                const Rgba8 a = now.At(x, y), b = ref.At(x, y);
-                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-                total += d;
-                differing += d > 24 ? 1 : 0;
-                changed += d > 0 ? 1 : 0;
-                largest = std::max(largest, d);
-            }
-        const double pixels = static_cast<double>(now.width()) * now.height();
-        char line[300];
-        std::snprintf(line, sizeof line,
-                      "against %s: mean channel difference %.3f / 255, pixels off by more than 24: %.2f %%, "
-                      "pixels that differ at all: %ld (largest difference %d)\n",
-                      reference.c_str(), total / pixels, 100.0 * static_cast<double>(differing) / pixels,
-                      changed, largest);
-        compared = line;
-    }
+    if (!reference.empty() && !CompareWith(reference, width, height, compared)) return 1;
     const RenderStats stats = render->stats();
 
     // Canvas rebuilds while nothing on it changes: the moving canvas particles are switched off.

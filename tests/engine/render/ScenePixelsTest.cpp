@@ -80,6 +80,43 @@ TEST_F(ScenePixels, ManyRenderersShareFewDrawCallsAndOnlyVisibleOnesAreDrawn) {
     EXPECT_LE(s.drawCalls, 4);  // sky, one batch, one shadow batch (and nothing per object)
 }
 
+// A crowd's figures: lit parts of every round kind at every detail, each in its own colour, are
+// drawn in a few draws whatever their mix (not one batch per kind and detail), each part still in
+// its own colour and lit from the sun's side.
+TEST_F(ScenePixels, SmallLitPartsOfEveryKindAndDetailShareAFewDraws) {
+    const MeshKind kinds[] = {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder,
+                              MeshKind::Cone};
+    const float sizes[] = {0.02f, 0.06f, 0.15f, 0.4f};  // Tiny to Full at 6 to 20 m
+    const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+    int n = 0;
+    for (int k = 0; k < 5; ++k)
+        for (int d = 0; d < 4; ++d)
+            for (int i = 0; i < 3; ++i, ++n) {
+                MeshRenderer* r = Box({(static_cast<float>(k) - 2) * 0.6f,
+                                       static_cast<float>(d) * 0.8f - 1.2f, 6 + static_cast<float>(i) * 7},
+                                      colours[(k + d + i) % 3]);
+                r->mesh = kinds[k];
+                r->transform().SetLocalScale(Vector3(sizes[d] * static_cast<float>(6 + i * 7) / 6));
+                Material m;
+                m.shader = ShaderKind::Lit;
+                m.color = colours[(k + d + i) % 3];
+                r->SetMaterial(m);
+            }
+    MeshRenderer* big = Box({0, 0.4f, 5}, Color(1, 0, 0, 1));  // a box to probe, lit like the parts
+    big->transform().SetLocalScale(Vector3(0.5f));
+    Material red;
+    red.color = Color(1, 0, 0, 1);
+    big->SetMaterial(red);
+    harness->Step(1);
+    const RenderStats& s = render->stats();
+    EXPECT_EQ(s.instances, n + 1);
+    EXPECT_LE(s.drawCalls, 5) << "sky, the parts, their shadows";
+    const Rgba8 c = At(Screenshot::Capture(540, 960), camera->WorldToScreenPoint({0, 0.4f, 4.75f}));
+    EXPECT_GT(c.r, 100);
+    EXPECT_LT(c.g, 40);
+    EXPECT_LT(c.b, 40);
+}
+
 // Shadow casters are drawn at the detail their size in shadow texels needs: a thin part (a few
 // centimetres, under a texel of the default 40 m shadow map) as the square Tiny mesh, a thick one
 // as the proxy, never finer.

@@ -175,9 +175,15 @@ TEST(CanvasPixels, WorldSpaceCanvasesShareOneDrawPerTexture) {
     panel("Near", {0.3f, 0, 6}, Color(0, 1, 0, 1));
     GameObject* labelled = panel("Labelled", {0, -1.5f, 8}, Color(1, 1, 1, 0));
     labelled->AddComponent<Text>()->text = "12";
+    // Out of view (behind the camera), with a texture of its own that would cost a draw.
+    auto sprite = std::make_shared<Sprite>();
+    sprite->SetBitmap(Bitmap(8, 8, {255, 0, 255, 255}));
+    panel("Behind", {0, 0, -6}, Color(1, 1, 1, 1))->GetComponent<Image>()->sprite =
+        AssetRef<Sprite>("sprites/behind.json", sprite);
 
     s.harness->Step(2);
-    EXPECT_EQ(EngineModules::Get<UiModule>()->lastDrawCalls(), 2) << "one for the bars, one for the text";
+    EXPECT_EQ(EngineModules::Get<UiModule>()->lastDrawCalls(), 2)
+        << "one for the bars, one for the text, none for the canvas out of view";
     const Bitmap shot = Screenshot::Capture(540, 960);
     auto at = [&](Vector3 world) {
         const Vector3 p = camera->WorldToScreenPoint(world);

@@ -110,6 +110,20 @@ TEST(UiMesh, SlicedImageKeepsCornersAndBatchesByTexture) {
     EXPECT_EQ(v[0].position, Vector2(0, 0));
     EXPECT_EQ(v[2].position, Vector2(20, 20));
     EXPECT_NEAR(v[2].uv.x, 20.0f / 64, 1e-6);
+
+    // A bar no taller than its two borders (a health bar): no middle row, so its ends and middle
+    // are three quads the full height, the sprite's full height over each, covering the rect once.
+    d.rect = {{0, 0}, {100, 16}};
+    d.spriteSize = {64, 32};
+    d.border = {15, 15, 15, 15};
+    UiMesh bar;
+    bar.AddImage(d, &texA);
+    ASSERT_EQ(bar.vertices().size(), 3u * 6u);
+    EXPECT_NEAR(Area(bar), 100 * 16, 1e-3);
+    for (const auto& q : bar.vertices()) {
+        EXPECT_TRUE(q.position.y == 0 || q.position.y == 16) << q.position.y;
+        EXPECT_EQ(q.uv.y, q.position.y == 0 ? 1.0f : 0.0f);
+    }
 }
 
 // A rounded bar (a sprite with a border) filled to 40 % is the bar drawn sliced into the filled
