@@ -626,59 +626,77 @@ void Crowd::Steer(float dt) {
 // ones in a direction fixed by the pair's handles. Pushing every pair, not only a few nearest,
 // keeps a crowd pressing on one spot (a gate, a corner of the mesh) from collapsing onto a few
 // points. Then every walking agent moves along the mesh to where it ended up.
+namespace {
+
+// Many small overlaps add up; no agent is pushed more than its radius in one pass.
+void CapPush(auto& g) {
+    const float len2 = g.px * g.px + g.pz * g.pz;
+    if (len2 > g.r * g.r) {
+        const float k = g.r / std::sqrt(len2);
+        g.px *= k;
+        g.pz *= k;
+    }
+}
+
+}  // namespace
+
 void Crowd::SpreadOverlaps() {
     if (!BuildGrid()) return;
     const size_t n = _grid.size();
-    for (size_t ia = 0; ia < n; ++ia) {
-        GridAgent& a = _grid[ia];
-        const int cx = a.cell % _gridW, cz = a.cell / _gridW;
-        // Each pair once: the rest of this row, then the next row.
-        for (int row = cz; row <= std::min(cz + 1, _gridH - 1); ++row) {
-            const int from = row == cz ? int(ia) + 1 : _cellStart[Cell(row, std::max(cx - 1, 0))];
-            const int end = _cellStart[Cell(row, std::min(cx + 1, _gridW - 1)) + 1];
-            for (int k = from; k < end; ++k) {
-                GridAgent& b = _grid[size_t(k)];
-                const float reach = a.r + b.r;
-                const float ex = a.x - b.x;
-                const float ez = a.z - b.z;
-                const float d2 = ex * ex + ez * ez;
-                if (d2 >= reach * reach) continue;
-                if (std::fabs(a.y - b.y) > 0.5f * (a.h + b.h)) continue;
-                float ux = 0, uz = 0;
-                const float d = std::sqrt(d2);
-                if (d > 1e-4f) {
-                    ux = ex / d;
-                    uz = ez / d;
-                } else {
-                    // The same spot: a direction of the pair's own (golden-angle steps).
-                    const auto [lo, hi] = std::minmax(a.agent, b.agent);
-                    const float angle =
-                        float((uint32_t(lo) * 2654435761u ^ uint32_t(hi)) & 0xffffu) * 2.39996323f;
-                    pmath::SinCos(angle, uz, ux);
-                    if (a.agent != lo) {
-                        ux = -ux;
-                        uz = -uz;
+    // Two passes: pushes that close up on others are parted again before anyone moves.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass > 0)
+            for (GridAgent& g : _grid) {
+                CapPush(g);
+                g.x += g.px;
+                g.z += g.pz;
+                g.px = g.pz = 0;
+            }
+        for (size_t ia = 0; ia < n; ++ia) {
+            GridAgent& a = _grid[ia];
+            const int cx = a.cell % _gridW, cz = a.cell / _gridW;
+            // Each pair once: the rest of this row, then the next row.
+            for (int row = cz; row <= std::min(cz + 1, _gridH - 1); ++row) {
+                const int from = row == cz ? int(ia) + 1 : _cellStart[Cell(row, std::max(cx - 1, 0))];
+                const int end = _cellStart[Cell(row, std::min(cx + 1, _gridW - 1)) + 1];
+                for (int k = from; k < end; ++k) {
+                    GridAgent& b = _grid[size_t(k)];
+                    const float reach = a.r + b.r;
+                    const float ex = a.x - b.x;
+                    const float ez = a.z - b.z;
+                    const float d2 = ex * ex + ez * ez;
+                    if (d2 >= reach * reach) continue;
+                    if (std::fabs(a.y - b.y) > 0.5f * (a.h + b.h)) continue;
+                    float ux = 0, uz = 0;
+                    const float d = std::sqrt(d2);
+                    if (d > 1e-4f) {
+                        ux = ex / d;
+                        uz = ez / d;
+                    } else {
+                        // The same spot: a direction of the pair's own (golden-angle steps).
+                        const auto [lo, hi] = std::minmax(a.agent, b.agent);
+                        const float angle =
+                            float((uint32_t(lo) * 2654435761u ^ uint32_t(hi)) & 0xffffu) * 2.39996323f;
+                        pmath::SinCos(angle, uz, ux);
+                        if (a.agent != lo) {
+                            ux = -ux;
+                            uz = -uz;
+                        }
                     }
+                    const float half = 0.5f * (reach - d);
+                    a.px += ux * half;
+                    a.pz += uz * half;
+                    b.px -= ux * half;
+                    b.pz -= uz * half;
                 }
-                const float half = 0.5f * (reach - d);
-                a.px += ux * half;
-                a.pz += uz * half;
-                b.px -= ux * half;
-                b.pz -= uz * half;
             }
         }
     }
 
     dtNavMeshQuery* query = _mesh.detourQuery();
-    for (const GridAgent& g : _grid) {
-        float px = g.px, pz = g.pz;
-        const float len2 = px * px + pz * pz;
-        // Many small overlaps add up; no agent moves more than its radius in one step.
-        if (len2 > g.r * g.r) {
-            const float k = g.r / std::sqrt(len2);
-            px *= k;
-            pz *= k;
-        }
+    for (GridAgent& g : _grid) {
+        CapPush(g);
+        const float px = g.px, pz = g.pz;
         dtCrowdAgent* a = _crowd->getEditableAgent(g.agent);
         const float to[3] = {g.x + px, g.y, g.z + pz};
         a->corridor.movePosition(to, query, _crowd->getFilter(a->params.queryFilterType));
