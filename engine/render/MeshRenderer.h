@@ -6,6 +6,7 @@
 // placeholder material.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/render/Material.h"
@@ -15,6 +16,9 @@
 
 namespace engine {
 
+class FigureDetail;
+class Transform;
+
 class MeshRenderer : public Behaviour {
 public:
     MeshKind mesh = MeshKind::Box;
@@ -23,6 +27,12 @@ public:
     // Drawn into the shadow map only: a simple shape standing in for the shadow of finer parts
     // (a figure's limbs and gear) that have castShadows off. The material is not used.
     bool shadowOnly = false;
+    // Of a shadowOnly box: the part whose material it is drawn in, in the main pass, while its figure
+    // is drawn as a stand-in (FigureDetail).
+    Ref<MeshRenderer> colourOf;
+    // A part drawn as itself (at its coarsest) while its figure is drawn as a stand-in: a shape the
+    // boxes would lose, such as a helmet.
+    bool inStandIn = false;
 
     template <class V>
     void Reflect(V& v) {
@@ -30,6 +40,8 @@ public:
         v("sharedMaterial", sharedMaterial);
         v("castShadows", castShadows);
         v("shadowOnly", shadowOnly);
+        v("colourOf", colourOf);
+        v("inStandIn", inStandIn);
     }
 
     // This renderer's own material, copied from the shared one on first use.
@@ -41,7 +53,12 @@ public:
     bool hasInstanceMaterial() const { return _instance != nullptr; }
 
 private:
+    friend class FigureDetail;
     std::shared_ptr<Material> _instance;
+    // FigureDetail::Of's cache: the figure, its root's transform, the epoch it was found in.
+    FigureDetail* _figure = nullptr;
+    const Transform* _figureRoot = nullptr;
+    uint64_t _figureEpoch = UINT64_MAX;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FigureDetail.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -19,6 +20,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -52,6 +54,21 @@ void ReadColor(const nlohmann::json& j, const char* key, Color& out, const std::
     out = {v[0], v[1], v[2], v[3]};
 }
 
+// assets/render/figure_detail.json into FigureDetailSettings::Current(); a missing file leaves
+// every figure at full detail, a bad one says what was wrong and does the same.
+void LoadFigureDetail() {
+    FigureDetailSettings& settings = FigureDetailSettings::Current();
+    settings = {};
+    constexpr const char* kFile = "render/figure_detail.json";
+    if (!Assets::Exists(kFile)) return;
+    std::string error;
+    try {
+        if (!settings.Load(Assets::ReadJson(kFile), kFile, &error)) Log::Error("RenderModule: " + error);
+    } catch (const AssetError& e) {
+        Log::Error(std::string("RenderModule: ") + e.what());
+    }
+}
+
 }  // namespace
 
 RenderModule::RenderModule() = default;
@@ -79,6 +96,7 @@ bool RenderModule::EnsureGraphics(std::string* error) {
 }
 
 void RenderModule::Startup() {
+    LoadFigureDetail();
     const bool wantGraphics = Window::Current() != nullptr || !RenderOptions::Get().screenshot.empty() ||
                               RenderOptions::Get().forceGraphics;
     if (!wantGraphics) return;
@@ -98,6 +116,8 @@ void RenderModule::Shutdown() {
     _particles.clear();
     _lines.clear();
     _trails.clear();
+    _figures.clear();
+    ++_figureEpoch;
 }
 
 void RenderModule::OnSceneLoaded(Scene& scene) {
@@ -143,6 +163,10 @@ void RenderModule::OnComponentAdded(Component& c) {
     Track(_particles, c);
     Track(_lines, c);
     Track(_trails, c);
+    if (dynamic_cast<FigureDetail*>(&c)) {
+        Track(_figures, c);
+        ++_figureEpoch;
+    }
 }
 
 void RenderModule::OnComponentRemoved(Component& c) {
@@ -150,6 +174,10 @@ void RenderModule::OnComponentRemoved(Component& c) {
     Untrack(_particles, c);
     Untrack(_lines, c);
     Untrack(_trails, c);
+    if (dynamic_cast<FigureDetail*>(&c)) {
+        Untrack(_figures, c);
+        ++_figureEpoch;
+    }
 }
 
 void RenderModule::DrawScene() {
@@ -157,13 +185,41 @@ void RenderModule::DrawScene() {
     Window* w = Window::Current();
     Screen::SetSize(w->drawableWidth(), w->drawableHeight());
     r.BeginFrame();
+    Camera* cam = Camera::main();
+    CameraView view;
+    if (cam) {
+        view = cam->View();
+    } else {
+        view.width = static_cast<float>(Screen::width());
+        view.height = static_cast<float>(Screen::height());
+    }
+    // Each figure's level of detail for this frame, then its parts drawn by it.
+    const FigureDetailSettings& figureSettings = FigureDetailSettings::Current();
+    const float pixelsPerMetre = view.height * 0.5f / std::tan(view.fieldOfView * math::kDeg2Rad * 0.5f);
+    for (FigureDetail* f : _figures)
+        f->level = cam && f->isActiveAndEnabled() && !figureSettings.levels.empty()
+                       ? figureSettings.LevelFor(f->PixelsTall(view, pixelsPerMetre))
+                       : nullptr;
+    const bool anyFigure = !_figures.empty();
     for (MeshRenderer* m : _meshes) {
         if (!m->isActiveAndEnabled()) continue;
+        const FigureDetail* figure = anyFigure ? FigureDetail::Of(*m, _figureEpoch) : nullptr;
+        const FigureLevel* level = figure ? figure->level : nullptr;
         if (m->shadowOnly) {
-            if (m->castShadows) r.DrawShadowCaster(m->mesh, m->transform().localToWorldMatrix());
+            const Matrix4 model = m->transform().localToWorldMatrix();
+            if (m->castShadows) r.DrawShadowCaster(m->mesh, model);
+            if (level && level->standIn)
+                if (const MeshRenderer* part = m->colourOf.get())
+                    r.DrawMesh(m->mesh, part->effectiveMaterial(), model, false);
             continue;
         }
-        r.DrawMesh(m->mesh, m->effectiveMaterial(), m->transform().localToWorldMatrix(), m->castShadows);
+        PartDetail coarser = level ? PartDetail{level->detailBias, level->skipBelowPixels} : PartDetail{};
+        if (level && level->standIn) {
+            if (!m->inStandIn) continue;
+            coarser = {};
+        }
+        r.DrawMesh(m->mesh, m->effectiveMaterial(), m->transform().localToWorldMatrix(), m->castShadows,
+                   coarser);
     }
     for (ParticleSystem* p : _particles) {
         if (p->drawnByCanvas || !p->gameObject().activeInHierarchy()) continue;
@@ -219,16 +275,8 @@ void RenderModule::DrawScene() {
         ls.ambientSky = light->ambientSky;
         ls.ambientGround = light->ambientGround;
     }
-    Camera* cam = Camera::main();
-    CameraView view;
     EnvironmentSetup env = _env;
-    if (cam) {
-        view = cam->View();
-        if (!env.sky) env.clearColor = cam->backgroundColor;
-    } else {
-        view.width = static_cast<float>(Screen::width());
-        view.height = static_cast<float>(Screen::height());
-    }
+    if (cam && !env.sky) env.clearColor = cam->backgroundColor;
     if (!cam) {
         // Nothing to look through: clear to the background so the canvas has a defined backdrop.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -17,6 +17,7 @@
 //   pass, or this module does in its own EndGUI when no UI module is registered.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 namespace engine {
 
 class Camera;
+class FigureDetail;
 class Light;
 class LineRenderer;
 class MeshRenderer;
@@ -73,6 +75,8 @@ private:
     bool _captureDelegated = false;
     int _f12Count = 0;
     std::vector<MeshRenderer*> _meshes;
+    std::vector<FigureDetail*> _figures;
+    uint64_t _figureEpoch = 0;  // changes when a figure comes or goes (FigureDetail::Of)
     std::vector<ParticleSystem*> _particles;
     std::vector<LineRenderer*> _lines;
     std::vector<TrailRenderer*> _trails;

@@ -163,17 +163,18 @@ void Renderer3D::BeginFrame() {
     _ribbons.clear();
 }
 
-void Renderer3D::DrawMesh(MeshKind mesh, const Material& material, const Matrix4& model, bool castShadows) {
+void Renderer3D::DrawMesh(MeshKind mesh, const Material& material, const Matrix4& model, bool castShadows,
+                          PartDetail detail) {
     if (mesh == MeshKind::Count) return;
     Texture* tex = material.texture.empty() ? nullptr : _textures.Get(material.texture, true);
     _items.push_back(
-        {mesh, &material, tex, model, castShadows && material.castShadows, true, MeshDetail::Full});
+        {mesh, &material, tex, model, castShadows && material.castShadows, true, MeshDetail::Full, detail});
 }
 
 void Renderer3D::DrawShadowCaster(MeshKind mesh, const Matrix4& model) {
     if (mesh == MeshKind::Count) return;
     static const Material kCaster;
-    _items.push_back({mesh, &kCaster, nullptr, model, true, false, MeshDetail::Full});
+    _items.push_back({mesh, &kCaster, nullptr, model, true, false, MeshDetail::Full, {}});
 }
 
 void Renderer3D::DrawParticle(const Vector3& position, float size, const Color& color) {
@@ -351,8 +352,14 @@ void Renderer3D::CullAndPickDetail(const CameraView& view, const Matrix4& lightV
         if (!it.onScreen || !camera.IntersectsSphere(centre, radius)) continue;
         it.detail = MeshDetail::Full;
         const float depth = glm::dot(centre - view.position, forward);
-        if (round && depth > view.nearClip)
-            it.detail = DetailForScreenRadius(roundRadius * pixelsPerMetre / depth);
+        if (depth > view.nearClip) {
+            if (2.0f * radius * pixelsPerMetre / depth < it.coarser.skipBelowPixels) continue;
+            if (round) {
+                const int picked =
+                    static_cast<int>(DetailForScreenRadius(roundRadius * pixelsPerMetre / depth));
+                it.detail = static_cast<MeshDetail>(std::min(picked + it.coarser.bias, kDetails - 1));
+            }
+        }
         (Streams(it) ? _mainStream.items : _batch).push_back(it);
     }
 }

@@ -15,7 +15,8 @@
 // - Level of detail: the main pass picks the coarsest mesh whose outline stays within a pixel at
 //   the part's size on screen (DetailForScreenRadius), the shadow pass the same by the part's size
 //   in shadow texels but never finer than the proxy (a few segments; facets do not show in a
-//   filtered shadow). A software rasteriser pays mostly per vertex and per triangle.
+//   filtered shadow). A software rasteriser pays mostly per vertex and per triangle. A part of a
+//   figure small on screen may ask for coarser still, or to be left out when tiny (PartDetail).
 // - Small opaque untextured lit parts (the figures of a crowd: thousands of parts of a few dozen
 //   vertices) skip instancing: their vertices go into world space on the CPU, into one stream drawn
 //   in a few large draws, the shadow casters likewise. A software rasteriser pays a fixed cost per
@@ -70,6 +71,12 @@ struct RibbonPoint {
     Color color = Color::White();
 };
 
+// How much coarser than its own size picks a part is drawn (the part's figure is small on screen).
+struct PartDetail {
+    int bias = 0;               // round parts this many detail levels coarser, at most the coarsest
+    float skipBelowPixels = 0;  // left out of the main pass when its bounding sphere is smaller across
+};
+
 struct RenderStats {
     int drawCalls = 0;
     int instances = 0;  // surface instances drawn in the main pass
@@ -92,7 +99,8 @@ public:
 
     void BeginFrame();
     // `material` must stay alive until Render().
-    void DrawMesh(MeshKind mesh, const Material& material, const Matrix4& model, bool castShadows = true);
+    void DrawMesh(MeshKind mesh, const Material& material, const Matrix4& model, bool castShadows = true,
+                  PartDetail detail = {});
     // Only into the shadow map: a cheap stand-in casting the shadow of finer parts that do not cast.
     void DrawShadowCaster(MeshKind mesh, const Matrix4& model);
     // A camera-facing soft disc, `size` metres across.
@@ -115,6 +123,7 @@ private:
         bool castShadows;
         bool onScreen;      // false: shadow map only
         MeshDetail detail;  // main-pass mesh, from the size on screen; the shadow pass's in _casters
+        PartDetail coarser;
     };
     struct Bounds {  // a mesh's bounding sphere in its own space
         Vector3 centre{0, 0, 0};

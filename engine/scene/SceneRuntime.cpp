@@ -243,6 +243,7 @@ GameObject* SceneRuntime::NewObject(std::string name, Scene& scene, Transform* p
         go->_scene = parent->gameObject()._scene;
         go->_transform->_parent = parent;
         parent->_children.push_back(go->_transform);
+        parent->_childrenStale = false;
         go->_activeInHierarchy = parent->gameObject()._activeInHierarchy;
     } else {
         scene._roots.push_back(go);

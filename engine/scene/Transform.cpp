@@ -71,7 +71,11 @@ void Transform::MarkDirty() {
     if (_dirty && hasChanged) return;
     _dirty = true;
     hasChanged = true;
+    // Every child stale and flagged since this transform's last pass over them (none brought up
+    // to date since, none added): their subtrees are too, and would each stop at once.
+    if (_childrenStale) return;
     for (Transform* child : _children) child->MarkDirty();
+    _childrenStale = true;
 }
 
 void Transform::UpdateWorld() const {
@@ -79,6 +83,7 @@ void Transform::UpdateWorld() const {
     Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                     glm::scale(Matrix4(1.0f), _localScale);
     if (_parent != nullptr) {
+        _parent->_childrenStale = false;  // this child is about to be up to date
         _world = _parent->localToWorldMatrix() * local;
         _worldRotation = glm::normalize(_parent->rotation() * _localRotation);
     } else {
@@ -272,9 +277,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         roots.erase(std::remove(roots.begin(), roots.end(), &gameObject()), roots.end());
     }
     _parent = parent;
-    if (parent != nullptr)
+    if (parent != nullptr) {
         parent->_children.push_back(this);
-    else if (to != nullptr)
+        parent->_childrenStale = false;
+    } else if (to != nullptr)
         SceneRuntime::RootList(*to).push_back(&gameObject());
     if (to != from && to != nullptr) SceneRuntime::SetSceneOfTree(gameObject(), *to);
 

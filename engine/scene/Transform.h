@@ -114,6 +114,9 @@ private:
 
     // Next to hasChanged and the local values: a write to a transform touches one cache line.
     mutable bool _dirty = true;
+    // Set by a pass of MarkDirty over the children, cleared when a child is brought up to date or
+    // added: while set, every descendant is stale and flagged and a move need not visit them.
+    mutable bool _childrenStale = false;
     uint64_t _moveStamp = 0;
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};

@@ -142,39 +142,76 @@ GEAR = {
 
 
 # Shadows: a figure's ~25 parts cast through a few boxes that follow its main bones (bone name ->
-# (position, scale) in that bone's space); the parts themselves cast none. From the game camera a
-# shadow is a few pixels across, where trunk, head and legs read as a figure and the rest costs
-# vertices in the shadow pass.
+# (position, scale, parts) in that bone's space); the parts themselves cast none. From the game
+# camera a shadow is a few pixels across, where trunk, head and legs read as a figure and the rest
+# costs vertices in the shadow pass. The same boxes are the figure's stand-in while it is only a
+# few dozen pixels tall on screen (FigureDetail, assets/render/figure_detail.json): each is then
+# drawn in the material of the first of its `parts` found under its bone. The head and what is worn
+# over it stand in as themselves (STAND_IN_PARTS, at their coarsest), so a helmet or a hood still
+# reads as one from afar.
+STAND_IN_PARTS = ("HeadMesh", "Helmet", "Hood", "HatBrim", "HatCrown")
 FIGURE_SHADOW = {
-    "Spine": [((0, 0.12, 0), (0.44, 0.62, 0.2))],      # pelvis to shoulders, arms hanging at the sides
-    "Head": [((0, 0.1, 0.01), (0.22, 0.32, 0.22))],
-    "UpperLeg.L": [((0, -0.45, 0.02), (0.13, 0.92, 0.14))],  # thigh, shin and foot
-    "UpperLeg.R": [((0, -0.45, 0.02), (0.13, 0.92, 0.14))],
+    "Spine": [((0, 0.12, 0), (0.44, 0.62, 0.2), None)],  # pelvis to shoulders, arms at the sides
+    "Head": [((0, 0.1, 0.01), (0.22, 0.32, 0.22), None)],  # the head and its gear stand in as themselves
+    "UpperLeg.L": [((0, -0.45, 0.02), (0.13, 0.92, 0.14), ("UpperLegMesh",))],  # thigh, shin and foot
+    "UpperLeg.R": [((0, -0.45, 0.02), (0.13, 0.92, 0.14), ("UpperLegMesh",))],
 }
 # Gear long enough to show in a shadow, per kind: the spear (shaft and tip along the hand's +Z).
 GEAR_SHADOW = {
-    "Spearman": {"Hand.R": [((0, -0.06, 0.52), (0.05, 0.05, 2.55))]},
+    "Spearman": {"Hand.R": [((0, -0.06, 0.52), (0.05, 0.05, 2.55), ("SpearShaft",))]},
 }
 MOUNT_SHADOW = {
-    "Body": [((0, 0, 0), (0.42, 0.46, 1.2))],
-    "Neck": [((0, 0.3, 0), (0.18, 0.6, 0.24))],
-    "Head": [((0, 0.2, 0.03), (0.2, 0.5, 0.24))],
-    "LegFront.L": [((0, -0.45, 0), (0.13, 0.93, 0.13))],
-    "LegFront.R": [((0, -0.45, 0), (0.13, 0.93, 0.13))],
-    "LegBack.L": [((0, -0.45, 0), (0.13, 0.93, 0.13))],
-    "LegBack.R": [((0, -0.45, 0), (0.13, 0.93, 0.13))],
+    "Body": [((0, 0, 0), (0.42, 0.46, 1.2), ("BodyMesh",))],
+    "Neck": [((0, 0.3, 0), (0.18, 0.6, 0.24), ("NeckMesh",))],
+    "Head": [((0, 0.2, 0.03), (0.2, 0.5, 0.24), ("HeadMesh",))],
+    "LegFront.L": [((0, -0.45, 0), (0.13, 0.93, 0.13), ("UpperMesh",))],
+    "LegFront.R": [((0, -0.45, 0), (0.13, 0.93, 0.13), ("UpperMesh",))],
+    "LegBack.L": [((0, -0.45, 0), (0.13, 0.93, 0.13), ("UpperMesh",))],
+    "LegBack.R": [((0, -0.45, 0), (0.13, 0.93, 0.13), ("UpperMesh",))],
 }
+# Boxes of the stand-in only (no shadow): the trunk without the arms, and the arms, which swing.
+FIGURE_STAND_IN = {
+    "Spine": [((0, 0.12, 0), (0.34, 0.62, 0.2), ("TorsoMesh",))],
+    "UpperArm.L": [((0, -0.14, 0), (0.09, 0.3, 0.09), ("UpperArmMesh",))],
+    "UpperArm.R": [((0, -0.14, 0), (0.09, 0.3, 0.09), ("UpperArmMesh",))],
+    "LowerArm.L": [((0, -0.14, 0), (0.08, 0.3, 0.08), ("LowerArmMesh",))],
+    "LowerArm.R": [((0, -0.14, 0), (0.08, 0.3, 0.08), ("LowerArmMesh",))],
+}
+# Height of a standing figure from its root (the mannequin at FIGURE_SCALE), for its detail on screen.
+FIGURE_HEIGHT = 2.1
 
 
-def add_shadow_standins(skeleton, table):
+def add_shadow_standins(skeleton, table, casts=True):
     for bone_name, boxes in table.items():
         node = find(skeleton, bone_name)
         if node is None:
             sys.exit("skeleton has no bone named %s" % bone_name)
-        for i, (pos, scale) in enumerate(boxes):
+        for i, (pos, scale, parts) in enumerate(boxes):
+            box = {"type": "MeshRenderer", "mesh": "box", "shadowOnly": True}
+            if not casts:
+                box["castShadows"] = False
+            if parts:
+                look = next((found for found in (find(node, p) for p in parts) if found), None)
+                if look is None:
+                    sys.exit("bone %s has none of the parts %s" % (bone_name, ", ".join(parts)))
+                look.setdefault("id", "%s_look%d" % (skeleton.get("id", ""), id_count(skeleton)))
+                box["colourOf"] = look["id"]
             node.setdefault("children", []).append(
-                {"name": "Shadow%d" % i, "transform": {"position": list(pos), "scale": list(scale)},
-                 "components": [{"type": "MeshRenderer", "mesh": "box", "shadowOnly": True}]})
+                {"name": ("Shadow%d" if casts else "StandIn%d") % i,
+                 "transform": {"position": list(pos), "scale": list(scale)},
+                 "components": [box]})
+
+
+def mark_stand_in_parts(node):
+    for c in node.get("components", []):
+        if c["type"] == "MeshRenderer" and node.get("name") in STAND_IN_PARTS:
+            c["inStandIn"] = True
+    for child in node.get("children", []):
+        mark_stand_in_parts(child)
+
+
+def id_count(node):
+    return ("id" in node) + sum(id_count(c) for c in node.get("children", []))
 
 
 def parts_cast_no_shadow(node):
@@ -230,6 +267,7 @@ def horseman(mannequin, mount):
                      {"dieType": "Horseman1", "animalAnimator": "mount"}, None)
     body = unit["children"][0]
     wear(body, GEAR["MeleeSoldier"])
+    mark_stand_in_parts(body)
     # Hips of the scaled rider on the saddle of the scaled mount.
     body["transform"]["position"] = [0, SADDLE_TOP * MOUNT_SCALE + 0.05 - 0.96 * FIGURE_SCALE, -0.05]
     steed = copy.deepcopy(mount)
@@ -246,6 +284,8 @@ def horseman(mannequin, mount):
             c.update({"speed": 3.2, "radius": 0.6, "height": 2.6})
         elif c["type"] == "CapsuleCollider":
             c.update({"radius": 0.55, "height": 2.6, "center": [0, 1.3, 0]})
+        elif c["type"] == "FigureDetail":
+            c["height"] = 3.1
     return unit
 
 
@@ -320,7 +360,9 @@ def character(mannequin, name, controller, attack, reach, health, damage, extra,
     tag(body, "Hand.R", "handR")
     team = team_parts(body, MAT + "MannequinEnemy.json")
     dress(body, name)
+    mark_stand_in_parts(body)
     add_shadow_standins(body, FIGURE_SHADOW)
+    add_shadow_standins(body, FIGURE_STAND_IN, casts=False)
     add_shadow_standins(body, GEAR_SHADOW.get(name, {}))
     dead = MAT + "MannequinDead.json"
     view = {"type": "CharacterView", "animator": "body", "navAgent": "root", "bodyMeshRenderer": "torso",
@@ -348,6 +390,7 @@ def character(mannequin, name, controller, attack, reach, health, damage, extra,
         "name": name, "id": "root", "layer": CHARACTER_LAYER,
         "components": [
             view,
+            {"type": "FigureDetail", "height": FIGURE_HEIGHT},
             {"type": "NavMeshAgent", "speed": 2.5, "radius": 0.35, "height": 1.8, "stoppingDistance": 0},
             {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "direction": 1},
         ],

@@ -2,6 +2,7 @@
 
 #include "engine/app/TestHarness.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FigureDetail.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
@@ -167,6 +168,58 @@ TEST_F(ScenePixels, ShadowOnlyRenderersCastWithoutBeingDrawn) {
         const Rgba8 centre = At(Screenshot::Capture(540, 960), camera->WorldToScreenPoint({0, 0, 6}));
         EXPECT_EQ(centre.r > 180 && centre.g < 60, c.seen);
     }
+}
+
+// A figure's parts follow its height on screen: in full when tall, round parts a level coarser and
+// tiny parts left out at a detail level, and at a stand-in level only its stand-in box (in the
+// material of the part it names) and the parts kept for it. The camera sees 831 px a metre at 1 m.
+TEST_F(ScenePixels, AFigureIsDrawnAtTheLevelOfItsHeightOnScreen) {
+    FigureDetailSettings& settings = FigureDetailSettings::Current();
+    const FigureDetailSettings saved = settings;
+    settings.levels = {{200, 1, 10, false}, {60, 0, 0, true}};
+    GameObject* root = GameObject::Create("figure");
+    root->AddComponent<FigureDetail>()->height = 2;
+    auto part = [&](MeshKind mesh, Vector3 at, float size, Color color) {
+        MeshRenderer* r = Box(at, color);
+        r->mesh = mesh;
+        r->transform().SetLocalScale(Vector3(size));
+        r->transform().SetParent(&root->transform(), false);
+        return r;
+    };
+    MeshRenderer* body = part(MeshKind::Sphere, {0, 1, 0}, 0.6f, Color(1, 0, 0, 1));
+    part(MeshKind::Box, {0.5f, 1.6f, 0}, 0.05f, Color(0, 1, 0, 1));
+    MeshRenderer* head = part(MeshKind::Sphere, {0, 1.8f, 0}, 0.3f, Color(1, 1, 1, 1));
+    head->inStandIn = true;
+    MeshRenderer* standIn = part(MeshKind::Box, {0, 1, 0}, 0.5f, Color(0, 0, 1, 1));
+    standIn->shadowOnly = true;
+    standIn->colourOf = body;
+    auto triangles = [](MeshKind k, MeshDetail d) {
+        return static_cast<long long>(MakePrimitive(k, d).indices.size() / 3);
+    };
+    struct Case {
+        float depth;  // 2 m tall: 332, 111 and 42 px
+        int instances;
+        long long triangles;
+    };
+    const Case cases[] = {
+        {5, 3,
+         triangles(MeshKind::Sphere, MeshDetail::Full) * 2 + triangles(MeshKind::Box, MeshDetail::Full)},
+        {15, 2,
+         triangles(MeshKind::Sphere, MeshDetail::Coarse) + triangles(MeshKind::Sphere, MeshDetail::Proxy)},
+        {40, 2, triangles(MeshKind::Box, MeshDetail::Full) + triangles(MeshKind::Sphere, MeshDetail::Proxy)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.depth << " m");
+        root->transform().SetPosition({0, -1, c.depth});
+        harness->Step(1);
+        EXPECT_EQ(render->stats().instances, c.instances);
+        EXPECT_EQ(render->stats().triangles, c.triangles);
+        // The middle of the figure is red: the body, or the stand-in box in the body's material.
+        const Rgba8 middle = At(Screenshot::Capture(540, 960), camera->WorldToScreenPoint({0, 0, c.depth}));
+        EXPECT_TRUE(middle.r > 150 && middle.g < 80 && middle.b < 80)
+            << int(middle.r) << " " << int(middle.g) << " " << int(middle.b);
+    }
+    settings = saved;
 }
 
 }  // namespace

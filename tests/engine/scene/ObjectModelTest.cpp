@@ -1,6 +1,9 @@
 // Transforms, hierarchy, component lookup and weak references.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/app/TestHarness.h"
 #include "tests/engine/scene/TestComponents.h"
 
@@ -40,6 +43,50 @@ TEST(Transform, WorldValuesFollowTheParentChain) {
     // Setting a world value on the child goes through the parent's inverse.
     b->transform().SetPosition({0, 5, 4});
     ExpectNear(b->transform().localPosition(), {-2, 0, 0});
+}
+
+// Moves skip subtrees already stale, so the cache must stay right through any mix of moves,
+// reads at any depth and re-parenting: every world position matches the chain of local values.
+TEST(Transform, CachedWorldValuesSurviveMovesReadsAndReparenting) {
+    TestHarness h;
+    constexpr int kNodes = 8;
+    std::vector<Transform*> nodes;
+    for (int i = 0; i < kNodes; ++i) {
+        nodes.push_back(&GameObject::Create(std::string(1, char('a' + i)))->transform());
+        if (i > 0) nodes.back()->SetParent(nodes[size_t(i - 1) / 2], false);  // a small binary tree
+    }
+    auto expected = [](const Transform& t) {
+        Vector3 p = t.localPosition();
+        for (const Transform* up = t.parent(); up != nullptr; up = up->parent())
+            p = up->localPosition() + up->localRotation() * (up->localScale() * p);
+        return p;
+    };
+    uint32_t seed = 7;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 500; ++round) {
+        Transform& t = *nodes[next(kNodes)];
+        switch (next(4)) {
+            case 0:
+                t.SetLocalPosition({float(next(9)) - 4, float(next(5)), float(next(7)) - 3});
+                break;
+            case 1:
+                t.SetLocalRotation(math::Euler({float(next(360)), float(next(360)), 0}));
+                break;
+            case 2: {
+                Transform* parent = nodes[next(kNodes)];
+                if (!parent->IsChildOf(t)) t.SetParent(parent, next(2) == 0);
+                break;
+            }
+            default:  // a read brings this transform and its ancestors up to date
+                ExpectNear(t.position(), expected(t));
+                break;
+        }
+        if (round % 50 == 49)
+            for (const Transform* n : nodes) ExpectNear(n->position(), expected(*n));
+    }
 }
 
 TEST(Transform, SetParentKeepsWorldOrLocalValues) {

@@ -1,0 +1,83 @@
+// FigureDetail: on the root of a figure built from many parts (a character), draws the whole
+// figure coarser as it gets small on screen, every part alike, by its height in pixels.
+//
+// The levels are data, assets/render/figure_detail.json (a missing file: full detail always):
+//   {"levels": [{"belowPixels": 48, "detailBias": 2, "skipBelowPixels": 2},
+//               {"belowPixels": 24, "standIn": true}]}
+// A figure shorter than some levels' belowPixels draws at the one of them with the smallest
+// belowPixels; taller than every level, at full detail. At a level its round parts are drawn
+// `detailBias` levels coarser than their own size on screen picks (MeshDetail, at most the
+// coarsest), and parts whose bounding sphere is under `skipBelowPixels` across are left out. At a
+// `standIn` level no part is drawn: the figure's shadow boxes (MeshRenderer::shadowOnly) that name a
+// part in `colourOf` draw in the main pass too, in that part's material, a few boxes on the main
+// bones in place of a few dozen parts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/CameraMath.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/FieldRule.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+struct FigureLevel {
+    float belowPixels = 0;      // drawn at this level when shorter than this on screen
+    int detailBias = 0;         // round parts this many levels coarser
+    float skipBelowPixels = 0;  // parts smaller than this across are left out
+    bool standIn = false;       // the stand-in boxes in place of the parts
+
+    template <class V>
+    void Reflect(V& v) {
+        v("belowPixels", belowPixels, Range(0, 100000));
+        v("detailBias", detailBias, Range(0, 3));
+        v("skipBelowPixels", skipBelowPixels, Range(0, 1000));
+        v("standIn", standIn);
+    }
+};
+
+struct FigureDetailSettings {
+    std::vector<FigureLevel> levels;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("levels", levels);
+    }
+
+    // The level a figure `pixels` tall is drawn at; null for full detail.
+    const FigureLevel* LevelFor(float pixels) const;
+    // From the JSON of the settings file; false with "<asset>: <pointer>: <what>" in `error`, and
+    // *this unchanged, when a field is wrong or two levels share a belowPixels.
+    bool Load(const nlohmann::json& j, std::string_view assetName, std::string* error);
+
+    // The settings drawing uses; loaded from assets/render/figure_detail.json by the render module.
+    static FigureDetailSettings& Current();
+};
+
+class FigureDetail : public Behaviour {
+public:
+    float height = 1.8f;  // metres from the root up, at the root's scale
+
+    template <class V>
+    void Reflect(V& v) {
+        v("height", height, Range(0.01, 1000));
+    }
+
+    // The figure's height on screen: `pixelsPerMetre` at unit depth (CameraView's vertical), 0 when
+    // its middle is not in front of the camera.
+    float PixelsTall(const CameraView& view, float pixelsPerMetre) const;
+
+    // The figure `m` belongs to (the nearest FigureDetail above it), or null. Cached in the renderer;
+    // `epoch` changes whenever a FigureDetail comes or goes, which drops every cache.
+    static FigureDetail* Of(MeshRenderer& m, uint64_t epoch);
+
+    const FigureLevel* level = nullptr;  // this frame's, set by the render module
+};
+
+}  // namespace engine
