@@ -88,6 +88,7 @@ public:
     // This frame's, set by the render module.
     float pixelsTall = -1;
     bool drewParts = false;  // an active part of it was drawn since the last frame's levels
+    bool counted = false;    // in view and drawn: one of the figures levels' minFigures count
     const FigureLevel* level = nullptr;
 };
 

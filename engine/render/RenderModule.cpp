@@ -203,10 +203,15 @@ void RenderModule::DrawScene() {
                             ? f->PixelsTall(view, viewProj, pixelsPerMetre)
                             : -1;
         // A figure counts once it drew a part (a pooled one waits with its parts inactive).
-        inView += f->pixelsTall >= 0 && f->drewParts;
+        f->counted = f->pixelsTall >= 0 && f->drewParts;
+        inView += f->counted;
         f->drewParts = false;
     }
-    for (FigureDetail* f : _figures) f->level = figureSettings.LevelFor(f->pixelsTall, inView, f->hasStandIn);
+    _figuresAtLevel.assign(figureSettings.levels.size() + 1, 0);
+    for (FigureDetail* f : _figures) {
+        f->level = figureSettings.LevelFor(f->pixelsTall, inView, f->hasStandIn);
+        if (f->counted) ++_figuresAtLevel[f->level ? f->level - figureSettings.levels.data() + 1 : 0];
+    }
     const bool anyFigure = !_figures.empty();
     for (MeshRenderer* m : _meshes) {
         if (!m->isActiveAndEnabled()) continue;
