@@ -1,6 +1,7 @@
 #include "engine/render/FigureDetail.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Assets.h"
@@ -11,10 +12,13 @@ namespace engine {
 
 GS_REGISTER_COMPONENT(FigureDetail);
 
-const FigureLevel* FigureDetailSettings::LevelFor(float pixels) const {
+const FigureLevel* FigureDetailSettings::LevelFor(float pixels, int figures, bool hasStandIn) const {
+    if (pixels < 0) return nullptr;
     const FigureLevel* best = nullptr;
     for (const FigureLevel& l : levels)
-        if (pixels < l.belowPixels && (!best || l.belowPixels < best->belowPixels)) best = &l;
+        if (pixels < l.belowPixels && figures >= l.minFigures && (hasStandIn || !l.standIn) &&
+            (!best || l.belowPixels < best->belowPixels))
+            best = &l;
     return best;
 }
 
@@ -43,13 +47,17 @@ FigureDetailSettings& FigureDetailSettings::Current() {
     return settings;
 }
 
-float FigureDetail::PixelsTall(const CameraView& view, float pixelsPerMetre) const {
+float FigureDetail::PixelsTall(const CameraView& view, const Matrix4& viewProj, float pixelsPerMetre) const {
     const Matrix4 m = transform().localToWorldMatrix();
     const Vector3 up = Vector3(m[1]) * height;
-    const Vector3 middle = Vector3(m[3]) + up * 0.5f;
-    const float depth = glm::dot(middle - view.position, view.forward());
-    if (depth <= view.nearClip) return 0;
-    return glm::length(up) * pixelsPerMetre / depth;
+    const Vector4 clip = viewProj * Vector4(Vector3(m[3]) + up * 0.5f, 1.0f);
+    if (clip.w <= view.nearClip) return -1;
+    const float pixels = glm::length(up) * pixelsPerMetre / clip.w;
+    // Within the screen widened by a figure's height each way.
+    if (std::abs(clip.x) > clip.w * (1.0f + 2.0f * pixels / view.width) ||
+        std::abs(clip.y) > clip.w * (1.0f + 2.0f * pixels / view.height))
+        return -1;
+    return pixels;
 }
 
 FigureDetail* FigureDetail::Of(MeshRenderer& m, uint64_t epoch) {

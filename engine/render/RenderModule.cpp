@@ -196,14 +196,27 @@ void RenderModule::DrawScene() {
     // Each figure's level of detail for this frame, then its parts drawn by it.
     const FigureDetailSettings& figureSettings = FigureDetailSettings::Current();
     const float pixelsPerMetre = view.height * 0.5f / std::tan(view.fieldOfView * math::kDeg2Rad * 0.5f);
-    for (FigureDetail* f : _figures)
-        f->level = cam && f->isActiveAndEnabled() && !figureSettings.levels.empty()
-                       ? figureSettings.LevelFor(f->PixelsTall(view, pixelsPerMetre))
-                       : nullptr;
+    const Matrix4 viewProj = view.ViewProjection();
+    int inView = 0;
+    for (FigureDetail* f : _figures) {
+        f->pixelsTall = cam && f->isActiveAndEnabled() && !figureSettings.levels.empty()
+                            ? f->PixelsTall(view, viewProj, pixelsPerMetre)
+                            : -1;
+        // A figure counts once it drew a part (a pooled one waits with its parts inactive).
+        f->counted = f->pixelsTall >= 0 && f->drewParts;
+        inView += f->counted;
+        f->drewParts = false;
+    }
+    _figuresAtLevel.assign(figureSettings.levels.size() + 1, 0);
+    for (FigureDetail* f : _figures) {
+        f->level = figureSettings.LevelFor(f->pixelsTall, inView, f->hasStandIn);
+        if (f->counted) ++_figuresAtLevel[f->level ? f->level - figureSettings.levels.data() + 1 : 0];
+    }
     const bool anyFigure = !_figures.empty();
     for (MeshRenderer* m : _meshes) {
         if (!m->isActiveAndEnabled()) continue;
-        const FigureDetail* figure = anyFigure ? FigureDetail::Of(*m, _figureEpoch) : nullptr;
+        FigureDetail* figure = anyFigure ? FigureDetail::Of(*m, _figureEpoch) : nullptr;
+        if (figure) figure->drewParts = true;
         const FigureLevel* level = figure ? figure->level : nullptr;
         if (m->shadowOnly) {
             const Matrix4 model = m->transform().localToWorldMatrix();

@@ -54,6 +54,8 @@ public:
     // True once GL is up (a window exists and the programs compiled).
     bool hasGraphics() const { return _renderer && _renderer->ready(); }
     const RenderStats& stats() const { return _stats; }
+    // Figures in view at the last frame: [0] in full, [1 + i] at FigureDetailSettings level i.
+    const std::vector<int>& figuresAtLevel() const { return _figuresAtLevel; }
     Renderer3D* renderer() { return _renderer.get(); }
     EnvironmentSetup& environment() { return _env; }
 
@@ -76,6 +78,7 @@ private:
     int _f12Count = 0;
     std::vector<MeshRenderer*> _meshes;
     std::vector<FigureDetail*> _figures;
+    std::vector<int> _figuresAtLevel;
     uint64_t _figureEpoch = 0;  // changes when a figure comes or goes (FigureDetail::Of)
     std::vector<ParticleSystem*> _particles;
     std::vector<LineRenderer*> _lines;

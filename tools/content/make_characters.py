@@ -147,14 +147,14 @@ GEAR = {
 # costs vertices in the shadow pass. The same boxes are the figure's stand-in while it is only a
 # few dozen pixels tall on screen (FigureDetail, assets/render/figure_detail.json): each is then
 # drawn in the material of the first of its `parts` found under its bone. The head and what is worn
-# over it stand in as themselves (STAND_IN_PARTS, at their coarsest), so a helmet or a hood still
-# reads as one from afar.
-STAND_IN_PARTS = ("HeadMesh", "Helmet", "Hood", "HatBrim", "HatCrown")
+# over it stand in as themselves (STAND_IN_PARTS), so a helmet or a hood still reads as one from
+# afar, and so do the feet, dark under the legs.
+STAND_IN_PARTS = ("HeadMesh", "Helmet", "Hood", "HatBrim", "HatCrown", "FootMesh")
 FIGURE_SHADOW = {
     "Spine": [((0, 0.12, 0), (0.44, 0.62, 0.2), None)],  # pelvis to shoulders, arms at the sides
     "Head": [((0, 0.1, 0.01), (0.22, 0.32, 0.22), None)],  # the head and its gear stand in as themselves
-    "UpperLeg.L": [((0, -0.45, 0.02), (0.13, 0.92, 0.14), ("UpperLegMesh",))],  # thigh, shin and foot
-    "UpperLeg.R": [((0, -0.45, 0.02), (0.13, 0.92, 0.14), ("UpperLegMesh",))],
+    "UpperLeg.L": [((0, -0.45, 0.02), (0.13, 0.92, 0.14), None)],  # thigh, shin and foot
+    "UpperLeg.R": [((0, -0.45, 0.02), (0.13, 0.92, 0.14), None)],
 }
 # Gear long enough to show in a shadow, per kind: the spear (shaft and tip along the hand's +Z).
 GEAR_SHADOW = {
@@ -169,13 +169,17 @@ MOUNT_SHADOW = {
     "LegBack.L": [((0, -0.45, 0), (0.13, 0.93, 0.13), ("UpperMesh",))],
     "LegBack.R": [((0, -0.45, 0), (0.13, 0.93, 0.13), ("UpperMesh",))],
 }
-# Boxes of the stand-in only (no shadow): the trunk without the arms, and the arms, which swing.
+# Boxes of the stand-in only (no shadow): the trunk without the arms, and the limbs, which bend.
 FIGURE_STAND_IN = {
     "Spine": [((0, 0.12, 0), (0.34, 0.62, 0.2), ("TorsoMesh",))],
     "UpperArm.L": [((0, -0.14, 0), (0.09, 0.3, 0.09), ("UpperArmMesh",))],
     "UpperArm.R": [((0, -0.14, 0), (0.09, 0.3, 0.09), ("UpperArmMesh",))],
     "LowerArm.L": [((0, -0.14, 0), (0.08, 0.3, 0.08), ("LowerArmMesh",))],
     "LowerArm.R": [((0, -0.14, 0), (0.08, 0.3, 0.08), ("LowerArmMesh",))],
+    "UpperLeg.L": [((0, -0.2, 0), (0.13, 0.42, 0.13), ("UpperLegMesh",))],
+    "UpperLeg.R": [((0, -0.2, 0), (0.13, 0.42, 0.13), ("UpperLegMesh",))],
+    "LowerLeg.L": [((0, -0.21, 0), (0.1, 0.42, 0.1), ("LowerLegMesh",))],
+    "LowerLeg.R": [((0, -0.21, 0), (0.1, 0.42, 0.1), ("LowerLegMesh",))],
 }
 # Height of a standing figure from its root (the mannequin at FIGURE_SCALE), for its detail on screen.
 FIGURE_HEIGHT = 2.1
@@ -390,7 +394,7 @@ def character(mannequin, name, controller, attack, reach, health, damage, extra,
         "name": name, "id": "root", "layer": CHARACTER_LAYER,
         "components": [
             view,
-            {"type": "FigureDetail", "height": FIGURE_HEIGHT},
+            {"type": "FigureDetail", "height": FIGURE_HEIGHT, "hasStandIn": True},
             {"type": "NavMeshAgent", "speed": 2.5, "radius": 0.35, "height": 1.8, "stoppingDistance": 0},
             {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "direction": 1},
         ],
@@ -433,6 +437,7 @@ def ragdoll_body(ragdoll):
          "landingAngularDrag": 2},
         {"type": "CharacterRagdollWrapper", "checkVelocityBody": "Hips", "bodyMeshRenderer": "torso",
          "teamRenderers": team_parts(body), "ragdoll1": "root"},
+        {"type": "FigureDetail", "height": FIGURE_HEIGHT / body.get("transform", {}).get("scale", [1])[0]},
     ]
     return body
 

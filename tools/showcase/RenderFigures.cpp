@@ -57,6 +57,7 @@
 #include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/FigureDetail.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
@@ -129,6 +130,14 @@ void PrintFrameFigures(const FrameTimes& t, int frames, const RenderModule& rend
                 stats.drawCalls, stats.instances, stats.shadowCasters, stats.effectQuads, ui.lastDrawCalls(),
                 stats.drawCalls + ui.lastDrawCalls());
     std::printf("triangles: main pass %lld, shadow pass %lld\n", stats.triangles, stats.shadowTriangles);
+    const std::vector<int>& levels = render.figuresAtLevel();
+    if (levels.empty()) return;
+    std::printf("figures in view by detail: full %d", levels[0]);
+    const auto& settings = FigureDetailSettings::Current().levels;
+    for (size_t i = 0; i + 1 < levels.size() && i < settings.size(); ++i)
+        std::printf(", under %g px%s %d", settings[i].belowPixels, settings[i].standIn ? " (stand-in)" : "",
+                    levels[i + 1]);
+    std::printf("\n");
 }
 
 // How far the frame now on screen is from the screenshot `reference`, as a line for the figures;

@@ -178,7 +178,9 @@ TEST_F(ScenePixels, AFigureIsDrawnAtTheLevelOfItsHeightOnScreen) {
     const FigureDetailSettings saved = settings;
     settings.levels = {{200, 1, 10, false}, {60, 0, 0, true}};
     GameObject* root = GameObject::Create("figure");
-    root->AddComponent<FigureDetail>()->height = 2;
+    auto* figure = root->AddComponent<FigureDetail>();
+    figure->height = 2;
+    figure->hasStandIn = true;
     auto part = [&](MeshKind mesh, Vector3 at, float size, Color color) {
         MeshRenderer* r = Box(at, color);
         r->mesh = mesh;
