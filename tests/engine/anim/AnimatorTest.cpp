@@ -247,3 +247,36 @@ TEST_F(AnimatorTest, ModuleThinsOnlyFarAnimatorsThatMayBeCulled) {
         }
     }
 }
+
+TEST_F(AnimatorTest, ModuleJudgesDistanceFromTheCurrentRootOfTheTree) {
+    EngineModules::Clear();
+    RegisterAnimationModule();
+    auto* module = EngineModules::Get<AnimationModule>();
+    GameObject* nearRoot = GameObject::Create("Near");
+    GameObject* farRoot = GameObject::Create("Far");
+    farRoot->transform().SetPosition({0, 0, 100});
+    GameObject* unit = GameObject::Create("Unit");  // after the module, which then knows its animator
+    unit->transform().SetParent(&nearRoot->transform(), false);
+    auto* unitAnimator = unit->AddComponent<Animator>();
+    unitAnimator->SetController(controller);
+    unitAnimator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+    AnimationModule::SetViewerSource([](AnimationViewer& v) {
+        v.position = Vector3(0.0f);
+        v.forward = Vector3(0, 0, 1);
+        return true;
+    });
+    auto staleFrames = [&] {
+        int stale = 0;
+        for (unsigned frame = 0; frame < AnimationModule::kHiddenInterval; ++frame) {
+            module->Animate();
+            stale += unitAnimator->poseStale() ? 1 : 0;
+        }
+        return stale;
+    };
+    EXPECT_EQ(staleFrames(), 0) << "under the near root";
+    unit->transform().SetParent(&farRoot->transform(), false);
+    EXPECT_GT(staleFrames(), 0) << "moved under the far root";
+    unit->transform().SetParent(&nearRoot->transform(), false);
+    EXPECT_EQ(staleFrames(), 0) << "back under the near root";
+    AnimationModule::SetViewerSource(nullptr);
+}
