@@ -280,3 +280,33 @@ TEST_F(AnimatorTest, ModuleJudgesDistanceFromTheCurrentRootOfTheTree) {
     EXPECT_EQ(staleFrames(), 0) << "back under the near root";
     AnimationModule::SetViewerSource(nullptr);
 }
+
+TEST_F(AnimatorTest, BonesAStateDoesNotAnimateReturnToRestAfterAnother) {
+    // "Bend" turns the spine and lifts the hips, "Lift" only moves the hips: after Bend, Lift
+    // shows the spine at rest again, also when it is reached through a cross-fade.
+    const auto built = gstest::MakeController(nlohmann::json::parse(R"({
+      "layers": [ { "states": [
+        { "name": "Bend", "clip": { "length": 1, "loop": true, "interpolation": "linear",
+            "curves": [ {"path": "Hips/Spine", "rotation": [{"time": 0, "euler": [40, 0, 0]}, {"time": 1, "euler": [80, 0, 0]}]},
+                        {"path": "Hips", "position": [{"time": 0, "value": [0, 2, 0]}]} ] } },
+        { "name": "Lift", "clip": { "length": 1, "loop": true,
+            "curves": [ {"path": "Hips", "position": [{"time": 0, "value": [0, 3, 0]}]} ] } } ] } ] })"),
+                                              {}, "anim/Lift.controller.json");
+    ASSERT_TRUE(built.errors.empty()) << built.errors.front();
+    const Quaternion restSpine = spine->transform().localRotation();
+    animator->SetController(built.controller);
+    for (const bool fade : {false, true}) {
+        animator->Play("Bend");
+        animator->Step(0.25f);
+        ASSERT_NE(spine->transform().localRotation(), restSpine);
+        if (fade) {
+            animator->CrossFadeInFixedTime("Lift", 0.1f);
+            for (int i = 0; i < 3; ++i) animator->Step(0.05f);
+        } else {
+            animator->Play("Lift");
+            animator->Step(0.05f);
+        }
+        EXPECT_EQ(spine->transform().localRotation(), restSpine) << (fade ? "cross-fade" : "play");
+        EXPECT_EQ(hips->transform().localPosition(), Vector3(0, 3, 0)) << (fade ? "cross-fade" : "play");
+    }
+}
