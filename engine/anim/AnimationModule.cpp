@@ -49,7 +49,7 @@ void AnimationModule::Animate() {
         if (thin && a->cullingMode != AnimatorCullingMode::AlwaysAnimate) {
             // Where the object tree stands: its root's world placement is usually up to date
             // (moved by navigation, read by physics), the animated object's own is not.
-            const Vector3 to = a->transform().root().position() - viewer.position;
+            const Vector3 to = a->ViewRoot().position() - viewer.position;
             const float d2 = glm::dot(to, to);
             const bool seen = viewer.Sees(to);
             if (d2 > fullRate2 || !seen) {

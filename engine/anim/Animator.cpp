@@ -298,8 +298,19 @@ void Animator::PrefetchObject(const Animator* a) {
 #endif
 }
 
+Transform& Animator::ViewRoot() {
+    const uint64_t stamp = Transform::parentStamp();
+    if (_viewRoot == nullptr || _viewRootStamp != stamp) {
+        _viewRoot = &transform().root();
+        _viewRootStamp = stamp;
+    }
+    return *_viewRoot;
+}
+
 void Animator::PrefetchLists() const {
     _sm.Prefetch();
+    // Where the module reads the root's world position (a stale pointer never faults).
+    if (_viewRoot != nullptr) Transform::PrefetchForRead(_viewRoot);
     PrefetchData(_bones);
     PrefetchData(_channels);
     PrefetchData(_pose.rotations);

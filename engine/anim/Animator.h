@@ -19,6 +19,7 @@
 // whose bones carry bodies, need AlwaysAnimate.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -126,6 +127,9 @@ private:
     static void PrefetchObject(const Animator* a);
     void PrefetchLists() const;
     void PrefetchBones() const;
+    // The root of the object's tree, where the module judges the distance to the viewer from:
+    // looked up again only after some transform was re-parented (Transform::parentStamp).
+    Transform& ViewRoot();
 
     // What a step reads comes first, so that it spans few cache lines; the human bone map (most
     // of the object's size) and the warning records come last.
@@ -137,6 +141,8 @@ private:
     std::vector<AnimatorStateMachine::FiredEvent> _events;
     bool _bound = false;
     bool _poseStale = false;
+    Transform* _viewRoot = nullptr;
+    uint64_t _viewRootStamp = ~uint64_t(0);
     std::shared_ptr<const Avatar> _bindAvatar;
     mutable std::vector<int> _warned;      // parameter ids already warned about
     std::vector<std::string> _unreceived;  // event names already reported as unreceived

@@ -353,13 +353,21 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         }
     for (auto& layer : c->layers) {
         layer.mask.assign(c->bonePaths.size(), 0);
-        for (const auto& st : layer.states) {
+        std::vector<unsigned char> animated;
+        for (auto& st : layer.states) {
             if (!st.clip) continue;
+            animated.assign(c->bonePaths.size(), 0);
             for (size_t k = 0; k < st.clip->curves.size(); ++k) {
                 const auto& curve = st.clip->curves[k];
-                if (!curve.rotation.empty()) layer.mask[st.curveSlots[k]] |= 1;
-                if (!curve.position.empty()) layer.mask[st.curveSlots[k]] |= 2;
+                if (!curve.rotation.empty()) animated[st.curveSlots[k]] |= 1;
+                if (!curve.position.empty()) animated[st.curveSlots[k]] |= 2;
             }
+            for (size_t i = 0; i < animated.size(); ++i) {
+                layer.mask[i] |= animated[i];
+                if (!(animated[i] & 1)) st.restRotationSlots.push_back(int(i));
+                if (!(animated[i] & 2)) st.restPositionSlots.push_back(int(i));
+            }
+            st.restSlotsBound = true;
         }
     }
     return c;

@@ -77,6 +77,10 @@ struct AnimatorState {
     int speedParameter = -1;                    // float parameter multiplying speed, or -1
     std::vector<AnimatorTransition> transitions;
     std::vector<int> curveSlots;  // per clip curve: its bone slot
+    // Bone slots whose rotation / position the clip leaves at the rest pose; restSlotsBound once
+    // these are filled in (with the controller's slot count known).
+    std::vector<int> restRotationSlots, restPositionSlots;
+    bool restSlotsBound = false;
     float Length() const { return clip ? clip->length : 1.0f; }
 };
 

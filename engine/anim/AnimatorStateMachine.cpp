@@ -297,9 +297,16 @@ void AnimatorStateMachine::Update(float dt, std::vector<FiredEvent>& events) {
 }
 
 void AnimatorStateMachine::SampleState(int layer, int state, double time, Pose& out) const {
-    out.rotations = _rest.rotations;
-    out.positions = _rest.positions;
     const auto& st = _controller->layers[layer].states[state];
+    if (st.clip && st.restSlotsBound && out.rotations.size() == _rest.rotations.size() &&
+        out.positions.size() == _rest.positions.size()) {
+        // Every slot is written below: the clip's curves fill theirs, the rest pose the others.
+        for (const int slot : st.restRotationSlots) out.rotations[slot] = _rest.rotations[slot];
+        for (const int slot : st.restPositionSlots) out.positions[slot] = _rest.positions[slot];
+    } else {
+        out.rotations = _rest.rotations;
+        out.positions = _rest.positions;
+    }
     if (!st.clip) return;
     const AnimationClip& clip = *st.clip;
     const float t = clip.LocalTime(time);

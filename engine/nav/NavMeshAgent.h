@@ -110,6 +110,7 @@ private:
     nav::NavModule* _module = nullptr;  // set while registered; the module clears it when it goes
     int _crowdAgent = -1;               // handle in the module's crowd; -1 when off the navmesh
     Vector3 _placed{0.0f};              // world position last written to the transform
+    uint64_t _placedStamp = 0;          // the transform's moveStamp() when _placed was read from it
 };
 
 }  // namespace engine

@@ -194,13 +194,17 @@ void NavModule::Register(NavMeshAgent& agent) {
     Startup();
     agent._module = this;
     _agents.push_back(&agent);
+    _agentTransforms.push_back(&agent.transform());
     Place(agent, agent.transform().position(), true);
 }
 
 void NavModule::Unregister(NavMeshAgent& agent) {
     if (agent._module != this) return;
     Leave(agent);
-    std::erase(_agents, &agent);
+    if (const auto at = std::find(_agents.begin(), _agents.end(), &agent); at != _agents.end()) {
+        _agentTransforms.erase(_agentTransforms.begin() + (at - _agents.begin()));
+        _agents.erase(at);
+    }
     agent._module = nullptr;
 }
 
@@ -234,7 +238,7 @@ bool NavModule::Place(NavMeshAgent& agent, const Vector3& point, bool warnOnFail
     }
     agent._crowdAgent = handle;
     agent.transform().SetPosition(_crowd->Position(handle));
-    agent._placed = agent.transform().position();
+    NotePlaced(agent);
     return true;
 }
 
@@ -247,7 +251,7 @@ bool NavModule::Warp(NavMeshAgent& agent, const Vector3& point) {
         return false;
     }
     agent.transform().SetPosition(_crowd->Position(handle));
-    agent._placed = agent.transform().position();
+    NotePlaced(agent);
     // The crowd re-requests a moving agent's destination itself; a braking one starts over.
     if (_crowd->HasDestination(handle) && (agent._arrived || agent._isStopped)) {
         agent._arrived = false;
@@ -257,15 +261,33 @@ bool NavModule::Warp(NavMeshAgent& agent, const Vector3& point) {
     return true;
 }
 
+void NavModule::NotePlaced(NavMeshAgent& agent) {
+    const Transform& t = agent.transform();
+    agent._placed = t.position();  // brings the transform up to date: a later move bumps its stamp
+    agent._placedStamp = t.moveStamp();
+}
+
 void NavModule::AfterUpdate() {
     if (!_crowd) return;
     const float dt = Time::DeltaTime();
     if (!(dt > 0)) return;  // paused
-    // Code that moved an agent's transform since the last frame teleports the agent.
-    for (size_t i = 0; i < _agents.size(); ++i) {
+    // The agents and their transforms lie scattered in memory: both loops ask for the ones a few
+    // steps ahead, so that their cache misses overlap.
+    constexpr size_t kAhead = 8;
+    const size_t n = _agents.size();
+    auto prefetch = [&](size_t i) {
+        if (i + kAhead >= n) return;
+        __builtin_prefetch(_agents[i + kAhead]);
+        Transform::PrefetchForWrite(_agentTransforms[i + kAhead]);
+    };
+    // Code that moved an agent's transform since the last frame teleports the agent. A transform
+    // whose stamp is the one it had when the module last put it there has not moved since.
+    for (size_t i = 0; i < n; ++i) {
+        prefetch(i);
         NavMeshAgent& a = *_agents[i];
-        if (a._crowdAgent < 0) continue;
-        const Vector3 p = a.transform().position();
+        const Transform& t = *_agentTransforms[i];
+        if (a._crowdAgent < 0 || t.moveStamp() == a._placedStamp) continue;
+        const Vector3 p = t.position();
         const Vector3 d = p - a._placed;
         if (glm::dot(d, d) < 1e-6f) continue;
         if (!Warp(a, p)) {
@@ -279,11 +301,12 @@ void NavModule::AfterUpdate() {
     _crowd->Update(dt);
 
     for (size_t i = 0; i < _agents.size(); ++i) {
+        prefetch(i);
         NavMeshAgent& a = *_agents[i];
         const int h = a._crowdAgent;
         if (h < 0) continue;
         const Vector3 p = _crowd->Position(h);
-        Transform& t = a.transform();
+        Transform& t = *_agentTransforms[i];
         Vector3 walk = _crowd->Velocity(h);
         walk.y = 0;
         if (glm::dot(walk, walk) > 1e-4f && a._angularSpeed > 0) {
@@ -293,7 +316,7 @@ void NavModule::AfterUpdate() {
         } else {
             t.SetPosition(p);
         }
-        a._placed = t.position();
+        NotePlaced(a);
 
         // Braking for stoppingDistance starts a braking distance early, so that the agent comes to
         // rest there. The path is never shorter than the straight line, so its length is looked at

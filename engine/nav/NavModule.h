@@ -26,7 +26,8 @@
 
 namespace engine {
 class NavMeshAgent;
-}
+class Transform;
+}  // namespace engine
 
 namespace engine::nav {
 
@@ -73,14 +74,17 @@ private:
     void DropMesh();
     bool Place(NavMeshAgent& agent, const Vector3& point, bool warnOnFailure);
     void Leave(NavMeshAgent& agent);
+    // Reads back where the agent's transform stands now, as the place the module last put it.
+    static void NotePlaced(NavMeshAgent& agent);
 
     NavMeshSettings _settings;
     bool _settingsLoaded = false;
     std::unique_ptr<NavMesh> _mesh;
     std::unique_ptr<Crowd> _crowd;  // declared after _mesh: it refers to it and must go first
     std::vector<NavMeshAgent*> _agents;
-    const Scene* _bakedScene = nullptr;  // scene of the current bake (cleared when it unloads)
-    bool _bakeFailed = false;            // the current scene's error was logged already
+    std::vector<Transform*> _agentTransforms;  // _agents[i]'s transform, for prefetching ahead
+    const Scene* _bakedScene = nullptr;        // scene of the current bake (cleared when it unloads)
+    bool _bakeFailed = false;                  // the current scene's error was logged already
 };
 
 // Registers the navigation module with the engine (call once, before the app runs).

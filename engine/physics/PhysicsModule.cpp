@@ -178,6 +178,7 @@ void PhysicsModule::Register(Collider& c) {
     Startup();
     c._registeredWith = _serial;
     _colliders.push_back(&c);
+    _colliderTransforms.push_back(&c.transform());
     AttachCollider(c);
 }
 
@@ -186,7 +187,10 @@ void PhysicsModule::Unregister(Collider& c) {
     _syncedStampValid = false;
     DetachCollider(c);
     c._registeredWith = 0;
-    std::erase(_colliders, &c);
+    if (const auto at = std::find(_colliders.begin(), _colliders.end(), &c); at != _colliders.end()) {
+        _colliderTransforms.erase(_colliderTransforms.begin() + (at - _colliders.begin()));
+        _colliders.erase(at);
+    }
 }
 
 void PhysicsModule::RebuildCollider(Collider& c) {
@@ -368,10 +372,17 @@ void PhysicsModule::SyncTransforms(bool force) {
         rb->_syncedPosition = p;
         rb->_syncedRotation = q;
     }
-    for (Collider* c : _colliders) {
-        if (!c->_shape) continue;
-        const Transform& t = c->transform();
+    // Most colliders stand still between passes: their transforms' stamps are read straight from
+    // the list beside them, a few ahead asked for, so the collider itself is looked at only when
+    // its transform moved.
+    constexpr size_t kAhead = 8;
+    const size_t count = _colliders.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) Transform::PrefetchForWrite(_colliderTransforms[i + kAhead]);
+        const Transform& t = *_colliderTransforms[i];
         if (!full && t.moveStamp() <= since) continue;
+        Collider* c = _colliders[i];
+        if (!c->_shape) continue;
         const int layer = c->gameObject().layer();
         if (_world.ShapeLayer(c->_shape) != layer) {
             _world.SetShapeLayer(c->_shape, layer);

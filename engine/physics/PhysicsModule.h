@@ -15,6 +15,7 @@ namespace engine {
 class Collider;
 class Joint;
 class Rigidbody;
+class Transform;
 }  // namespace engine
 
 namespace engine::physics {
@@ -70,6 +71,7 @@ private:
     uint32_t _serial = 0;
     std::vector<Rigidbody*> _bodies;  // sorted by hierarchy depth before write-back
     std::vector<Collider*> _colliders;
+    std::vector<const Transform*> _colliderTransforms;  // _colliders[i]'s transform
     std::vector<Joint*> _joints;
     bool _bodiesSorted = true;
     long _syncedFrame = -1;

@@ -46,6 +46,7 @@ Vector3 ToEulerDegrees(const Quaternion& q) {
 
 namespace {
 uint64_t g_changeStamp = 0;
+uint64_t g_parentStamp = 0;
 
 // Bit for bit the value already held: writing it would change nothing, so nothing is marked.
 template <class T>
@@ -57,6 +58,9 @@ bool Same(const T& a, const T& b) {
 
 uint64_t Transform::changeStamp() {
     return g_changeStamp;
+}
+uint64_t Transform::parentStamp() {
+    return g_parentStamp;
 }
 void Transform::MarkLayerChanged() {
     _moveStamp = ++g_changeStamp;
@@ -277,6 +281,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         roots.erase(std::remove(roots.begin(), roots.end(), &gameObject()), roots.end());
     }
     _parent = parent;
+    ++g_parentStamp;
     if (parent != nullptr) {
         parent->_children.push_back(this);
         parent->_childrenStale = false;

@@ -97,12 +97,18 @@ public:
     // read the world values of everything it mirrors when changeStamp() was S need only look again
     // at what has moveStamp() > S.
     uint64_t moveStamp() const { return _moveStamp; }
+    // Bumped whenever a live transform is given another parent (SetParent). A root found by
+    // root() stays the root of that transform while this is unchanged; objects destroyed meanwhile
+    // took their whole subtree with them.
+    static uint64_t parentStamp();
 
     // Asks the memory system for the lines a write of local values touches, ahead of the write:
     // code about to set many scattered transforms (an animator's bones) prefetches them first, so
     // that their cache misses overlap instead of queueing one behind the other. Changes nothing.
     // Takes the address of a transform that may already be gone: a prefetch never faults.
     static void PrefetchForWrite(const Transform* t);
+    // The same for a read of the world position (its dirty flag and the matrix's last column).
+    static void PrefetchForRead(const Transform* t);
 
 private:
     friend class GameObject;
@@ -139,6 +145,21 @@ inline void Transform::PrefetchForWrite(const Transform* t) {
     const char* p = reinterpret_cast<const char*>(t);
     __builtin_prefetch(p + kFirst, 1);
     __builtin_prefetch(p + kLast, 1);
+#else
+    (void)t;
+#endif
+}
+
+inline void Transform::PrefetchForRead(const Transform* t) {
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t kFlag = offsetof(Transform, _dirty);
+    constexpr size_t kColumn = offsetof(Transform, _world) + 3 * sizeof(Vector4);
+#pragma GCC diagnostic pop
+    const char* p = reinterpret_cast<const char*>(t);
+    __builtin_prefetch(p + kFlag);
+    __builtin_prefetch(p + kColumn);
 #else
     (void)t;
 #endif

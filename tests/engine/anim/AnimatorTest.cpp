@@ -247,3 +247,66 @@ TEST_F(AnimatorTest, ModuleThinsOnlyFarAnimatorsThatMayBeCulled) {
         }
     }
 }
+
+TEST_F(AnimatorTest, ModuleJudgesDistanceFromTheCurrentRootOfTheTree) {
+    EngineModules::Clear();
+    RegisterAnimationModule();
+    auto* module = EngineModules::Get<AnimationModule>();
+    GameObject* nearRoot = GameObject::Create("Near");
+    GameObject* farRoot = GameObject::Create("Far");
+    farRoot->transform().SetPosition({0, 0, 100});
+    GameObject* unit = GameObject::Create("Unit");  // after the module, which then knows its animator
+    unit->transform().SetParent(&nearRoot->transform(), false);
+    auto* unitAnimator = unit->AddComponent<Animator>();
+    unitAnimator->SetController(controller);
+    unitAnimator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+    AnimationModule::SetViewerSource([](AnimationViewer& v) {
+        v.position = Vector3(0.0f);
+        v.forward = Vector3(0, 0, 1);
+        return true;
+    });
+    auto staleFrames = [&] {
+        int stale = 0;
+        for (unsigned frame = 0; frame < AnimationModule::kHiddenInterval; ++frame) {
+            module->Animate();
+            stale += unitAnimator->poseStale() ? 1 : 0;
+        }
+        return stale;
+    };
+    EXPECT_EQ(staleFrames(), 0) << "under the near root";
+    unit->transform().SetParent(&farRoot->transform(), false);
+    EXPECT_GT(staleFrames(), 0) << "moved under the far root";
+    unit->transform().SetParent(&nearRoot->transform(), false);
+    EXPECT_EQ(staleFrames(), 0) << "back under the near root";
+    AnimationModule::SetViewerSource(nullptr);
+}
+
+TEST_F(AnimatorTest, BonesAStateDoesNotAnimateReturnToRestAfterAnother) {
+    // "Bend" turns the spine and lifts the hips, "Lift" only moves the hips: after Bend, Lift
+    // shows the spine at rest again, also when it is reached through a cross-fade.
+    const auto built = gstest::MakeController(nlohmann::json::parse(R"({
+      "layers": [ { "states": [
+        { "name": "Bend", "clip": { "length": 1, "loop": true, "interpolation": "linear",
+            "curves": [ {"path": "Hips/Spine", "rotation": [{"time": 0, "euler": [40, 0, 0]}, {"time": 1, "euler": [80, 0, 0]}]},
+                        {"path": "Hips", "position": [{"time": 0, "value": [0, 2, 0]}]} ] } },
+        { "name": "Lift", "clip": { "length": 1, "loop": true,
+            "curves": [ {"path": "Hips", "position": [{"time": 0, "value": [0, 3, 0]}]} ] } } ] } ] })"),
+                                              {}, "anim/Lift.controller.json");
+    ASSERT_TRUE(built.errors.empty()) << built.errors.front();
+    const Quaternion restSpine = spine->transform().localRotation();
+    animator->SetController(built.controller);
+    for (const bool fade : {false, true}) {
+        animator->Play("Bend");
+        animator->Step(0.25f);
+        ASSERT_NE(spine->transform().localRotation(), restSpine);
+        if (fade) {
+            animator->CrossFadeInFixedTime("Lift", 0.1f);
+            for (int i = 0; i < 3; ++i) animator->Step(0.05f);
+        } else {
+            animator->Play("Lift");
+            animator->Step(0.05f);
+        }
+        EXPECT_EQ(spine->transform().localRotation(), restSpine) << (fade ? "cross-fade" : "play");
+        EXPECT_EQ(hips->transform().localPosition(), Vector3(0, 3, 0)) << (fade ? "cross-fade" : "play");
+    }
+}

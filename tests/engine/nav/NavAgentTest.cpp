@@ -241,6 +241,17 @@ TEST(NavAgent, DisablingLeavesTheCrowdAndEnablingRejoinsAtTheNearestPoint) {
     go.transform().SetPosition({-2, 0, -6});
     h.Step();
     EXPECT_LT(glm::length(go.transform().position() - Vector3(-2, 0, -6)), 0.2f);
+
+    // So does moving the object it hangs under, once or again a frame later.
+    GameObject* holder = GameObject::Create("Holder");
+    go.transform().SetParent(&holder->transform());
+    h.Step();
+    for (const float x : {3.0f, 6.0f}) {
+        const Vector3 before = go.transform().position();
+        holder->transform().SetPosition({x, 0, 0});
+        h.Step();
+        EXPECT_NEAR(go.transform().position().x - before.x, 3.0f, 0.2f) << "holder at x " << x;
+    }
 }
 
 // No ceiling on the crowd: 2,000 units on one floor all get agents and all walk where they are sent.
