@@ -605,8 +605,10 @@ LEVEL_WAVES = [
     # 5 (boss): the left flank this time, and the first boss: after the escort, the warlord, a big
     # horseman with three times a soldier's health and twice the damage, rides down the middle. Two
     # swordsmen in the third wave, not three: with three and the casual player's aim fitted to hand
-    # play (2.5 m), 2.0 tries on average, 40 % first try.
-    [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, S, 2), ("L", 10, P, 1), ("L", 9, S, 2), ("C", 10, BOSS, 1)],
+    # play (2.5 m), 2.0 tries on average, 40 % first try. Swordsmen in the second wave, not spearmen:
+    # once the crowd parted pressing units properly (they stand side by side at the gate instead of
+    # on one spot), two spearmen took a casual player to 2.0 tries again, 50 % first try.
+    [("C", 3, S, 2), ("C", 8, S, 2), ("C", 8, S, 2), ("L", 10, P, 1), ("L", 9, S, 2), ("C", 10, BOSS, 1)],
     # 6: archers. They stop short and shoot, so they are not where the swordsmen are: a second
     # target to pick. The last spear wave two strong, not three: with three it was won first try on
     # one seed of five by a casual player; the first one spearman, not two, since the raid (with
@@ -621,8 +623,9 @@ LEVEL_WAVES = [
     # 9 (boss): the end of the meadow: all three lanes, then the warlord with a bard and a swordsman
     # beside it. A casual player won it first try on every seed without the swordsman; with two
     # swordsmen 2.0 tries on average, 40 % first try; with one 1.2 and 80 %. One spearman on the
-    # left, not two, since the raid (with two, 30 % first try).
-    [("C", 3, S, 2), ("C", 8, P, 2), ("C", 8, A, 2), ("L", 6, S, 2), ("L", 9, P, 1), ("R", 10, A, 2),
+    # left, not two, since the raid (with two, 30 % first try). Swordsmen in the second middle wave,
+    # not spearmen, since the crowd parts pressing units (with spearmen, 1.8 tries on average).
+    [("C", 3, S, 2), ("C", 8, S, 2), ("C", 8, A, 2), ("L", 6, S, 2), ("L", 9, P, 1), ("R", 10, A, 2),
      ("R", 10, S, 1), ("C", 8, BOSS, 1), ("C", 0.5, B, 1), ("C", 0.5, S, 1)],
     # 10: the desert opens with horsemen as ordinary enemies: fast, tough, and first at the gate. A
     # late pair of horsemen on the left reaches the door; the last spear wave two strong (with
